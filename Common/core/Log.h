@@ -1,0 +1,82 @@
+// The three log channels: warning, error and plain log. Each formats printf-style into its own
+// static buffer (one per source file, as the functions have internal linkage), ends the text
+// with a line feed and hands it synchronously to the viewer window "Lognook V2" when one
+// exists. Nothing is written anywhere else.
+#pragma once
+
+#include "core/LogSettings.h"
+#include "plat/types.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <string>
+
+// Longest formatted text of one line; longer texts are cut.
+constexpr int LOG_TEXT_LIMIT = 4999;
+constexpr const char* LOG_VIEWER_TITLE = "Lognook V2";
+
+// Sends prefix + line to the top-level window found by title and class (null class: any).
+bool SendToViewer(const std::string& line, WPARAM wparam, const char* windowTitle, const char* windowClass);
+
+namespace qv_log_detail {
+
+// Formats into buffer (LOG_TEXT_LIMIT characters and the zero), cut at the limit.
+inline const char* FormatBounded(char* buffer, const char* format, va_list args)
+{
+    int written = std::vsnprintf(buffer, LOG_TEXT_LIMIT + 1, format ? format : "", args);
+    if (written < 0)
+        buffer[0] = 0;
+    return buffer;
+}
+
+inline bool Emit(uint32_t channel, const char* linePrefix, char* buffer, const char* format, va_list args)
+{
+    if (!(LogSettings::Instance()->mask & channel))
+        return false;
+    std::string line = linePrefix;
+    line += FormatBounded(buffer, format, args);
+    line += '\n';
+    return SendToViewer(line, 0, LOG_VIEWER_TITLE, nullptr);
+}
+
+}  // namespace qv_log_detail
+
+#if defined(__GNUC__)
+#define QV_PRINTF_FORMAT(a, b) __attribute__((format(printf, a, b)))
+#else
+#define QV_PRINTF_FORMAT(a, b)
+#endif
+
+static inline bool LogWarning(const char* format, ...) QV_PRINTF_FORMAT(1, 2);
+static inline bool LogError(const char* format, ...) QV_PRINTF_FORMAT(1, 2);
+static inline bool Log(const char* format, ...) QV_PRINTF_FORMAT(1, 2);
+
+static inline bool LogWarning(const char* format, ...)
+{
+    static char buffer[LOG_TEXT_LIMIT + 1];
+    va_list args;
+    va_start(args, format);
+    bool sent = qv_log_detail::Emit(LOG_CHANNEL_WARNING, "[Warning]", buffer, format, args);
+    va_end(args);
+    return sent;
+}
+
+static inline bool LogError(const char* format, ...)
+{
+    static char buffer[LOG_TEXT_LIMIT + 1];
+    va_list args;
+    va_start(args, format);
+    bool sent = qv_log_detail::Emit(LOG_CHANNEL_ERROR, "[Error]", buffer, format, args);
+    va_end(args);
+    return sent;
+}
+
+static inline bool Log(const char* format, ...)
+{
+    static char buffer[LOG_TEXT_LIMIT + 1];
+    va_list args;
+    va_start(args, format);
+    bool sent = qv_log_detail::Emit(LOG_CHANNEL_LOG, "", buffer, format, args);
+    va_end(args);
+    return sent;
+}

@@ -1,0 +1,68 @@
+#include "core/Log.h"
+#include "support/LogViewer.h"
+
+#include <gtest/gtest.h>
+
+TEST(Log, WithoutViewerNothingIsSent)
+{
+    EXPECT_FALSE(Log("plain %d", 1));
+    EXPECT_FALSE(LogWarning("warning"));
+    EXPECT_FALSE(LogError("error"));
+}
+
+TEST(Log, ChannelsReachViewerWithPrefixAndLineFeed)
+{
+    LogViewer viewer;
+    EXPECT_TRUE(LogWarning("Component %s", "x"));
+    EXPECT_TRUE(LogError("Component already has parent!"));
+    EXPECT_TRUE(Log("Event %s", "App.ShutDown"));
+    EXPECT_TRUE(Log("%s", ""));
+    ASSERT_EQ(viewer.Lines().size(), 4u);
+    EXPECT_EQ(viewer.Lines()[0], "[Warning]Component x\n");
+    EXPECT_EQ(viewer.Lines()[1], "[Error]Component already has parent!\n");
+    EXPECT_EQ(viewer.Lines()[2], "Event App.ShutDown\n");
+    EXPECT_EQ(viewer.Lines()[3], "\n");
+    // cbData counts the terminating zero: "[Warning]" + n + "\n" + 1 = n + 11.
+    EXPECT_EQ(viewer.ByteCounts()[0], std::string("Component x").size() + 11);
+}
+
+TEST(Log, LongTextsAreCutAt4999CharactersOnEveryChannel)
+{
+    LogViewer viewer;
+    std::string longText(7000, 'a');
+    LogWarning("%s", longText.c_str());
+    LogError("%s", longText.c_str());
+    Log("%s", longText.c_str());
+    ASSERT_EQ(viewer.Lines().size(), 3u);
+    EXPECT_EQ(viewer.Lines()[0], "[Warning]" + std::string(4999, 'a') + "\n");
+    EXPECT_EQ(viewer.Lines()[1], "[Error]" + std::string(4999, 'a') + "\n");
+    EXPECT_EQ(viewer.Lines()[2], std::string(4999, 'a') + "\n");
+}
+
+TEST(Log, MaskAndPrefixOfTheSettings)
+{
+    LogViewer viewer;
+    LogSettings* settings = LogSettings::Instance();
+    EXPECT_EQ(settings->mask, 11u);
+    settings->mask = LOG_CHANNEL_ERROR;
+    EXPECT_FALSE(Log("off"));
+    EXPECT_FALSE(LogWarning("off"));
+    EXPECT_TRUE(LogError("on"));
+    settings->mask = 11;
+    settings->prefix = "P:";
+    Log("x");
+    settings->prefix.clear();
+    ASSERT_EQ(viewer.Lines().size(), 2u);
+    EXPECT_EQ(viewer.Lines()[0], "[Error]on\n");
+    EXPECT_EQ(viewer.Lines()[1], "P:x\n");
+}
+
+TEST(Log, SendToViewerNeedsATitleAndAWindow)
+{
+    EXPECT_FALSE(SendToViewer("x\n", 0, nullptr, nullptr));
+    EXPECT_FALSE(SendToViewer("x\n", 0, "No Such Window", nullptr));
+    LogViewer viewer;
+    EXPECT_TRUE(SendToViewer("x\n", 0, "Lognook V2", nullptr));
+    EXPECT_FALSE(SendToViewer("x\n", 0, "Lognook V2", "OtherClass"));
+    EXPECT_EQ(viewer.Lines().size(), 1u);
+}
