@@ -1,4 +1,5 @@
-// Test hooks of the platform layer: only tests include this header.
+// Test hooks of the platform layer: only tests include this header. Each area keeps its hooks
+// in its own header plat/testhooks_<area>.h, gathered here.
 #pragma once
 
 #include "plat/types.h"
@@ -11,3 +12,13 @@ namespace plat::test {
 size_t WindowCount();
 
 }  // namespace plat::test
+
+#if __has_include("plat/testhooks_files.h")
+#include "plat/testhooks_files.h"
+#endif
+#if __has_include("plat/testhooks_time.h")
+#include "plat/testhooks_time.h"
+#endif
+#if __has_include("plat/testhooks_window.h")
+#include "plat/testhooks_window.h"
+#endif
