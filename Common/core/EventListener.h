@@ -1,6 +1,7 @@
 // Typed listener: owns a queue of pending event copies and leaves the handler to its subclass.
 #pragma once
 
+#include <cstddef>
 #include <list>
 
 template <typename T>
@@ -28,7 +29,7 @@ public:
         }
     }
 
-    size_t QueuedCount() const { return queue.size(); }
+    std::size_t QueuedCount() const { return queue.size(); }
 
 protected:
     std::list<T> queue;

@@ -94,7 +94,8 @@ public:
         }
         stop = false;
         --depth;
-        if (changed)
+        // Pending changes recorded before a nested send started are applied here too.
+        if (changed || !pendingAdd.empty() || !pendingRemove.empty())
             ApplyPending();
         return handled;
     }
