@@ -1,0 +1,48 @@
+// Console: the line store and the command words.
+#include "text/Console.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+Console::Console()
+{
+    idSet = tokenizer.AddSymbol("set");
+    idInc = tokenizer.AddSymbol("inc");
+    idDec = tokenizer.AddSymbol("dec");
+    idErase = tokenizer.AddSymbol("erase");
+    idToggle = tokenizer.AddSymbol("toggle");
+    idQuit = tokenizer.AddSymbol("quit");
+    idHelp = tokenizer.AddSymbol("help");
+    idSound = tokenizer.AddSymbol("sound");
+    idPlay = tokenizer.AddSymbol("play");
+    idStop = tokenizer.AddSymbol("stop");
+    idLoop = tokenizer.AddSymbol("loop");
+    idInfo = tokenizer.AddSymbol("info");
+}
+
+void Console::ProcessCommandLine(const char* line)
+{
+    if (!line)
+        return;
+    std::string text = line;
+    ProcessCommand(tokenizer.Tokenize(text), text);
+}
+
+void Console::ProcessCommand(const std::list<QV::CToken>&, const std::string&)
+{
+}
+
+void Console::Print(const char* format, ...)
+{
+    char buffer[LINE_LIMIT + 1];
+    va_list args;
+    va_start(args, format);
+    int written = std::vsnprintf(buffer, sizeof(buffer), format ? format : "", args);
+    va_end(args);
+    if (written < 0)
+        buffer[0] = 0;
+
+    lines.push_back(buffer);
+    if (lines.size() > MAX_LINES)
+        lines.pop_front();
+}
