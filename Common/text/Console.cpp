@@ -35,12 +35,14 @@ void Console::ProcessCommand(const std::list<QV::CToken>&, const std::string&)
 void Console::Print(const char* format, ...)
 {
     char buffer[LINE_LIMIT + 1];
-    va_list args;
-    va_start(args, format);
-    int written = std::vsnprintf(buffer, sizeof(buffer), format ? format : "", args);
-    va_end(args);
-    if (written < 0)
-        buffer[0] = 0;
+    buffer[0] = 0;
+    if (format) {
+        va_list args;
+        va_start(args, format);
+        if (std::vsnprintf(buffer, sizeof(buffer), format, args) < 0)
+            buffer[0] = 0;
+        va_end(args);
+    }
 
     lines.push_back(buffer);
     if (lines.size() > MAX_LINES)
