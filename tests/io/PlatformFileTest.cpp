@@ -1,0 +1,129 @@
+#include "io/TempFolder.h"
+
+#include "plat/file.h"
+#include "plat/module.h"
+#include "plat/testhooks.h"
+#include "plat/window.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+HANDLE Open(const std::string& name, DWORD access, DWORD creation)
+{
+    return CreateFileA(name.c_str(), access, FILE_SHARE_READ, nullptr, creation, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+}  // namespace
+
+TEST(PlatformFiles, CreationModes)
+{
+    TempFolder folder;
+    std::string name = folder.PathOf("f.bin");
+    EXPECT_EQ(Open(name, GENERIC_READ, OPEN_EXISTING), INVALID_HANDLE_VALUE);
+    HANDLE created = Open(name, GENERIC_WRITE, CREATE_NEW);
+    ASSERT_NE(created, INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    EXPECT_TRUE(WriteFile(created, "abcdef", 6, &written, nullptr));
+    EXPECT_EQ(written, 6u);
+    EXPECT_TRUE(CloseHandle(created));
+    EXPECT_FALSE(CloseHandle(created));
+    EXPECT_EQ(Open(name, GENERIC_WRITE, CREATE_NEW), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(Open(name, GENERIC_READ, 9), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(Open(folder.Folder(), GENERIC_READ, OPEN_EXISTING), INVALID_HANDLE_VALUE);  // no folders
+
+    HANDLE kept = Open(name, GENERIC_READ | GENERIC_WRITE, OPEN_ALWAYS);
+    EXPECT_EQ(GetFileSize(kept, nullptr), 6u);
+    CloseHandle(kept);
+    HANDLE emptied = Open(name, GENERIC_WRITE, TRUNCATE_EXISTING);
+    EXPECT_EQ(GetFileSize(emptied, nullptr), 0u);
+    CloseHandle(emptied);
+    EXPECT_EQ(GetFileSize(nullptr, nullptr), INVALID_FILE_SIZE);
+    EXPECT_EQ(CreateFileA(nullptr, GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr), INVALID_HANDLE_VALUE);
+}
+
+TEST(PlatformFiles, ReadingWritingAndSeeking)
+{
+    TempFolder folder;
+    folder.Write("f.bin", "0123456789");
+    HANDLE file = Open(folder.PathOf("f.bin"), GENERIC_READ, OPEN_EXISTING);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    char buffer[16] = {};
+    DWORD got = 0;
+    EXPECT_TRUE(ReadFile(file, buffer, 4, &got, nullptr));
+    EXPECT_EQ(got, 4u);
+    EXPECT_EQ(SetFilePointer(file, 0, nullptr, FILE_CURRENT), 4u);
+    EXPECT_TRUE(ReadFile(file, buffer, 16, &got, nullptr));  // short at the end: still success
+    EXPECT_EQ(got, 6u);
+    EXPECT_EQ(std::string(buffer, 6), "456789");
+    DWORD written = 9;
+    EXPECT_FALSE(WriteFile(file, "x", 1, &written, nullptr));  // opened for reading only
+    EXPECT_EQ(written, 0u);
+    EXPECT_FALSE(FlushFileBuffers(file));
+
+    EXPECT_EQ(SetFilePointer(file, -3, nullptr, FILE_END), 7u);
+    EXPECT_EQ(SetFilePointer(file, -8, nullptr, FILE_CURRENT), INVALID_SET_FILE_POINTER);
+    EXPECT_EQ(SetFilePointer(file, 0, nullptr, 3), INVALID_SET_FILE_POINTER);
+    EXPECT_EQ(SetFilePointer(file, 0, nullptr, FILE_CURRENT), 7u);  // failures do not move it
+    LONG high = 0;
+    EXPECT_EQ(SetFilePointer(file, 2, &high, FILE_BEGIN), 2u);
+    EXPECT_EQ(high, 0);
+    CloseHandle(file);
+
+    EXPECT_FALSE(ReadFile(file, buffer, 1, &got, nullptr));
+    EXPECT_EQ(SetFilePointer(file, 0, nullptr, FILE_BEGIN), INVALID_SET_FILE_POINTER);
+    HANDLE writer = Open(folder.PathOf("f.bin"), GENERIC_WRITE, OPEN_EXISTING);
+    EXPECT_FALSE(ReadFile(writer, buffer, 1, &got, nullptr));
+    EXPECT_TRUE(FlushFileBuffers(writer));
+    CloseHandle(writer);
+}
+
+TEST(PlatformFiles, CaseInsensitiveFallbackAndWideNames)
+{
+    TempFolder folder;
+    folder.Write("Sub/Inner/File.TXT", "x");
+    folder.Write("sub2/file.txt", "y");
+    for (const char* name : {"Sub/Inner/File.TXT", "sub\\inner\\file.txt", "SUB/INNER/FILE.txt"}) {
+        HANDLE file = Open(folder.PathOf(name), GENERIC_READ, OPEN_EXISTING);
+        EXPECT_NE(file, INVALID_HANDLE_VALUE) << name;
+        CloseHandle(file);
+    }
+    EXPECT_EQ(Open(folder.PathOf("sub/missing/file.txt"), GENERIC_READ, OPEN_EXISTING), INVALID_HANDLE_VALUE);
+
+    std::string narrow = folder.PathOf("SUB2/FILE.TXT");
+    std::wstring wide(narrow.begin(), narrow.end());
+    HANDLE file = CreateFileW(wide.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    EXPECT_NE(file, INVALID_HANDLE_VALUE);
+    CloseHandle(file);
+    EXPECT_EQ(CreateFileW(L"/tmp/\x4E00", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr), INVALID_HANDLE_VALUE);
+}
+
+TEST(PlatformModules, ProgramPathIsNativeAndCanBeSetByTests)
+{
+    char path[260];
+    DWORD length = GetModuleFileNameA(nullptr, path, sizeof path);
+    ASSERT_GT(length, 0u);
+    EXPECT_EQ(path[0], '/');
+    EXPECT_EQ(std::strlen(path), length);
+    EXPECT_EQ(GetModuleFileNameA(GetModuleHandleA(nullptr), path, sizeof path), length);
+    std::string original = path;
+
+    plat::test::SetProgramPath("/opt/game/Release/pimbleland");
+    EXPECT_EQ(GetModuleFileNameA(nullptr, path, sizeof path), 28u);
+    EXPECT_STREQ(path, "/opt/game/Release/pimbleland");
+    char small[5];
+    EXPECT_EQ(GetModuleFileNameA(nullptr, small, sizeof small), 5u);  // cut: reports the size
+    EXPECT_STREQ(small, "/opt");
+    wchar_t wide[260];
+    EXPECT_EQ(GetModuleFileNameW(nullptr, wide, 260), 28u);
+    EXPECT_STREQ(wide, L"/opt/game/Release/pimbleland");
+    EXPECT_EQ(GetModuleFileNameA(nullptr, path, 0), 0u);
+    plat::test::SetProgramPath(nullptr);
+    char real[260];
+    EXPECT_GT(GetModuleFileNameA(nullptr, real, sizeof real), 0u);
+    plat::test::SetProgramPath(original.c_str());  // as the test program had it
+
+}
