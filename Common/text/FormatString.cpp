@@ -92,22 +92,11 @@ void PadAndCut(std::basic_string<Ch>& text, const PlaceholderSpec<Ch>& spec, int
         text.erase(0, text.size() - wanted);
 }
 
-// Truncation toward zero, saturated at the int64 range; NaN gives 0.
-int64_t IntegerPart(double value)
-{
-    if (std::isnan(value))
-        return 0;
-    if (value >= 9223372036854775807.0)
-        return std::numeric_limits<int64_t>::max();
-    if (value <= -9223372036854775808.0)
-        return std::numeric_limits<int64_t>::min();
-    return int64_t(value);
-}
 
 template <class Ch>
 std::basic_string<Ch> RenderNumber(double value, const PlaceholderSpec<Ch>& spec, int width, bool tailMode)
 {
-    int64_t integerPart = IntegerPart(value);
+    int64_t integerPart = TruncateToInt64(value);
     std::basic_string<Ch> text;
     if (value < 0 && integerPart == 0)
         text += Ch('-');  // -0.5 is written "-0"

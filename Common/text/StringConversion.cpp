@@ -194,17 +194,6 @@ std::basic_string<Ch> FormatBytesHex(const void* bytes, size_t count)
     return text;
 }
 
-// Truncation toward zero, saturated at the int64 range; NaN gives 0.
-int64_t TruncateToInt64(double value)
-{
-    if (std::isnan(value))
-        return 0;
-    if (value >= 9223372036854775807.0)
-        return std::numeric_limits<int64_t>::max();
-    if (value <= -9223372036854775808.0)
-        return std::numeric_limits<int64_t>::min();
-    return int64_t(value);
-}
 
 template <class Ch>
 std::basic_string<Ch> FormatDouble(double value)
@@ -235,6 +224,18 @@ std::basic_string<Ch> FormatDouble(double value)
 }
 
 }  // namespace
+
+// Truncation toward zero, saturated at the int64 range; NaN gives 0.
+int64_t TruncateToInt64(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    if (value >= 9223372036854775807.0)
+        return std::numeric_limits<int64_t>::max();
+    if (value <= -9223372036854775808.0)
+        return std::numeric_limits<int64_t>::min();
+    return int64_t(value);
+}
 
 std::wstring StringToWString(const std::string& text)
 {

@@ -31,6 +31,9 @@ std::wstring BytesToHexWString(const void* bytes, size_t count);
 std::string DoubleToString(double value);
 std::wstring DoubleToWString(double value);
 
+// Truncation toward zero, saturated at the int64 range; NaN gives 0.
+int64_t TruncateToInt64(double value);
+
 // Text to numbers. "0x" or "#" at the start reads hexadecimal; any base but 16 reads decimal.
 double StringToDouble(const std::string& text);
 float StringToFloat(const std::string& text);
