@@ -107,7 +107,7 @@ char* AppPath(const char* format, ...)
     }
     va_list args;
     va_start(args, format);
-    if (std::vsnprintf(name, NameCapacity, format ? format : "", args) < 0)
+    if (!format || std::vsnprintf(name, NameCapacity, format, args) < 0)
         name[0] = 0;
     va_end(args);
     CopyBounded(result, PathCapacity, folder, name);
@@ -129,7 +129,9 @@ wchar_t* AppPathW(const wchar_t* format, ...)
     }
     va_list args;
     va_start(args, format);
-    if (std::vswprintf(name, WideNameCapacity, format ? format : L"", args) < 0)
+    if (!format)
+        name[0] = 0;
+    else if (std::vswprintf(name, WideNameCapacity, format, args) < 0)
         name[WideNameCapacity - 1] = 0;  // cut: keep what was written
     va_end(args);
     CopyBounded(result, PathCapacity, folder, name);
@@ -141,7 +143,7 @@ std::string AppPathString(const char* format, ...)
     static char name[NameCapacity];
     va_list args;
     va_start(args, format);
-    if (std::vsnprintf(name, NameCapacity, format ? format : "", args) < 0)
+    if (!format || std::vsnprintf(name, NameCapacity, format, args) < 0)
         name[0] = 0;
     va_end(args);
     return NarrowFolder() + name;

@@ -12,7 +12,7 @@ char* FormatStatic(const char* format, ...)
     static char buffer[3000];
     va_list args;
     va_start(args, format);
-    if (std::vsnprintf(buffer, sizeof buffer, format ? format : "", args) < 0)
+    if (!format || std::vsnprintf(buffer, sizeof buffer, format, args) < 0)
         buffer[0] = 0;
     va_end(args);
     return buffer;
