@@ -1,0 +1,87 @@
+// XMLElement: one node of an XML tree. A name, ordered attributes, text content with a CDATA
+// mark and ordered children, which it owns; the parent link is a back reference only.
+// Names are compared byte by byte, case-sensitively. Elements are created with new and
+// deleted through the virtual destructor, which deletes the whole subtree.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+class XMLIterator;
+
+namespace QV::Strings {
+
+class XMLElement {
+public:
+    explicit XMLElement(const std::string& name = std::string(), const std::string& content = std::string());
+    virtual ~XMLElement();
+
+    // Copies name, content, CDATA mark, parent link and attributes; the children stay as they
+    // are on both sides, so no two elements ever own the same child.
+    XMLElement& operator=(const XMLElement& other);
+    XMLElement(const XMLElement&) = delete;
+
+    // Deletes every child with its subtree and empties the attribute list.
+    void ClearAll();
+
+    std::string GetName() const { return name; }
+    void SetName(const std::string& text) { name = text; }
+
+    // Stores the text, resolving entity references when decode is set; clears the CDATA mark.
+    void SetContent(const std::string& text, bool decode);
+    void SetCDATA(const std::string& text);
+    bool IsCDATA() const { return cdata; }
+    // forOutput false: the stored content. True: "![CDATA[...]]" for CDATA, else encoded.
+    std::string GetContent(bool forOutput = false) const;
+    std::string GetEncodedContent() const;
+
+    bool HasAttribute(const std::string& attributeName) const;
+    std::string GetAttribute(const std::string& attributeName) const;
+    // The first attribute of that name gets the value; a new name is appended.
+    void SetAttribute(const std::string& attributeName, const std::string& value);
+    void UpdateAttribute(const std::string& attributeName, const std::string& value);
+    unsigned GetAttributeCount() const { return static_cast<unsigned>(attributes.size()); }
+    std::string GetAttributeName(unsigned index) const;
+    std::string GetAttributeValue(unsigned index) const;
+    void ClearAttributes() { attributes.clear(); }
+
+    // Takes ownership of child, which must not belong to another element.
+    void AddChild(XMLElement* child);
+    // Deletes child when it is one of this element's children; otherwise nothing.
+    void RemoveChild(XMLElement* child);
+    // Hands every child, in order, to target; a null target keeps them.
+    void MoveChildrenTo(XMLElement* target);
+    XMLElement* FirstChild() const { return children.empty() ? nullptr : children.front(); }
+    unsigned GetChildCount() const { return static_cast<unsigned>(children.size()); }
+    XMLElement* GetParent() const { return parent; }
+    unsigned GetDepth() const;
+
+    // A new detached element with the same name, content, CDATA mark and attributes; deep
+    // copies the children too. The caller owns the result.
+    XMLElement* Clone(bool deep) const;
+    // This element when its name matches, else the first match below it in pre-order.
+    XMLElement* FindElement(const std::string& elementName);
+
+    // Writes the subtree to the plain log channel, every line prefixed.
+    void Dump(const std::string& prefix) const;
+
+    // The XML text of this element and its subtree, indented by depth.
+    std::string ToString(int indentUnit) const;
+    // The document header line followed by ToString.
+    std::string ToDocument(int indentUnit) const;
+
+private:
+    friend class ::XMLIterator;
+    // The element after child in this element's list; null when child is the last or absent.
+    XMLElement* ChildAfter(const XMLElement* child) const;
+
+    std::string content;
+    bool cdata = false;
+    XMLElement* parent = nullptr;
+    std::vector<std::pair<std::string, std::string>> attributes;
+    std::vector<XMLElement*> children;
+    std::string name;
+};
+
+}  // namespace QV::Strings

@@ -1,0 +1,409 @@
+#include "io/MemoryStream.h"
+#include "text/XML.h"
+#include "support/LogViewer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+using QV::Strings::XMLElement;
+
+namespace {
+
+const std::string kHeader = "<?xml version='1.0' encoding='ISO-8859-1'?>\r\n";
+
+bool LoadText(XML& document, const std::string& text)
+{
+    return document.LoadFromMemory(text.data(), text.size());
+}
+
+std::string TempPath(const std::string& name)
+{
+    return testing::TempDir() + "qv_xml_" + std::to_string(getpid()) + "_" + name;
+}
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+void WriteFile(const std::string& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// Names, attributes and contents of a subtree in pre-order, one line per element.
+std::string Outline(XMLElement* element)
+{
+    std::string out;
+    unsigned base = element->GetDepth();
+    for (XMLIterator it(element); it != XMLIterator::End(); ++it) {
+        XMLElement* e = *it;
+        if (e != element && e->GetDepth() <= base)
+            break;
+        out += std::string(2 * (e->GetDepth() - base), ' ') + e->GetName();
+        for (unsigned i = 0; i < e->GetAttributeCount(); ++i)
+            out += " " + e->GetAttributeName(i) + "=" + e->GetAttributeValue(i);
+        if (!e->GetContent().empty())
+            out += " [" + e->GetContent() + "]";
+        out += "\n";
+    }
+    return out;
+}
+
+XML AssetDocument()
+{
+    XML document;
+    XMLElement* asset = new XMLElement("Asset", "x");
+    asset->SetAttribute("Name", "a&b");
+    asset->SetAttribute("Type", "Image");
+    XMLElement* frame = new XMLElement("Frame");
+    frame->SetAttribute("Length", "1");
+    asset->AddChild(frame);
+    document.AddTopElement(asset);
+    return document;
+}
+
+}  // namespace
+
+TEST(XMLWriter, DocumentTextIsExact)
+{
+    XML document = AssetDocument();
+    EXPECT_EQ(document.ToString(2), kHeader +
+                                         "<Asset Name=\"a&amp;b\" Type=\"Image\">x\r\n"
+                                         "  <Frame Length=\"1\" />\r\n"
+                                         "</Asset>\r\n");
+    document.AddComment("made by hand");
+    document.AddComment("second");
+    EXPECT_EQ(document.ToString(4), kHeader +
+                                         "<!-- made by hand -->\r\n"
+                                         "<!-- second -->\r\n"
+                                         "<Asset Name=\"a&amp;b\" Type=\"Image\">x\r\n"
+                                         "    <Frame Length=\"1\" />\r\n"
+                                         "</Asset>\r\n");
+    EXPECT_EQ(XML().ToString(2), "");
+    EXPECT_EQ(XML::GetHeaderLine(), kHeader);
+}
+
+TEST(XMLWriter, ElementShapesAndIndentFollowTheDepth)
+{
+    XMLElement leaf("Name", "te<x>t");
+    EXPECT_EQ(leaf.ToString(2), "<Name>te&lt;x&gt;t</Name>\r\n");
+    XMLElement empty("a");
+    EXPECT_EQ(empty.ToString(2), "<a />\r\n");
+    XMLElement unnamed("");
+    unnamed.SetAttribute("k", "'v'");
+    EXPECT_EQ(unnamed.ToString(2), "<k=\"&apos;v&apos;\" />\r\n");
+    XMLElement cdata("c");
+    cdata.SetCDATA("1<2");
+    EXPECT_EQ(cdata.ToString(2), "<c>1&lt;2</c>\r\n");
+
+    // A detached element and its children get no indent, its grandchildren one unit.
+    XMLElement a("a");
+    XMLElement* b = new XMLElement("b");
+    b->AddChild(new XMLElement("c", "deep"));
+    a.AddChild(b);
+    EXPECT_EQ(a.ToString(2), "<a>\r\n<b>\r\n  <c>deep</c>\r\n</b>\r\n</a>\r\n");
+    EXPECT_EQ(b->ToString(3), "<b>\r\n   <c>deep</c>\r\n</b>\r\n");
+    EXPECT_EQ(a.ToString(-5), "<a>\r\n<b>\r\n<c>deep</c>\r\n</b>\r\n</a>\r\n");
+    EXPECT_EQ(leaf.ToDocument(2), kHeader + "<Name>te&lt;x&gt;t</Name>\r\n");
+}
+
+TEST(XMLWriter, HeaderAndLineEndAreProcessWide)
+{
+    XML::SetHeader("<?xml version='1.0'?>");
+    XML::SetLineEnd("\n");
+    XMLElement a("a");
+    a.AddChild(new XMLElement("b"));
+    std::string text = a.ToDocument(2);
+    XML::SetHeader("<?xml version='1.0' encoding='ISO-8859-1'?>");
+    XML::SetLineEnd("\r\n");
+    EXPECT_EQ(text, "<?xml version='1.0'?>\n<a>\n<b />\n</a>\n");
+}
+
+TEST(XMLReader, ContentAndStructureRules)
+{
+    struct Case {
+        const char* text;
+        const char* outline;
+    };
+    const Case cases[] = {
+        {"<a>x<b/>y</a>", "a [xy]\n  b\n"},
+        {"<a>x<b></b>y</a>", "a [xy]\n  b\n"},
+        {"<a>  x  </a>", "a [x]\n"},
+        {"<a>\tx</a>", "a [\tx]\n"},
+        {"<a>x &amp; y &LT;</a>", "a [x & y <]\n"},
+        {"<a><![CDATA[x<y]]></a>", "a [x<y]\n"},
+        {"<a>before<![CDATA[]]></a>", "a\n"},
+        {"<a><![CDATA[x!--y]]></a>", "a\n"},
+        {"\xEF\xBB\xBF \r\n\t <a>1</a>", "a [1]\n"},
+        {"<a></a>\r\n", "a\n"},
+        {"<a></a>\n\n\n", "a\n"},
+        {"<a />", "a\n"},
+        {"<a/><b/>", "b\n"},
+        {"<a b=1 c='2' d=\"&lt;3\"/>", "a b=1 c=2 d=<3\n"},
+        {"<a b='1' b='2' c=\"'q'\" d='\"'/>", "a b=2 c=q d=\"\n"},
+        {"<?xml version='1.0'?>\r\n<!DOCTYPE a [ <!ELEMENT a (b)> ]>\r\n<a/>", "a\n"},
+        {"<!-- a > b --><a>1<!-- c -->2</a>", "a [12]\n"},
+        {"<a x=\"1\"  y=\"2\"\n\tz=\"3\" ></a>", "a x=1 y=2 z=3\n"},
+        {"<a><b x='!--'></a>", "a\n"},
+        {"<r><s>1</s><s>2<t/></s></r>", "r\n  s [1]\n  s [2]\n    t\n"},
+    };
+    for (const Case& c : cases) {
+        XML document;
+        ASSERT_TRUE(LoadText(document, c.text)) << c.text;
+        ASSERT_NE(document.FirstElement(), nullptr) << c.text;
+        EXPECT_EQ(Outline(document.FirstElement()), c.outline) << c.text;
+    }
+    XML cdata;
+    ASSERT_TRUE(LoadText(cdata, "<a><![CDATA[x<y]]></a>"));
+    EXPECT_TRUE(cdata.FirstElement()->IsCDATA());
+}
+
+TEST(XMLReader, MalformedDocumentsFailWithTheirMessages)
+{
+    struct Case {
+        const char* text;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"<a b='x<y'>", {"Parse Error: Tag not closed a b='x"}},
+        {"<a b='x>y'></a>", {"Parse error - no closing '\"'", "Error parsing tag (a b='x)"}},
+        {"<a b = \"1\"></a>", {"no param set ('=' zuweit weg)", "Error parsing tag (a b = \"1\")"}},
+        {"<a b></a>", {"no param set (kein '=') ", "Error parsing tag (a b)"}},
+        {"<a><></a>", {"XML::ParseTag empty tag", "Error parsing tag ()"}},
+        {"<?XML version=\"1.0\"?><a/>", {"XML::ParseTag no xml signature", "Error parsing tag (?XML version=\"1.0\"?)"}},
+        {"<a><![CDATA[x]]y></a>", {"XML::ParseTag CDATA not closed correctly", "Error parsing tag (![CDATA[x]]y)"}},
+        {"<![CDATA[x]]>", {"XML::ParseTag CDATA without enclosing element", "Error parsing tag (![CDATA[x]])"}},
+        {"<a></b>", {"mismatching closed tag! (a != b)", "Error parsing tag (/b)"}},
+        {"<a><b x='!--'></b></a>", {"mismatching closed tag! (a != b)", "Error parsing tag (/b)"}},
+        {"</a>", {"mismatching closed tag! ( != a)", "Error parsing tag (/a)"}},
+        {"<a></>", {"SubStr Offset zu gross!", "Error parsing tag (/)"}},
+        // Failures without a message.
+        {"<a>", {}},
+        {"<a><b></b>", {}},
+        {"<a></a>x", {}},
+        {"<a></a>\r\n\r\n", {}},
+        {"<a></a> ", {}},
+    };
+    for (const Case& c : cases) {
+        LogViewer viewer;
+        XML document;
+        EXPECT_FALSE(LoadText(document, c.text)) << c.text;
+        EXPECT_EQ(document.FirstElement(), nullptr) << c.text;
+        std::vector<std::string> expected;
+        for (const std::string& line : c.lines)
+            expected.push_back(line + "\n");
+        EXPECT_EQ(viewer.Lines(), expected) << c.text;
+    }
+}
+
+TEST(XMLReader, DeclarationCommentsAndOpenCommentAtTheEnd)
+{
+    XML document;
+    ASSERT_TRUE(LoadText(document, "<?xml version='1.0' encoding='ISO-8859-1'?>\r\n<a></a><!-- note"));
+    EXPECT_EQ(document.GetDeclaration().GetName(), "xml");
+    EXPECT_EQ(document.GetDeclaration().GetAttribute("version"), "1.0");
+    EXPECT_EQ(document.GetDeclaration().GetAttribute("encoding"), "ISO-8859-1");
+    ASSERT_EQ(document.GetCommentCount(), 1u);
+    EXPECT_EQ(document.GetComment(0), "!-- note");
+    EXPECT_EQ(document.GetComment(1), "");
+
+    // Each load starts empty but the comment list only grows; Clear resets the declaration.
+    ASSERT_TRUE(LoadText(document, "<b/><!DOCTYPE open"));
+    EXPECT_EQ(document.FirstElement()->GetName(), "b");
+    EXPECT_EQ(document.GetDeclaration().GetAttributeCount(), 0u);
+    ASSERT_EQ(document.GetCommentCount(), 2u);
+    EXPECT_EQ(document.GetComment(1), "!DOCTYPE open");
+    document.RemoveComment(5);
+    document.RemoveComment(0);
+    EXPECT_EQ(document.GetComment(0), "!DOCTYPE open");
+    document.Clear();
+    EXPECT_EQ(document.FirstElement(), nullptr);
+    EXPECT_EQ(document.GetCommentCount(), 1u);
+}
+
+TEST(XMLReader, WrittenTextLoadsBackToTheSameTree)
+{
+    XML original;
+    XMLElement* top = new XMLElement("Project");
+    top->SetAttribute("Name", "<\"quoted\" & 'single'>");
+    top->SetAttribute("Empty", "");
+    XMLElement* group = new XMLElement("Group");
+    XMLElement* asset = new XMLElement("Asset", "a < b & \xE4");
+    asset->SetAttribute("Type", "Image");
+    group->AddChild(asset);
+    XMLElement* cdata = new XMLElement("Script");
+    cdata->SetCDATA("if (a<b) {}");
+    group->AddChild(cdata);
+    group->AddChild(new XMLElement("Leaf"));
+    top->AddChild(group);
+    top->AddChild(new XMLElement("Tail", "end"));
+    original.AddTopElement(top);
+    original.AddComment("not read back");
+
+    std::string text = original.ToString(2);
+    XML loaded;
+    ASSERT_TRUE(LoadText(loaded, text)) << text;
+    EXPECT_EQ(Outline(loaded.FirstElement()), Outline(original.FirstElement()));
+    EXPECT_FALSE(loaded.FindElement("Script")->IsCDATA());
+    EXPECT_EQ(loaded.GetCommentCount(), 0u);
+    original.RemoveComment(0);
+    EXPECT_EQ(loaded.ToString(2), original.ToString(2));
+}
+
+TEST(XMLReader, UTF16LittleEndianWithByteOrderMark)
+{
+    std::string simple = "\xFF\xFE";
+    for (char c : std::string("<a k=\"\xE4\">text \xFC</a>")) {
+        simple += c;
+        simple += '\0';
+    }
+    MemoryStream stream(simple.data(), static_cast<uint32_t>(simple.size()), 1);
+    XML document;
+    ASSERT_TRUE(document.LoadFromStream(&stream));
+    EXPECT_EQ(Outline(document.FirstElement()), "a k=\xE4 [text \xFC]\n");
+
+    std::string path = TempPath("utf16.xml");
+    std::string euro = "\xFF\xFE";
+    for (char c : std::string("<a>")) {
+        euro += c;
+        euro += '\0';
+    }
+    euro += std::string("\xAC\x20", 2);  // U+20AC becomes the byte 0xAC
+    for (char c : std::string("</a>")) {
+        euro += c;
+        euro += '\0';
+    }
+    euro += '\n';  // an odd trailing byte is no unit
+    WriteFile(path, euro);
+    XML fromFile;
+    ASSERT_TRUE(fromFile.Load(path.c_str()));
+    EXPECT_EQ(fromFile.FirstElement()->GetContent(), "\xAC");
+    std::remove(path.c_str());
+
+    // In memory no byte order mark is looked for.
+    XML memory;
+    EXPECT_FALSE(memory.LoadFromMemory(simple.data(), simple.size()));
+}
+
+TEST(XMLFiles, SaveAndLoadThroughFilesAndStreams)
+{
+    std::string path = TempPath("save.xml");
+    XML document = AssetDocument();
+    ASSERT_TRUE(document.Save(path.c_str()));
+    EXPECT_EQ(ReadFile(path), document.ToString(2));
+    XML loaded;
+    ASSERT_TRUE(loaded.Load(path.c_str()));
+    EXPECT_EQ(loaded.FirstElement()->GetAttribute("Name"), "a&b");
+
+    // An empty document reports false and leaves the existing file as it was.
+    XML empty;
+    EXPECT_FALSE(empty.Save(path.c_str()));
+    EXPECT_EQ(ReadFile(path), document.ToString(2));
+    std::remove(path.c_str());
+
+    EXPECT_FALSE(loaded.Load(TempPath("missing.xml").c_str()));
+    EXPECT_EQ(loaded.FirstElement(), nullptr);
+    EXPECT_FALSE(loaded.Load(nullptr));
+    EXPECT_FALSE(document.Save(TempPath("no/such/folder.xml").c_str()));
+
+    MemoryStream out;
+    ASSERT_TRUE(out.Open(2));
+    EXPECT_TRUE(document.SaveToStream(&out));
+    EXPECT_TRUE(out.IsGood());  // the stream stays open
+    ByteBuffer bytes = out.GetBuffer();
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes.Data()), bytes.Size()), document.ToString(2));
+    MemoryStream closed;
+    EXPECT_FALSE(document.SaveToStream(&closed));
+    EXPECT_FALSE(empty.SaveToStream(&out));
+    EXPECT_FALSE(document.SaveToStream(nullptr));
+
+    MemoryStream in(bytes, 1);
+    XML again;
+    ASSERT_TRUE(again.LoadFromStream(&in));
+    EXPECT_EQ(again.ToString(2), document.ToString(2));
+    EXPECT_FALSE(again.LoadFromStream(&closed));
+    EXPECT_FALSE(again.LoadFromMemory(nullptr, 4));
+}
+
+TEST(XMLDocument, CopiesAddElementFindAndDump)
+{
+    XML document = AssetDocument();
+    document.AddComment("kept here only");
+    XML copy(document);
+    EXPECT_EQ(copy.ToString(2), AssetDocument().ToString(2));
+    EXPECT_NE(copy.FirstElement(), document.FirstElement());
+    EXPECT_EQ(copy.GetCommentCount(), 0u);
+    copy = copy;
+    EXPECT_NE(copy.FirstElement(), nullptr);
+    XML assigned;
+    assigned = document;
+    EXPECT_EQ(assigned.FindElement("Frame")->GetAttribute("Length"), "1");
+    EXPECT_EQ(assigned.FindElement(""), nullptr);
+
+    XML built;
+    XMLElement* first = new XMLElement("first");
+    built.AddElement(nullptr, first);
+    EXPECT_EQ(built.FirstElement(), first);
+    built.AddElement(nullptr, new XMLElement("below"));
+    built.AddElement(first->FirstChild(), new XMLElement("deeper"));
+    EXPECT_EQ(Outline(first), "first\n  below\n    deeper\n");
+    // After Clear the next element starts a new top element.
+    built.Clear();
+    XMLElement* second = new XMLElement("second");
+    built.AddElement(nullptr, second);
+    EXPECT_EQ(built.FirstElement(), second);
+
+    std::vector<std::string> names;
+    for (XMLIterator it = document.Begin(); it != document.End(); ++it)
+        names.push_back((*it)->GetName());
+    EXPECT_EQ(names, (std::vector<std::string>{"Asset", "Frame"}));
+    EXPECT_FALSE(XML().Begin() != XML().End());
+
+    LogViewer viewer;
+    document.Dump();
+    ASSERT_GE(viewer.Lines().size(), 2u);
+    EXPECT_EQ(viewer.Lines()[0], "XML-Tree-Dump:\n============\n\n");
+    EXPECT_EQ(viewer.Lines()[1], "\n");
+    EXPECT_TRUE(viewer.Contains("Element Asset ("));
+    EXPECT_EQ(viewer.Last(), "/Element ");
+}
+
+TEST(XMLDocument, SubStrFromAnOffset)
+{
+    LogViewer viewer;
+    EXPECT_EQ(SubStr("abc", 1), "bc");
+    EXPECT_TRUE(viewer.Lines().empty());
+    EXPECT_EQ(SubStr("abc", 3), "");
+    EXPECT_EQ(SubStr("abc", 9), "");
+    EXPECT_EQ(viewer.Count("SubStr Offset zu gross!"), 2u);
+}
+
+TEST(XMLReader, DeepAndLargeDocumentsLoadWithoutRecursion)
+{
+    const int depth = 100000;
+    std::string text;
+    for (int i = 0; i < depth; ++i)
+        text += "<n>";
+    for (int i = 0; i < depth; ++i)
+        text += "</n>";
+    XML document;
+    ASSERT_TRUE(LoadText(document, text));
+    XMLElement* element = document.FirstElement();
+    unsigned count = 0;
+    for (XMLIterator it(element); it != XMLIterator::End(); ++it)
+        ++count;
+    EXPECT_EQ(count, static_cast<unsigned>(depth));
+
+    text.resize(text.size() - 4);
+    EXPECT_FALSE(LoadText(document, text));
+}
