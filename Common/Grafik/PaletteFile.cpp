@@ -1,0 +1,132 @@
+// Palette files: the 6-byte header form and the bare 768-byte form, through file handles.
+#include "Grafik/Palette.h"
+
+#include "core/Log.h"
+#include "plat/file.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr uint8_t kPaletteKind = 4;
+constexpr uint8_t kChannelBits = 8;
+constexpr uint32_t kEntryBytes = 768;
+
+bool IsValid(HANDLE file)
+{
+    return file && file != INVALID_HANDLE_VALUE;
+}
+
+HANDLE OpenForReading(const char* fileName)
+{
+    if (!fileName)
+        return INVALID_HANDLE_VALUE;
+    return CreateFileA(fileName, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                       FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+}
+
+void ReadBytes(HANDLE file, void* buffer, DWORD count)
+{
+    DWORD read = 0;
+    ReadFile(file, buffer, count, &read, nullptr);
+}
+
+void WriteBytes(HANDLE file, const void* buffer, DWORD count)
+{
+    DWORD written = 0;
+    WriteFile(file, buffer, count, &written, nullptr);
+}
+
+}  // namespace
+
+bool Palette::Load(const char* fileName)
+{
+    HANDLE file = OpenForReading(fileName);
+    if (!IsValid(file)) {
+        Log("Fehler: Palette.Load Could'nt load %s.", fileName ? fileName : "");
+        return false;
+    }
+    bool loaded = Load(file);
+    CloseHandle(file);
+    return loaded;
+}
+
+bool Palette::Load(HANDLE file)
+{
+    if (!IsValid(file))
+        return false;
+    uint8_t header[6] = {0, 0, 0, 0, 0, 0};
+    ReadBytes(file, header, sizeof(header));
+    uint32_t size = static_cast<uint32_t>(header[2]) | static_cast<uint32_t>(header[3]) << 8 |
+                    static_cast<uint32_t>(header[4]) << 16 | static_cast<uint32_t>(header[5]) << 24;
+    if (header[1] != kChannelBits || size != kEntryBytes) {
+        Log("Fehler: Palette.Load Wrong Paletteformat.");
+        return false;
+    }
+    return LoadAt(file);
+}
+
+bool Palette::LoadAt(HANDLE file)
+{
+    if (!IsValid(file)) {
+        Log("Fehler: Palette.LoadAt Could'nt load Palette.");
+        return false;
+    }
+    Create(256);
+    ReadBytes(file, entries, kEntryBytes);
+    return true;
+}
+
+bool Palette::LoadPAL(const char* fileName)
+{
+    HANDLE file = OpenForReading(fileName);
+    if (!IsValid(file)) {
+        Log("Fehler: Palette.LoadPAL Could'nt load %s.", fileName ? fileName : "");
+        return false;
+    }
+    bool loaded = LoadPALAt(file);
+    CloseHandle(file);
+    return loaded;
+}
+
+bool Palette::LoadPALAt(HANDLE file)
+{
+    if (!IsValid(file)) {
+        Log("Fehler: Palette.LoadPALAt Could'nt load Palette.");
+        return false;
+    }
+    Create(256);
+    ReadBytes(file, entries, kEntryBytes);
+    return true;
+}
+
+bool Palette::Save(const char* fileName)
+{
+    HANDLE file = fileName ? CreateFileA(fileName, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                         FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr)
+                           : INVALID_HANDLE_VALUE;
+    if (!IsValid(file)) {
+        Log("Fehler: Palette.Save Could'nt save %s.", fileName ? fileName : "");
+        return false;
+    }
+    const uint8_t header[6] = {kPaletteKind, kChannelBits, kEntryBytes & 0xFF, (kEntryBytes >> 8) & 0xFF, 0, 0};
+    WriteBytes(file, header, sizeof(header));
+    // The header promises 256 entries: missing ones are black, surplus ones left out.
+    uint8_t table[kEntryBytes] = {};
+    if (entries)
+        std::memcpy(table, entries, count < 256 ? static_cast<size_t>(count) * 3 : kEntryBytes);
+    WriteBytes(file, table, kEntryBytes);
+    CloseHandle(file);
+    return true;
+}
+
+bool Palette::SaveAt(HANDLE file)
+{
+    if (!IsValid(file)) {
+        Log("Fehler: Palette.SaveAt Could'nt save Palette.");
+        return false;
+    }
+    if (entries)
+        WriteBytes(file, entries, count * 3);
+    return true;
+}

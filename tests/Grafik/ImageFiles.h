@@ -1,0 +1,75 @@
+// Test support for the image-file handlers: a temporary folder per test, byte files, and
+// ImageMagick's convert as the independent writer of inputs and reader of our outputs.
+#pragma once
+
+#include "Grafik/ImageData.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace imagefiles {
+
+typedef std::vector<uint8_t> Bytes;
+
+// A fresh folder under the system's temporary folder, removed with everything in it.
+class TempFolder {
+public:
+    TempFolder();
+    ~TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    std::string Path(const std::string& name) const { return folder + "/" + name; }
+
+private:
+    std::string folder;
+};
+
+Bytes ReadBytes(const std::string& path);
+void WriteBytes(const std::string& path, const Bytes& bytes);
+
+// Little-endian field access in byte vectors.
+uint32_t U32At(const Bytes& bytes, size_t offset);
+uint16_t U16At(const Bytes& bytes, size_t offset);
+void PutU32(Bytes& bytes, size_t offset, uint32_t value);
+void PutU16(Bytes& bytes, size_t offset, uint16_t value);
+
+// The convert program, or "" when ImageMagick is missing.
+std::string ConvertProgram();
+// Runs convert with the arguments (no shell); false with its messages when it fails.
+bool RunConvert(const std::vector<std::string>& arguments, std::string* messages);
+
+// A test picture as 8-bit RGBA rows: few colours so that palette files keep them exactly,
+// runs for the run-length writers, and an alpha ramp.
+Bytes MakePattern(int width, int height, int colours);
+// Has convert write the pattern into path with the given options and coder ("bmp3:", "tga:");
+// fails the test otherwise.
+void WriteWithImageMagick(const Bytes& rgba, int width, int height, const std::vector<std::string>& options,
+                          const std::string& coder, const std::string& path);
+
+// A picture as ImageMagick reads it: 8-bit RGBA, rows top to bottom as the file's row order says.
+struct Decoded {
+    int width = 0;
+    int height = 0;
+    Bytes rgba;
+};
+Decoded DecodeWithImageMagick(const std::string& path);
+
+// How exactly two pictures must agree: channel bits compared (5-5-5, 5-6-5 or 8-8-8) and alpha.
+struct Precision {
+    int redBits = 8;
+    int greenBits = 8;
+    int blueBits = 8;
+    bool alpha = false;
+};
+constexpr Precision kExact{8, 8, 8, false};
+constexpr Precision kExactWithAlpha{8, 8, 8, true};
+constexpr Precision k555{5, 5, 5, false};
+constexpr Precision k565{5, 6, 5, false};
+
+// Every pixel of ours (through GetPixelARGB) against ImageMagick's picture.
+testing::AssertionResult SamePixels(const QV::Graphic::ImageData& ours, const Decoded& theirs, Precision precision);
+
+}  // namespace imagefiles
