@@ -1,0 +1,17 @@
+// Dynamic libraries. "name.dll" opens "name.so" (a name without extension gets ".so"); a name
+// without a folder is looked for in the program's folder first, then where the system's
+// loader looks. Backslashes separate folders; a name not found as written is looked up once
+// more ignoring case.
+#pragma once
+
+#include "plat/types.h"
+
+#include <cstdint>
+
+typedef intptr_t (*FARPROC)();
+
+// Null when the library or one it needs cannot be loaded.
+HMODULE LoadLibraryA(LPCSTR name);
+// Null when the library does not export the name; ordinals are not supported.
+FARPROC GetProcAddress(HMODULE module, LPCSTR name);
+BOOL FreeLibrary(HMODULE module);

@@ -1,0 +1,318 @@
+// The SDL2 backend: each shown top-level window is an SDL window showing its client area;
+// keyboard, mouse, focus, size, position, exposure and close requests become the model's input.
+#include "backend/backend.h"
+
+#include "input.h"
+
+#include <SDL.h>
+
+#include <map>
+#include <string>
+
+namespace plat {
+
+namespace {
+
+struct NativeWindow {
+    SDL_Window* window = nullptr;
+    Uint32 id = 0;
+};
+
+// Window titles are ISO-8859-1; SDL takes UTF-8.
+std::string Utf8FromLatin1(const std::string& text)
+{
+    std::string result;
+    for (unsigned char c : text) {
+        if (c < 0x80) {
+            result += static_cast<char>(c);
+        } else {
+            result += static_cast<char>(0xC0 | (c >> 6));
+            result += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return result;
+}
+
+class Sdl2Backend : public Backend {
+public:
+    ~Sdl2Backend() override
+    {
+        // The process is ending: SDL's own state goes with it.
+    }
+
+    const char* Name() const override { return "sdl2"; }
+
+    bool Start() override
+    {
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+        SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            std::string reason = SDL_GetError();
+            SDL_Log("SDL video: %s", reason.c_str());
+            return false;
+        }
+        SDL_StopTextInput();
+        return true;
+    }
+
+    void ScreenSize(int* width, int* height) override
+    {
+        SDL_DisplayMode mode;
+        if (SDL_GetDesktopDisplayMode(0, &mode) == 0) {
+            *width = mode.w;
+            *height = mode.h;
+        } else {
+            *width = 1024;
+            *height = 768;
+        }
+    }
+
+    void ShowWindow(Window& window) override
+    {
+        NativeWindow* native = static_cast<NativeWindow*>(window.native);
+        if (native) {
+            SDL_ShowWindow(native->window);
+            return;
+        }
+        POINT origin = ClientOriginOnScreen(window);
+        RECT client = ClientRectOf(window);
+        Uint32 flags = SDL_WINDOW_SHOWN;
+        if (window.style & WS_THICKFRAME)
+            flags |= SDL_WINDOW_RESIZABLE;
+        if ((window.style & WS_CAPTION) != WS_CAPTION)
+            flags |= SDL_WINDOW_BORDERLESS;
+        SDL_Window* created = SDL_CreateWindow(Utf8FromLatin1(window.title).c_str(), origin.x, origin.y,
+                                               client.right > 0 ? client.right : 1, client.bottom > 0 ? client.bottom : 1, flags);
+        if (!created) {
+            SDL_Log("SDL window: %s", SDL_GetError());
+            return;
+        }
+        native = new NativeWindow;
+        native->window = created;
+        native->id = SDL_GetWindowID(created);
+        window.native = native;
+        byId[native->id] = window.handle;
+        window.surfaceDirty = true;
+    }
+
+    void HideWindow(Window& window) override
+    {
+        if (NativeWindow* native = static_cast<NativeWindow*>(window.native))
+            SDL_HideWindow(native->window);
+    }
+
+    void DestroyWindow(Window& window) override
+    {
+        NativeWindow* native = static_cast<NativeWindow*>(window.native);
+        if (!native)
+            return;
+        byId.erase(native->id);
+        SDL_DestroyWindow(native->window);
+        delete native;
+        window.native = nullptr;
+    }
+
+    void MoveWindow(Window& window) override
+    {
+        NativeWindow* native = static_cast<NativeWindow*>(window.native);
+        if (!native)
+            return;
+        POINT origin = ClientOriginOnScreen(window);
+        RECT client = ClientRectOf(window);
+        SDL_SetWindowPosition(native->window, origin.x, origin.y);
+        SDL_SetWindowSize(native->window, client.right > 0 ? client.right : 1, client.bottom > 0 ? client.bottom : 1);
+    }
+
+    void SetWindowTitle(Window& window) override
+    {
+        if (NativeWindow* native = static_cast<NativeWindow*>(window.native))
+            SDL_SetWindowTitle(native->window, Utf8FromLatin1(window.title).c_str());
+    }
+
+    void MinimizeWindow(Window& window) override
+    {
+        if (NativeWindow* native = static_cast<NativeWindow*>(window.native))
+            SDL_MinimizeWindow(native->window);
+    }
+
+    void RestoreWindow(Window& window) override
+    {
+        if (NativeWindow* native = static_cast<NativeWindow*>(window.native))
+            SDL_RestoreWindow(native->window);
+    }
+
+    void Present(Window& window, const uint32_t* pixels, int width, int height) override
+    {
+        NativeWindow* native = static_cast<NativeWindow*>(window.native);
+        if (!native || width <= 0 || height <= 0)
+            return;
+        SDL_Surface* target = SDL_GetWindowSurface(native->window);
+        if (!target)
+            return;
+        SDL_Surface* frame = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(pixels), width, height, 32,
+                                                                width * 4, SDL_PIXELFORMAT_RGB888);
+        if (!frame)
+            return;
+        SDL_Rect area{0, 0, width, height};
+        SDL_BlitSurface(frame, &area, target, &area);
+        SDL_FreeSurface(frame);
+        SDL_UpdateWindowSurface(native->window);
+    }
+
+    void PumpEvents() override
+    {
+        SDL_Event event;
+        while (SDL_PollEvent(&event))
+            Handle(event);
+    }
+
+    bool WaitForEvents(int timeoutMs) override
+    {
+        if (timeoutMs < 0)
+            SDL_WaitEvent(nullptr);
+        else
+            SDL_WaitEventTimeout(nullptr, timeoutMs);
+        return true;
+    }
+
+    DWORD NowMs() override { return static_cast<DWORD>(SDL_GetTicks()); }
+
+    void SetCursorVisible(bool visible) override { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
+
+    POINT CursorPosition() override
+    {
+        int x = 0, y = 0;
+        SDL_GetGlobalMouseState(&x, &y);
+        return POINT{x, y};
+    }
+
+    void WarpCursor(POINT screenPosition) override { SDL_WarpMouseGlobal(screenPosition.x, screenPosition.y); }
+
+    void ClipCursor(const RECT* screenRect) override
+    {
+        HWND active = GetActiveWindow();
+        Window* window = WindowModel::Instance().Find(active);
+        NativeWindow* native = window ? static_cast<NativeWindow*>(window->native) : nullptr;
+        if (!native)
+            return;
+        if (!screenRect) {
+            SDL_SetWindowMouseRect(native->window, nullptr);
+            return;
+        }
+        POINT origin = ClientOriginOnScreen(*window);
+        SDL_Rect area{screenRect->left - origin.x, screenRect->top - origin.y, screenRect->right - screenRect->left,
+                      screenRect->bottom - screenRect->top};
+        SDL_SetWindowMouseRect(native->window, &area);
+    }
+
+    int MessageBox(HWND owner, const char* text, const char* caption, unsigned type) override
+    {
+        Window* window = WindowModel::Instance().Find(TopLevelOf(owner));
+        NativeWindow* native = window ? static_cast<NativeWindow*>(window->native) : nullptr;
+        Uint32 flags = (type & 0xF0) == MB_ICONERROR     ? SDL_MESSAGEBOX_ERROR
+                       : (type & 0xF0) == MB_ICONWARNING ? SDL_MESSAGEBOX_WARNING
+                                                         : SDL_MESSAGEBOX_INFORMATION;
+        if (SDL_ShowSimpleMessageBox(flags, Utf8FromLatin1(caption).c_str(), Utf8FromLatin1(text).c_str(),
+                                     native ? native->window : nullptr) != 0)
+            return WriteMessageBox(text, caption, type);
+        return (type & 0xF) == MB_YESNO ? IDYES : IDOK;
+    }
+
+private:
+    HWND WindowOf(Uint32 id)
+    {
+        auto it = byId.find(id);
+        return it == byId.end() ? nullptr : it->second;
+    }
+
+    static int ButtonIndex(Uint8 button)
+    {
+        switch (button) {
+        case SDL_BUTTON_LEFT: return 0;
+        case SDL_BUTTON_RIGHT: return 1;
+        case SDL_BUTTON_MIDDLE: return 2;
+        default: return -1;
+        }
+    }
+
+    void Handle(const SDL_Event& event)
+    {
+        switch (event.type) {
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            if (const KeyInfo* key = KeyByUsb(event.key.keysym.scancode))
+                InputKey(*key, event.type == SDL_KEYDOWN, event.key.repeat != 0);
+            break;
+        case SDL_MOUSEMOTION:
+            if (HWND window = WindowOf(event.motion.windowID))
+                InputMouseMove(window, event.motion.x, event.motion.y);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            if (HWND window = WindowOf(event.button.windowID))
+                InputMouseButton(window, ButtonIndex(event.button.button), event.type == SDL_MOUSEBUTTONDOWN,
+                                 event.button.x, event.button.y);
+            break;
+        case SDL_MOUSEWHEEL:
+            if (HWND window = WindowOf(event.wheel.windowID)) {
+                int delta = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y;
+                if (delta)
+                    InputMouseWheel(window, delta);
+            }
+            break;
+        case SDL_WINDOWEVENT:
+            HandleWindowEvent(event.window);
+            break;
+        default:
+            break;
+        }
+    }
+
+    void HandleWindowEvent(const SDL_WindowEvent& event)
+    {
+        HWND window = WindowOf(event.windowID);
+        if (!window)
+            return;
+        switch (event.event) {
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_EXPOSED:
+            InputExposed(window);
+            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            InputFocus(window, true);
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            InputFocus(window, false);
+            break;
+        case SDL_WINDOWEVENT_CLOSE:
+            InputCloseRequest(window);
+            break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            InputClientResized(window, event.data1, event.data2);
+            break;
+        case SDL_WINDOWEVENT_MOVED:
+            InputClientMoved(window, event.data1, event.data2);
+            break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+            InputMinimized(window, true);
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+            InputMinimized(window, false);
+            break;
+        default:
+            break;
+        }
+    }
+
+    std::map<Uint32, HWND> byId;
+};
+
+}  // namespace
+
+std::unique_ptr<Backend> CreateSdl2Backend()
+{
+    return std::unique_ptr<Backend>(new Sdl2Backend);
+}
+
+}  // namespace plat

@@ -1,0 +1,42 @@
+// Internal: input as a display backend (or a test) reports it, turned into the messages of
+// the model: keys to the focus window, the mouse to the capture window or the window under
+// it, and changes of focus, size, position and visibility of top-level windows.
+#pragma once
+
+#include "plat/message.h"
+
+namespace plat {
+
+// One key of the PC keyboard: its USB usage id (as SDL numbers its scancodes), its set-1 scan
+// code with the extended flag, and its virtual key.
+struct KeyInfo {
+    int usb;
+    int scan;
+    bool extended;
+    int virtualKey;
+};
+
+const KeyInfo* KeyByUsb(int usb);
+const KeyInfo* KeyByScan(int scan, bool extended);
+const KeyInfo* KeyByVirtualKey(int virtualKey);
+// The character a key gives on the US layout, 0 for none.
+int KeyCharacter(int virtualKey, bool shift, bool capsLock, bool control);
+
+void InputKey(const KeyInfo& key, bool down, bool repeat);
+// Positions are in the top-level window's client coordinates.
+void InputMouseMove(HWND topLevel, int x, int y);
+void InputMouseButton(HWND topLevel, int button, bool down, int x, int y);  // 0 left, 1 right, 2 middle
+void InputMouseWheel(HWND topLevel, int delta);
+void InputFocus(HWND topLevel, bool gained);
+void InputCloseRequest(HWND topLevel);
+void InputClientResized(HWND topLevel, int width, int height);
+void InputClientMoved(HWND topLevel, int screenX, int screenY);
+void InputExposed(HWND topLevel);
+void InputMinimized(HWND topLevel, bool minimized);
+
+// The message queue's side: input messages wait behind posted ones; taking one from the queue
+// brings the keyboard state that GetKeyState reports up to it.
+void QueueInputMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+void TakeInputMessage(const MSG& message);
+
+}  // namespace plat
