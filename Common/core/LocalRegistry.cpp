@@ -13,7 +13,7 @@
 
 using QV::Strings::XMLElement;
 
-void LocalRegistry::Notify(int code, const std::string& key)
+void LocalRegistry::NotifyListeners(int code, const std::string& key)
 {
     // By index over the live list: a listener may add or remove listeners while it runs,
     // and a removed one is never called.
@@ -29,10 +29,10 @@ void LocalRegistry::SetVar(const std::string& key, const std::string& value)
     auto found = vars.find(key);
     if (found != vars.end()) {
         found->second = value;
-        Notify(VAR_CHANGED, key);
+        NotifyListeners(VAR_CHANGED, key);
     } else {
         vars.emplace(key, value);
-        Notify(VAR_ADDED, key);
+        NotifyListeners(VAR_ADDED, key);
     }
 }
 
@@ -48,7 +48,7 @@ void LocalRegistry::RemoveVar(const std::string& key)
     if (found == vars.end())
         return;
     vars.erase(found);
-    Notify(VAR_REMOVED, key);
+    NotifyListeners(VAR_REMOVED, key);
 }
 
 void LocalRegistry::Clear()
@@ -59,7 +59,7 @@ void LocalRegistry::Clear()
     for (const auto& entry : vars)
         keys.push_back(entry.first);
     for (const std::string& key : keys)
-        Notify(VAR_REMOVED, key);
+        NotifyListeners(VAR_REMOVED, key);
     vars.clear();
 }
 

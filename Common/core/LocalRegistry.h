@@ -61,7 +61,7 @@ public:
     bool LoadXML(const char* fileName);
 
 private:
-    void Notify(int code, const std::string& key);
+    void NotifyListeners(int code, const std::string& key);
 
     std::vector<Listener> listeners;
     VarMap vars;

@@ -61,11 +61,13 @@ void DebugService::LogFormat(const char* system, const char* format, ...)
     if (!IsChannelEnabled(system) && !IsFileLogEnabled(system))
         return;
     static char buffer[LOG_TEXT_LIMIT + 1];
-    va_list args;
-    va_start(args, format);
-    int written = std::vsnprintf(buffer, sizeof buffer, format ? format : "", args);
-    va_end(args);
-    if (written < 0)
-        buffer[0] = 0;
+    buffer[0] = 0;
+    if (format) {
+        va_list args;
+        va_start(args, format);
+        if (std::vsnprintf(buffer, sizeof buffer, format, args) < 0)
+            buffer[0] = 0;
+        va_end(args);
+    }
     Log(system, buffer);
 }

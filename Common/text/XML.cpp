@@ -120,9 +120,9 @@ void XML::DropScratchState()
 void XML::Clear()
 {
     DropScratchState();
-    // Deleting the top-level elements keeps the root container's attributes.
-    while (XMLElement* first = root.FirstChild())
-        root.RemoveChild(first);
+    // The top-level elements go with a scratch container; the root keeps its attributes.
+    XMLElement discarded;
+    root.MoveChildrenTo(&discarded);
     declaration.ClearAll();
     declaration = XMLElement();
 }
@@ -351,7 +351,9 @@ void XML::AppendDecodedText(XMLElement* element)
 {
     XMLElement decoded;
     decoded.SetContent(textBuffer, true);
-    element->SetContent(element->GetContent() + decoded.GetContent(), false);
+    // Appended in place: an element may collect text between many children.
+    element->content += decoded.content;
+    element->cdata = false;
 }
 
 XMLElement* XML::SplitElementTag(const std::string& tag)
@@ -479,7 +481,8 @@ bool XML::PlaceElement(XMLElement* element, TagKind kind)
             Log("mismatching closed tag! (%s != %s)", openName.c_str(), closing->GetName().c_str());
             return false;
         }
-        if (!openElement->IsCDATA() && textBuffer.find_first_not_of(' ') != std::string::npos)
+        if (!openElement->IsCDATA() && textBuffer.find_first_not_of(' ') != std::string::npos &&
+            !(openElement->FirstChild() && textBuffer.find_first_not_of(" \t\r\n") == std::string::npos))
             AppendDecodedText(openElement);
         openElement = openElement->GetParent();
         return true;
@@ -496,7 +499,11 @@ bool XML::PlaceElement(XMLElement* element, TagKind kind)
         } else {
             // Text before a child belongs to the open element, also before a self-closing
             // child: the writer puts an element's content in front of its first child.
-            AppendDecodedText(openElement);
+            // Text of white space only is the layout of documents indented with tabs.
+            if (textBuffer.find_first_not_of(" \t\r\n") != std::string::npos)
+                AppendDecodedText(openElement);
+            else
+                openElement->cdata = false;
             textBuffer.clear();
             AddKnownType(element);
             openElement->AddChild(element);

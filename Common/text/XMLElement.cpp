@@ -138,15 +138,24 @@ void XMLElement::AddChild(XMLElement* child)
     if (!child)
         return;
     child->parent = this;
+    child->siblingIndex = children.size();
     children.push_back(child);
 }
 
 void XMLElement::RemoveChild(XMLElement* child)
 {
-    auto found = std::find(children.begin(), children.end(), child);
-    if (found == children.end())
+    if (!child || child->parent != this)
         return;
-    children.erase(found);
+    size_t index = child->siblingIndex;
+    if (index >= children.size() || children[index] != child) {
+        auto found = std::find(children.begin(), children.end(), child);
+        if (found == children.end())
+            return;
+        index = static_cast<size_t>(found - children.begin());
+    }
+    children.erase(children.begin() + static_cast<std::ptrdiff_t>(index));
+    for (size_t i = index; i < children.size(); ++i)
+        children[i]->siblingIndex = i;
     delete child;
 }
 
@@ -162,10 +171,14 @@ void XMLElement::MoveChildrenTo(XMLElement* target)
 
 XMLElement* XMLElement::ChildAfter(const XMLElement* child) const
 {
-    auto found = std::find(children.begin(), children.end(), child);
-    if (found == children.end() || ++found == children.end())
-        return nullptr;
-    return *found;
+    size_t index = child->siblingIndex;
+    if (index >= children.size() || children[index] != child) {
+        auto found = std::find(children.begin(), children.end(), child);
+        if (found == children.end())
+            return nullptr;
+        index = static_cast<size_t>(found - children.begin());
+    }
+    return index + 1 < children.size() ? children[index + 1] : nullptr;
 }
 
 unsigned XMLElement::GetDepth() const

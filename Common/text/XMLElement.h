@@ -9,6 +9,7 @@
 #include <vector>
 
 class XMLIterator;
+class XML;
 
 namespace QV::Strings {
 
@@ -73,6 +74,7 @@ public:
 
 private:
     friend class ::XMLIterator;
+    friend class ::XML;
     // The element after child in this element's list; null when child is the last or absent.
     XMLElement* ChildAfter(const XMLElement* child) const;
 
@@ -82,6 +84,8 @@ private:
     std::vector<std::pair<std::string, std::string>> attributes;
     std::vector<XMLElement*> children;
     std::string name;
+    // Position in the parent's child list, so that sibling steps take constant time.
+    size_t siblingIndex = 0;
 };
 
 }  // namespace QV::Strings

@@ -140,6 +140,8 @@ TEST(XMLReader, ContentAndStructureRules)
         {"<a>x<b></b>y</a>", "a [xy]\n  b\n"},
         {"<a>  x  </a>", "a [x]\n"},
         {"<a>\tx</a>", "a [\tx]\n"},
+        {"<a>\t</a>", "a [\t]\n"},
+        {"<a>\n\t<b>\n\t\t<c/>\n\t</b>\n</a>", "a\n  b\n    c\n"},
         {"<a>x &amp; y &LT;</a>", "a [x & y <]\n"},
         {"<a><![CDATA[x<y]]></a>", "a [x<y]\n"},
         {"<a>before<![CDATA[]]></a>", "a\n"},
