@@ -17,6 +17,14 @@ namespace {
 
 const std::string kHeader = "<?xml version='1.0' encoding='ISO-8859-1'?>\r\n";
 
+// Documents are read and written by constructors of static objects, before the entry function.
+const std::string writtenDuringStaticInitialisation = [] {
+    XML document;
+    const char text[] = "<a k='v'/>";
+    document.LoadFromMemory(text, sizeof text - 1);
+    return document.ToString(2);
+}();
+
 bool LoadText(XML& document, const std::string& text)
 {
     return document.LoadFromMemory(text.data(), text.size());
@@ -91,6 +99,11 @@ TEST(XMLWriter, DocumentTextIsExact)
                                          "</Asset>\r\n");
     EXPECT_EQ(XML().ToString(2), "");
     EXPECT_EQ(XML::GetHeaderLine(), kHeader);
+}
+
+TEST(XMLWriter, WorksDuringStaticInitialisation)
+{
+    EXPECT_EQ(writtenDuringStaticInitialisation, kHeader + "<a k=\"v\" />\r\n");
 }
 
 TEST(XMLWriter, ElementShapesAndIndentFollowTheDepth)
