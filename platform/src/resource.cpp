@@ -1,0 +1,51 @@
+// Resources: none exist, so lookups fail as they do for a missing resource.
+#include "plat/resource.h"
+
+#include "plat/error.h"
+
+HRSRC FindResourceA(HMODULE, LPCSTR, LPCSTR)
+{
+    SetLastError(ERROR_RESOURCE_TYPE_NOT_FOUND);
+    return nullptr;
+}
+
+HRSRC FindResourceExA(HMODULE, LPCSTR, LPCSTR, WORD)
+{
+    SetLastError(ERROR_RESOURCE_TYPE_NOT_FOUND);
+    return nullptr;
+}
+
+HGLOBAL LoadResource(HMODULE, HRSRC)
+{
+    return nullptr;
+}
+
+LPVOID LockResource(HGLOBAL resource)
+{
+    return resource;
+}
+
+DWORD SizeofResource(HMODULE, HRSRC)
+{
+    return 0;
+}
+
+BOOL FreeResource(HGLOBAL)
+{
+    return FALSE;
+}
+
+HBITMAP LoadBitmapA(HINSTANCE, LPCSTR)
+{
+    return nullptr;
+}
+
+HMENU LoadMenuA(HINSTANCE, LPCSTR)
+{
+    return nullptr;
+}
+
+BOOL DestroyMenu(HMENU)
+{
+    return FALSE;
+}
