@@ -1,5 +1,5 @@
 // Fuzz target: the TGA loader over arbitrary file contents, then a conversion of what it made.
-#include "Grafik/FormatTGA.h"
+#include "Grafik/ImageFormatManager.h"
 
 #include <unistd.h>
 
@@ -34,9 +34,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::fwrite(data, 1, size, file);
     std::fclose(file);
 
-    CFormatTGA format;
-    format.IsFileOfType(ScratchFile().c_str());
-    std::unique_ptr<QV::Graphic::ImageData> image(format.LoadImageData(ScratchFile().c_str()));
+    // The handler registered at start-up.
+    static CAbstractFormatInterface* format = ImageFormatManager::Instance()->GetFormats().at("TGA Image");
+    format->IsFileOfType(ScratchFile().c_str());
+    std::unique_ptr<QV::Graphic::ImageData> image(format->LoadImageData(ScratchFile().c_str()));
     if (image) {
         std::unique_ptr<QV::Graphic::ImageData> wide(image->ConvertTo(QV::Graphic::R8G8B8));
         image->GetPixelARGB(image->GetWidth() - 1, image->GetHeight() - 1);

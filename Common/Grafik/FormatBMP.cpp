@@ -1,7 +1,7 @@
 // CFormatBMP: reading and writing Windows bitmap files.
 #include "Grafik/FormatBMP.h"
 
-#include "Grafik/ImageFileLimits.h"
+#include "Grafik/ImageFileReading.h"
 #include "Grafik/ImageFormatManager.h"
 #include "core/Log.h"
 #include "io/FileStream.h"
@@ -90,19 +90,10 @@ void ReadColourTable(IIOStream& file, uint64_t fileSize, uint32_t count, Palette
     }
 }
 
-void ReadRows(IIOStream& file, ImageData& image, bool bottomUp)
+void ReadRows(IIOStream& file, uint64_t fileSize, ImageData& image, bool bottomUp)
 {
-    const int32_t height = image.GetHeight();
     const int32_t rowBytes = image.GetRowSize();
-    if (!image.GetData() || rowBytes <= 0)
-        return;
-    const int32_t padding = PaddingOf(rowBytes);
-    uint8_t pad[4];
-    for (int32_t r = 0; r < height; ++r) {
-        file.ReadBlock(image.GetRow(bottomUp ? height - 1 - r : r), static_cast<uint32_t>(rowBytes));
-        if (padding)
-            file.ReadBlock(pad, static_cast<uint32_t>(padding));
-    }
+    ReadStoredRows(file, fileSize, image, static_cast<uint32_t>(rowBytes + PaddingOf(rowBytes)), bottomUp);
 }
 
 // Where run-length data writes: a column and a row, moving by rows in the file's order.
@@ -279,7 +270,7 @@ tImageSet* CFormatBMP::LoadImageSet(const char* fileName)
         else if (header.bitCount == 4 && header.compression == kCompressionRLE4)
             DecodeRunLength(ReadRest(file, fileSize), *image, bottomUp, true);
         else
-            ReadRows(file, *image, bottomUp);
+            ReadRows(file, fileSize, *image, bottomUp);
         break;
     }
     case 16: {
@@ -293,13 +284,13 @@ tImageSet* CFormatBMP::LoadImageSet(const char* fileName)
                 image->CreateData(header.width, static_cast<int32_t>(height), R5G6B5, 0);
             }
         }
-        ReadRows(file, *image, bottomUp);
+        ReadRows(file, fileSize, *image, bottomUp);
         if (fiveSixFive)
             image->ConvertSelfTo(X1R5G5B5);
         break;
     }
     default:
-        ReadRows(file, *image, bottomUp);
+        ReadRows(file, fileSize, *image, bottomUp);
         break;
     }
     file.Close();

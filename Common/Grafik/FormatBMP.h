@@ -7,7 +7,8 @@
 
 class CFormatBMP : public CAbstractFormat {
 public:
-    // Registers itself with the image-format manager as "BMP Image".
+    // Registers itself with the image-format manager as "BMP Image". The one object lives in
+    // FormatBMP.cpp; reach it through the manager, as another object would take its place.
     CFormatBMP();
 
     bool IsFileOfType(const char* fileName) override;

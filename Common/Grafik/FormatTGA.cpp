@@ -1,7 +1,7 @@
 // CFormatTGA: reading and writing Truevision TGA files.
 #include "Grafik/FormatTGA.h"
 
-#include "Grafik/ImageFileLimits.h"
+#include "Grafik/ImageFileReading.h"
 #include "Grafik/ImageFormatManager.h"
 #include "io/FileStream.h"
 
@@ -217,10 +217,8 @@ tImageSet* CFormatTGA::LoadImageSet(const char* fileName)
         if (!data.empty())
             data.resize(file.ReadBlock(data.data(), static_cast<uint32_t>(data.size())));
         DecodeRunLength(data, *image, topFirst);
-    } else if (image->GetData()) {
-        const int32_t height = image->GetHeight();
-        for (int32_t r = 0; r < height; ++r)
-            file.ReadBlock(image->GetRow(topFirst ? r : height - 1 - r), static_cast<uint32_t>(image->GetRowSize()));
+    } else {
+        ReadStoredRows(file, fileSize, *image, static_cast<uint32_t>(image->GetRowSize()), !topFirst);
     }
     file.Close();
 

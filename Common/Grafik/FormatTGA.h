@@ -7,7 +7,8 @@
 
 class CFormatTGA : public CAbstractFormat {
 public:
-    // Registers itself with the image-format manager as "TGA Image".
+    // Registers itself with the image-format manager as "TGA Image". The one object lives in
+    // FormatTGA.cpp; reach it through the manager, as another object would take its place.
     CFormatTGA();
 
     // By the TGA 2.0 footer, else by a name ending in "tga" in any letter case.

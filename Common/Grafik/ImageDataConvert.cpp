@@ -21,24 +21,30 @@ struct ConversionContext {
 
 typedef void (*RowRoutine)(const ConversionContext& c, const uint8_t* s, uint8_t* d, int32_t n);
 
-inline uint32_t Load16(const uint8_t* p) { return static_cast<uint32_t>(p[0] | p[1] << 8); }
+// Pixel words are little-endian in memory, as on the machines this runs on; the block
+// copies compile to single loads and stores.
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "pixel words are stored little-endian");
+inline uint32_t Load16(const uint8_t* p)
+{
+    uint16_t v;
+    std::memcpy(&v, p, 2);
+    return v;
+}
 inline void Store16(uint8_t* p, uint32_t v)
 {
-    p[0] = static_cast<uint8_t>(v);
-    p[1] = static_cast<uint8_t>(v >> 8);
+    uint16_t w = static_cast<uint16_t>(v);
+    std::memcpy(p, &w, 2);
 }
 inline uint32_t Load24(const uint8_t* p) { return static_cast<uint32_t>(p[0] | p[1] << 8 | p[2] << 16); }
 inline uint32_t Load32(const uint8_t* p)
 {
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-           static_cast<uint32_t>(p[3]) << 24;
+    uint32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
 }
 inline void Store32(uint8_t* p, uint32_t v)
 {
-    p[0] = static_cast<uint8_t>(v);
-    p[1] = static_cast<uint8_t>(v >> 8);
-    p[2] = static_cast<uint8_t>(v >> 16);
-    p[3] = static_cast<uint8_t>(v >> 24);
+    std::memcpy(p, &v, 4);
 }
 inline void StoreBGR(uint8_t* p, uint32_t r, uint32_t g, uint32_t b)
 {
@@ -49,7 +55,10 @@ inline void StoreBGR(uint8_t* p, uint32_t r, uint32_t g, uint32_t b)
 
 inline uint32_t Pack555(uint32_t r, uint32_t g, uint32_t b) { return (r >> 3) << 10 | (g >> 3) << 5 | b >> 3; }
 inline uint32_t Pack565(uint32_t r, uint32_t g, uint32_t b) { return (r >> 3) << 11 | (g >> 2) << 5 | b >> 3; }
-inline uint32_t Widen5(uint32_t v) { return v * 255 / 31; }
+// v × 255 / 31 for every 5-bit v.
+constexpr uint8_t kWiden5[32] = {0,   8,   16,  24,  32,  41,  49,  57,  65,  74,  82,  90,  98,  106, 115, 123,
+                                 131, 139, 148, 156, 164, 172, 180, 189, 197, 205, 213, 222, 230, 238, 246, 255};
+inline uint32_t Widen5(uint32_t v) { return kWiden5[v & 31]; }
 inline uint32_t Green6(uint32_t g5) { return (g5 * 63 + 15) / 31; }
 inline uint32_t Word555To565(uint32_t v) { return ((v >> 10) & 31) << 11 | Green6((v >> 5) & 31) << 5 | (v & 31); }
 inline uint32_t Pack555Of32(uint32_t p) { return Pack555((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF); }
@@ -173,6 +182,13 @@ void X1R5G5B5ToR8G8B8(const ConversionContext&, const uint8_t* s, uint8_t* d, in
 
 void X1R5G5B5ToX8R8G8B8(const ConversionContext& c, const uint8_t* s, uint8_t* d, int32_t n)
 {
+    if (!c.useKey) {
+        for (int32_t i = 0; i < n; ++i) {
+            uint32_t v = Load16(s + 2 * i);
+            StoreBGR(d + 4 * i, Widen5((v >> 10) & 31), Widen5((v >> 5) & 31), Widen5(v & 31));
+        }
+        return;
+    }
     for (int32_t i = 0; i < n; ++i) {
         uint32_t v = Load16(s + 2 * i);
         if (c.useKey && v == c.key555)
@@ -247,10 +263,12 @@ void R8G8B8ToR5G6B5(const ConversionContext&, const uint8_t* s, uint8_t* d, int3
 
 void R8G8B8ToX8R8G8B8(const ConversionContext&, const uint8_t* s, uint8_t* d, int32_t n)
 {
-    for (int32_t i = 0; i < n; ++i) {
-        const uint8_t* p = s + 3 * i;
-        Store32(d + 4 * i, 0xFF000000u | Load24(p));
-    }
+    // Whole-word loads while a fourth byte follows inside the row; the last pixel by bytes.
+    int32_t i = 0;
+    for (; i + 1 < n; ++i)
+        Store32(d + 4 * i, Load32(s + 3 * i) | 0xFF000000u);
+    for (; i < n; ++i)
+        Store32(d + 4 * i, 0xFF000000u | Load24(s + 3 * i));
 }
 
 void R8G8B8ToA8R8G8B8(const ConversionContext& c, const uint8_t* s, uint8_t* d, int32_t n)
@@ -293,7 +311,11 @@ void Word32ToR5G6B5(const ConversionContext&, const uint8_t* s, uint8_t* d, int3
 
 void Word32ToR8G8B8(const ConversionContext&, const uint8_t* s, uint8_t* d, int32_t n)
 {
-    for (int32_t i = 0; i < n; ++i) {
+    // Whole-word stores while the next pixel overwrites the fourth byte; the last by bytes.
+    int32_t i = 0;
+    for (; i + 1 < n; ++i)
+        Store32(d + 3 * i, Load32(s + 4 * i));
+    for (; i < n; ++i) {
         d[3 * i] = s[4 * i];
         d[3 * i + 1] = s[4 * i + 1];
         d[3 * i + 2] = s[4 * i + 2];
@@ -302,12 +324,14 @@ void Word32ToR8G8B8(const ConversionContext&, const uint8_t* s, uint8_t* d, int3
 
 void X8R8G8B8ToA8R8G8B8(const ConversionContext& c, const uint8_t* s, uint8_t* d, int32_t n)
 {
+    if (!c.useKey) {
+        for (int32_t i = 0; i < n; ++i)
+            Store32(d + 4 * i, Load32(s + 4 * i) | 0xFF000000u);
+        return;
+    }
     for (int32_t i = 0; i < n; ++i) {
         uint32_t p = Load32(s + 4 * i);
-        if (!c.useKey)
-            Store32(d + 4 * i, p | 0xFF000000u);
-        else
-            Store32(d + 4 * i, KeyMatches32(c, p) ? p & 0xFFFFFF : p);
+        Store32(d + 4 * i, KeyMatches32(c, p) ? p & 0xFFFFFF : p);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "Grafik/FormatBMP.h"
 #include "Grafik/ImageFiles.h"
+#include "Grafik/ImageFormatManager.h"
 #include "support/LogViewer.h"
 
 #include <gtest/gtest.h>
@@ -209,7 +210,8 @@ void Complete(Bytes& file, uint32_t pixelOffset)
 class BMPFormat : public testing::Test {
 protected:
     TempFolder folder;
-    CFormatBMP format;
+    // The handler registered at start-up: a second handler object would take its place.
+    CAbstractFormatInterface& format = *ImageFormatManager::Instance()->GetFormats().at("BMP Image");
 };
 
 TEST_F(BMPFormat, FilesWrittenByImageMagickLoadWithTheirPixels)

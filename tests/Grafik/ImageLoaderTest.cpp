@@ -1,5 +1,3 @@
-#include "Grafik/FormatBMP.h"
-#include "Grafik/FormatTGA.h"
 #include "Grafik/ImageFiles.h"
 #include "Grafik/ImageFormatManager.h"
 

@@ -1,5 +1,6 @@
 #include "Grafik/FormatTGA.h"
 #include "Grafik/ImageFiles.h"
+#include "Grafik/ImageFormatManager.h"
 #include "support/LogViewer.h"
 
 #include <gtest/gtest.h>
@@ -84,7 +85,8 @@ std::unique_ptr<ImageData> PatternImage(int32_t format, int width, int height)
 class TGAFormat : public testing::Test {
 protected:
     TempFolder folder;
-    CFormatTGA format;
+    // The handler registered at start-up: a second handler object would take its place.
+    CAbstractFormatInterface& format = *ImageFormatManager::Instance()->GetFormats().at("TGA Image");
 };
 
 TEST_F(TGAFormat, FilesWrittenByImageMagickLoadWithTheirPixels)
