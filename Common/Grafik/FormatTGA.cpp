@@ -199,11 +199,11 @@ tImageSet* CFormatTGA::LoadImageSet(const char* fileName)
     if (header.depth == 8) {
         Palette* palette = image->GetPalette();
         if (header.colourMapType == 1) {
-            for (uint32_t i = 0; i < header.colourMapLength; ++i) {
-                uint8_t entry[3] = {0, 0, 0};
-                file.ReadBlock(entry, 3);
-                palette->SetColor(header.colourMapFirst + i, entry[2], entry[1], entry[0]);
-            }
+            // Entries of blue, green and red; those past the end of the file read as black.
+            std::vector<uint8_t> entries(static_cast<size_t>(header.colourMapLength) * 3, 0);
+            file.ReadBlock(entries.data(), static_cast<uint32_t>(entries.size()));
+            for (uint32_t i = 0; i < header.colourMapLength; ++i)
+                palette->SetColor(header.colourMapFirst + i, entries[3 * i + 2], entries[3 * i + 1], entries[3 * i]);
         } else {
             for (uint32_t i = 0; i < 256; ++i)
                 palette->SetColor(i, static_cast<uint8_t>(i), static_cast<uint8_t>(i), static_cast<uint8_t>(i));
