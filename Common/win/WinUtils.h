@@ -55,8 +55,9 @@ public:
     static bool IsAdministrator();
     // Waits, handling this program's messages; false when a quit message came (it is posted again).
     static bool WaitWithMessages(DWORD milliseconds);
-    // Colours of the palette of a DIB whose header (BITMAPINFOHEADER or BITMAPCOREHEADER) is given.
+    // Colours of the palette of a DIB whose header (BITMAPINFOHEADER, or a longer one of that
+    // kind, or BITMAPCOREHEADER) is given.
     static WORD DIBColourCount(const void* header);
-    // Bytes of that palette: 4 per colour after a 40-byte header, 3 after a 12-byte one.
+    // Bytes of that palette: 4 per colour after a 40-byte header, 3 after the 12-byte core one.
     static WORD DIBPaletteSize(const void* header);
 };

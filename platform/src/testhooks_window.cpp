@@ -3,6 +3,8 @@
 
 #include "backend/headless/headless_backend.h"
 #include "input.h"
+#include "registry_store.h"
+#include "security_model.h"
 
 #include "plat/message.h"
 
@@ -154,18 +156,6 @@ uint32_t SurfacePixel(HWND handle, int x, int y)
     return window->pixels[static_cast<size_t>(y) * window->surfaceWidth + x];
 }
 
-DWORD MessageClock()
-{
-    HeadlessBackend* headless = Ensure();
-    return headless ? headless->clock : 0;
-}
-
-void AdvanceMessageClock(DWORD milliseconds)
-{
-    if (HeadlessBackend* headless = Ensure())
-        headless->clock += milliseconds;
-}
-
 void SetIdleHandler(std::function<bool()> handler)
 {
     if (HeadlessBackend* headless = Ensure())
@@ -188,6 +178,16 @@ std::vector<std::string> MessageBoxes()
 {
     HeadlessBackend* headless = Ensure();
     return headless ? headless->messageBoxes : std::vector<std::string>{};
+}
+
+void UseRegistryIn(const char* configHome)
+{
+    ReloadRegistry(configHome);
+}
+
+void SetUserRights(int rights)
+{
+    OverrideUserRights(rights);
 }
 
 }  // namespace plat::test

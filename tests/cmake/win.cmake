@@ -12,3 +12,12 @@ set_target_properties(qvwndmodule PROPERTIES PREFIX "" SUFFIX ".so" LIBRARY_OUTP
   LINK_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/win/module/exports.map)
 target_link_options(qvwndmodule PRIVATE -Wl,--version-script=${CMAKE_CURRENT_SOURCE_DIR}/win/module/exports.map)
 add_dependencies(qvtests qvwndmodule)
+
+# The child program of the process-start and registry tests.
+set(QV_WIN_HELPER_SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/win/helper/WinHelper.cpp)
+get_target_property(qv_win_test_sources qvtests SOURCES)
+list(REMOVE_ITEM qv_win_test_sources ${QV_WIN_HELPER_SOURCE})
+set_property(TARGET qvtests PROPERTY SOURCES ${qv_win_test_sources})
+add_executable(qvwinhelper ${QV_WIN_HELPER_SOURCE})
+target_link_libraries(qvwinhelper PRIVATE qvcommon)
+add_dependencies(qvtests qvwinhelper)

@@ -1,5 +1,5 @@
 // The message queue: retrieval order, filters, the quit message, waits on the headless backend,
-// timers on its clock, and keyboard and mouse input with translation.
+// timers on the fake clock, and keyboard and mouse input with translation.
 #include "win/RecordingWindow.h"
 
 #include "plat/testhooks.h"
@@ -23,8 +23,9 @@ TEST(MessageQueue, PostedThenQuitThenInputThenPaintThenTimer)
     MessageRecorder recorder;
     HWND window = recorder.Create("queue", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 100, 100);
     PumpWaiting();  // the first paint
+    plat::test::UseFakeClock(true);
     SetTimer(window, 5, 10, nullptr);
-    plat::test::AdvanceMessageClock(10);
+    plat::test::AdvanceFakeClock(0.010);
     InvalidateRect(window, nullptr, FALSE);
     plat::test::KeyDown('Q');
     PostMessageA(window, WM_USER, 1, 2);
@@ -42,6 +43,7 @@ TEST(MessageQueue, PostedThenQuitThenInputThenPaintThenTimer)
     }
     EXPECT_EQ(order, (std::vector<UINT>{WM_USER, WM_USER + 1, WM_QUIT, WM_KEYDOWN, WM_PAINT, WM_TIMER}));
     KillTimer(window, 5);
+    plat::test::UseFakeClock(false);
     plat::test::KeyUp('Q');
     PumpWaiting();
 }
@@ -94,17 +96,20 @@ TEST(MessageQueue, IdleHandlerFeedsWaitsAndTimersMoveTheClock)
     EXPECT_EQ(message.wParam, 2u);
     plat::test::SetIdleHandler(nullptr);
 
-    DWORD start = plat::test::MessageClock();
+    plat::test::UseFakeClock(true);
+    DWORD start = GetTickCount();
     ASSERT_EQ(SetTimer(window, 1, 250, nullptr), 1u);
     EXPECT_EQ(GetMessageA(&message, nullptr, 0, 0), 1);
     EXPECT_EQ(message.message, static_cast<UINT>(WM_TIMER));
     EXPECT_EQ(message.wParam, 1u);
-    EXPECT_GE(plat::test::MessageClock() - start, 250u);
+    EXPECT_EQ(message.time - start, 250u);
     KillTimer(window, 1);
     EXPECT_EQ(MsgWaitForMultipleObjects(0, nullptr, FALSE, 40, QS_ALLINPUT), WAIT_TIMEOUT);
+    EXPECT_EQ(GetTickCount() - start, 290u);
     PostMessageA(window, WM_USER, 0, 0);
     EXPECT_EQ(MsgWaitForMultipleObjects(0, nullptr, FALSE, 40, QS_ALLINPUT), WAIT_OBJECT_0);
     PumpWaiting();
+    plat::test::UseFakeClock(false);
 }
 
 TEST(MessageQueue, KeyMessagesCarryTheScanCodeAndTranslateIntoCharacters)

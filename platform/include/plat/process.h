@@ -1,7 +1,58 @@
-// Processes and threads: identities of the running process and thread.
+// Processes and threads: identities, and starting programs. A program is started directly,
+// without a shell: the command line is split into arguments by the usual rules (blanks
+// separate, double quotes group, backslashes escape a quote), so quotes, blanks, ';', '$' and
+// the like reach the program exactly as given.
 #pragma once
 
 #include "plat/types.h"
 
+#define STILL_ACTIVE 259
+#define CREATE_NEW_CONSOLE 0x00000010
+#define CREATE_NEW_PROCESS_GROUP 0x00000200
+#define STARTF_USESHOWWINDOW 0x00000001
+
+struct SECURITY_ATTRIBUTES;
+
+struct STARTUPINFOA {
+    DWORD cb;
+    LPSTR lpReserved;
+    LPSTR lpDesktop;
+    LPSTR lpTitle;
+    DWORD dwX;
+    DWORD dwY;
+    DWORD dwXSize;
+    DWORD dwYSize;
+    DWORD dwXCountChars;
+    DWORD dwYCountChars;
+    DWORD dwFillAttribute;
+    DWORD dwFlags;
+    WORD wShowWindow;
+    WORD cbReserved2;
+    BYTE* lpReserved2;
+    HANDLE hStdInput;
+    HANDLE hStdOutput;
+    HANDLE hStdError;
+};
+
+struct PROCESS_INFORMATION {
+    HANDLE hProcess;
+    HANDLE hThread;
+    DWORD dwProcessId;
+    DWORD dwThreadId;
+};
+
 DWORD GetCurrentProcessId();
 DWORD GetCurrentThreadId();
+
+// applicationName is the program's path (backslashes allowed, ".exe" may be left off on disk);
+// without it the first argument names the program, looked up on the PATH. A new process
+// group is made for CREATE_NEW_PROCESS_GROUP; the environment is always inherited. Both
+// handles of the result are closed with CloseHandle.
+BOOL CreateProcessA(LPCSTR applicationName, LPSTR commandLine, SECURITY_ATTRIBUTES* processSecurity,
+                    SECURITY_ATTRIBUTES* threadSecurity, BOOL inheritHandles, DWORD flags, LPVOID environment,
+                    LPCSTR currentDirectory, STARTUPINFOA* startup, PROCESS_INFORMATION* information);
+// STILL_ACTIVE while the process runs; then its exit status (128 + signal number when killed).
+BOOL GetExitCodeProcess(HANDLE process, DWORD* exitCode);
+// WAIT_OBJECT_0 once the process has ended, WAIT_TIMEOUT before, WAIT_FAILED for other handles.
+DWORD WaitForSingleObject(HANDLE object, DWORD milliseconds);
+BOOL TerminateProcess(HANDLE process, UINT exitCode);

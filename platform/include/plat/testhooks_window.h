@@ -40,9 +40,8 @@ unsigned PresentCount(HWND topLevel);
 // A pixel of the window's own client surface (children not composed in).
 uint32_t SurfacePixel(HWND window, int x, int y);
 
-// The message clock in milliseconds, moved on by waits that only time can end.
-DWORD MessageClock();
-void AdvanceMessageClock(DWORD milliseconds);
+// The message clock is GetTickCount's: with the fake clock of plat/testhooks_time.h, waits
+// that only time can end (a timer, a time-out) pass at once.
 // Called when a message wait finds nothing to do: return true after queueing input, false
 // when there is nothing more (the wait then fails instead of blocking). Null removes it.
 void SetIdleHandler(std::function<bool()> handler);
@@ -51,5 +50,12 @@ POINT CursorPosition();
 bool CursorVisible();
 // Texts of message boxes shown so far ("caption: text").
 std::vector<std::string> MessageBoxes();
+
+// The registry starts over from the file under configHome/pimbleland (the environment's
+// configuration home again when null): what is in memory and every open key is dropped.
+void UseRegistryIn(const char* configHome);
+// The rights the process token reports: 0 a plain user, 1 a member of the administrators
+// (not elevated), 2 the superuser; -1 the user's own again.
+void SetUserRights(int rights);
 
 }  // namespace plat::test

@@ -1,6 +1,8 @@
 // The backend without a display.
 #include "backend/headless/headless_backend.h"
 
+#include "plat/time.h"
+
 #include <cstring>
 
 namespace plat {
@@ -53,8 +55,13 @@ bool HeadlessBackend::WaitForEvents(int timeoutMs)
         return true;
     if (timeoutMs < 0)
         return false;
-    clock += static_cast<DWORD>(timeoutMs);
+    Sleep(static_cast<DWORD>(timeoutMs));
     return true;
+}
+
+DWORD HeadlessBackend::NowMs()
+{
+    return GetTickCount();
 }
 
 int HeadlessBackend::MessageBox(HWND, const char* text, const char* caption, unsigned type)

@@ -1,6 +1,6 @@
 // Internal: the backend without a display. Windows are shown nowhere; their presented frames
-// are kept for tests, input comes from the test hooks, and the message clock moves only when a
-// wait would otherwise pass time.
+// are kept for tests and input comes from the test hooks. The message clock is GetTickCount's,
+// and a wait for time sleeps, so that with the fake clock of the time hooks it passes at once.
 #pragma once
 
 #include "backend/backend.h"
@@ -32,7 +32,7 @@ public:
     void Present(Window& window, const uint32_t* pixels, int width, int height) override;
     void PumpEvents() override {}
     bool WaitForEvents(int timeoutMs) override;
-    DWORD NowMs() override { return clock; }
+    DWORD NowMs() override;
     void SetCursorVisible(bool visible) override { cursorVisible = visible; }
     POINT CursorPosition() override { return cursor; }
     void WarpCursor(POINT screenPosition) override { cursor = screenPosition; }
@@ -41,7 +41,6 @@ public:
 
     int screenWidth = 1024;
     int screenHeight = 768;
-    DWORD clock = 1000000;
     POINT cursor{0, 0};
     bool cursorVisible = true;
     std::function<bool()> idle;

@@ -4,7 +4,13 @@
 
 #include "input.h"
 
+#include "plat/time.h"
+
 #include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include <map>
 #include <string>
@@ -48,8 +54,17 @@ public:
         SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
         SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-            std::string reason = SDL_GetError();
-            SDL_Log("SDL video: %s", reason.c_str());
+            std::fprintf(stderr, "platform: SDL video: %s\n", SDL_GetError());
+            return false;
+        }
+        // Without a display SDL falls back to drivers that show nothing; that counts as no
+        // display unless such a driver was asked for by name.
+        const char* driver = SDL_GetCurrentVideoDriver();
+        const char* wanted = std::getenv("SDL_VIDEODRIVER");
+        if (driver && (!std::strcmp(driver, "offscreen") || !std::strcmp(driver, "dummy")) &&
+            !(wanted && !std::strcmp(wanted, driver))) {
+            std::fprintf(stderr, "platform: no display to show windows on (SDL found only its %s driver)\n", driver);
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
             return false;
         }
         SDL_StopTextInput();
@@ -176,7 +191,7 @@ public:
         return true;
     }
 
-    DWORD NowMs() override { return static_cast<DWORD>(SDL_GetTicks()); }
+    DWORD NowMs() override { return GetTickCount(); }
 
     void SetCursorVisible(bool visible) override { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
 
