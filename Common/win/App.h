@@ -12,6 +12,7 @@ public:
     // Registers "AppClass" and creates the main window centred on the screen; false when a
     // window exists already or the class or window cannot be made.
     bool Create(DWORD style, int width, int height, const char* title, WORD menuId);
+    using CResizeWndImpl<CWnd>::Create;  // the wrapper's own forms stay reachable
     virtual bool InitInstance();
     virtual void ExitInstance();
     // The message loop: InitInstance, messages until the quit message, ExitInstance.
