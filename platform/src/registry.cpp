@@ -487,6 +487,22 @@ LSTATUS CopyData(const RegValue& value, LPDWORD type, LPBYTE data, LPDWORD size)
     return ERROR_SUCCESS;
 }
 
+
+// The start of every value and key operation: the store locked and loaded, the handle
+// resolved and its access rights checked. status is ERROR_SUCCESS when the call may go on.
+struct KeyUse {
+    std::lock_guard<std::recursive_mutex> guard;
+    OpenKey predefined;
+    OpenKey* open = nullptr;
+    LSTATUS status = ERROR_SUCCESS;
+
+    KeyUse(HKEY key, REGSAM needed) : guard(TheStore().lock)
+    {
+        EnsureLoaded();
+        open = Resolve(key, predefined);
+        status = Check(open, needed);
+    }
+};
 }  // namespace
 
 void ReloadRegistry(const char* configHome)
@@ -560,13 +576,10 @@ LSTATUS RegCloseKey(HKEY key)
 
 LSTATUS RegSetValueExA(HKEY key, LPCSTR valueName, DWORD, DWORD type, const BYTE* data, DWORD size)
 {
-    plat::Store& store = plat::TheStore();
-    std::lock_guard<std::recursive_mutex> guard(store.lock);
-    plat::EnsureLoaded();
-    OpenKey predefined;
-    OpenKey* open = plat::Resolve(key, predefined);
-    if (LSTATUS status = plat::Check(open, KEY_SET_VALUE))
-        return status;
+    plat::KeyUse use(key, KEY_SET_VALUE);
+    if (use.status != ERROR_SUCCESS)
+        return use.status;
+    OpenKey* open = use.open;
     if (!data && size)
         return ERROR_INVALID_PARAMETER;
     plat::RegValue* value = plat::FindValue(*open->key, valueName);
@@ -584,13 +597,10 @@ LSTATUS RegSetValueExA(HKEY key, LPCSTR valueName, DWORD, DWORD type, const BYTE
 
 LSTATUS RegQueryValueExA(HKEY key, LPCSTR valueName, LPDWORD, LPDWORD type, LPBYTE data, LPDWORD size)
 {
-    plat::Store& store = plat::TheStore();
-    std::lock_guard<std::recursive_mutex> guard(store.lock);
-    plat::EnsureLoaded();
-    OpenKey predefined;
-    OpenKey* open = plat::Resolve(key, predefined);
-    if (LSTATUS status = plat::Check(open, KEY_QUERY_VALUE))
-        return status;
+    plat::KeyUse use(key, KEY_QUERY_VALUE);
+    if (use.status != ERROR_SUCCESS)
+        return use.status;
+    OpenKey* open = use.open;
     plat::RegValue* value = plat::FindValue(*open->key, valueName);
     if (!value)
         return ERROR_FILE_NOT_FOUND;
@@ -599,13 +609,10 @@ LSTATUS RegQueryValueExA(HKEY key, LPCSTR valueName, LPDWORD, LPDWORD type, LPBY
 
 LSTATUS RegDeleteKeyA(HKEY key, LPCSTR subKey)
 {
-    plat::Store& store = plat::TheStore();
-    std::lock_guard<std::recursive_mutex> guard(store.lock);
-    plat::EnsureLoaded();
-    OpenKey predefined;
-    OpenKey* open = plat::Resolve(key, predefined);
-    if (LSTATUS status = plat::Check(open, 0))
-        return status;
+    plat::KeyUse use(key, 0);
+    if (use.status != ERROR_SUCCESS)
+        return use.status;
+    OpenKey* open = use.open;
     std::vector<std::string> parts = plat::SplitPath(subKey);
     if (parts.empty())
         return ERROR_INVALID_PARAMETER;
@@ -622,13 +629,10 @@ LSTATUS RegDeleteKeyA(HKEY key, LPCSTR subKey)
 
 LSTATUS RegDeleteValueA(HKEY key, LPCSTR valueName)
 {
-    plat::Store& store = plat::TheStore();
-    std::lock_guard<std::recursive_mutex> guard(store.lock);
-    plat::EnsureLoaded();
-    OpenKey predefined;
-    OpenKey* open = plat::Resolve(key, predefined);
-    if (LSTATUS status = plat::Check(open, KEY_SET_VALUE))
-        return status;
+    plat::KeyUse use(key, KEY_SET_VALUE);
+    if (use.status != ERROR_SUCCESS)
+        return use.status;
+    OpenKey* open = use.open;
     plat::RegValue* value = plat::FindValue(*open->key, valueName);
     if (!value)
         return ERROR_FILE_NOT_FOUND;
@@ -643,13 +647,10 @@ LSTATUS RegQueryInfoKeyA(HKEY key, LPSTR keyClass, LPDWORD classLength, LPDWORD,
                          LPDWORD maxClassLength, LPDWORD values, LPDWORD maxValueNameLength, LPDWORD maxValueLength,
                          LPDWORD securityDescriptor, void*)
 {
-    plat::Store& store = plat::TheStore();
-    std::lock_guard<std::recursive_mutex> guard(store.lock);
-    plat::EnsureLoaded();
-    OpenKey predefined;
-    OpenKey* open = plat::Resolve(key, predefined);
-    if (LSTATUS status = plat::Check(open, KEY_QUERY_VALUE))
-        return status;
+    plat::KeyUse use(key, KEY_QUERY_VALUE);
+    if (use.status != ERROR_SUCCESS)
+        return use.status;
+    OpenKey* open = use.open;
     const plat::RegKey& info = *open->key;
     if (keyClass && classLength && *classLength)
         keyClass[0] = 0;
@@ -681,13 +682,10 @@ LSTATUS RegQueryInfoKeyA(HKEY key, LPSTR keyClass, LPDWORD classLength, LPDWORD,
 
 LSTATUS RegEnumKeyExA(HKEY key, DWORD index, LPSTR name, LPDWORD nameLength, LPDWORD, LPSTR keyClass, LPDWORD classLength, void*)
 {
-    plat::Store& store = plat::TheStore();
-    std::lock_guard<std::recursive_mutex> guard(store.lock);
-    plat::EnsureLoaded();
-    OpenKey predefined;
-    OpenKey* open = plat::Resolve(key, predefined);
-    if (LSTATUS status = plat::Check(open, KEY_ENUMERATE_SUB_KEYS))
-        return status;
+    plat::KeyUse use(key, KEY_ENUMERATE_SUB_KEYS);
+    if (use.status != ERROR_SUCCESS)
+        return use.status;
+    OpenKey* open = use.open;
     if (index >= open->key->children.size())
         return ERROR_NO_MORE_ITEMS;
     auto it = open->key->children.begin();
@@ -704,13 +702,10 @@ LSTATUS RegEnumKeyExA(HKEY key, DWORD index, LPSTR name, LPDWORD nameLength, LPD
 LSTATUS RegEnumValueA(HKEY key, DWORD index, LPSTR name, LPDWORD nameLength, LPDWORD, LPDWORD type, LPBYTE data,
                       LPDWORD dataLength)
 {
-    plat::Store& store = plat::TheStore();
-    std::lock_guard<std::recursive_mutex> guard(store.lock);
-    plat::EnsureLoaded();
-    OpenKey predefined;
-    OpenKey* open = plat::Resolve(key, predefined);
-    if (LSTATUS status = plat::Check(open, KEY_QUERY_VALUE))
-        return status;
+    plat::KeyUse use(key, KEY_QUERY_VALUE);
+    if (use.status != ERROR_SUCCESS)
+        return use.status;
+    OpenKey* open = use.open;
     if (index >= open->key->values.size())
         return ERROR_NO_MORE_ITEMS;
     const plat::RegValue& value = open->key->values[index];
