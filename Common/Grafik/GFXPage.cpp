@@ -53,13 +53,13 @@ bool GFXPage::Create(HWND newWindow, int32_t newWidth, int32_t newHeight, uint8_
 
 bool GFXPage::Reset()
 {
-    if (bitmap) {
-        if (dc)
-            SelectObject(dc, previousBitmap);
-        DeleteObject(bitmap);
-    }
+    if (bitmap && dc)
+        SelectObject(dc, previousBitmap);
+    // The context goes first, so that a bitmap still selected into it can be deleted.
     if (dc)
         DeleteDC(dc);
+    if (bitmap)
+        DeleteObject(bitmap);
     if (paletteHandle)
         DeleteObject(paletteHandle);
     formatFlags = 0;
