@@ -24,13 +24,9 @@ void CopyAreaAlphaN(ContextDescriptor& source, int32_t x, int32_t y, int32_t w, 
     tClippedArea a;
     if (target.GetBytesPerPixel() != bytes || !source.ClipAreas(target, x, y, w, h, dx, dy, &a))
         return;
-    for (int32_t i = 0; i < a.h; ++i) {
-        const uint8_t* s = source.GetPixelAddress(a.x, a.y + i);
-        uint8_t* d = target.GetPixelAddress(a.dx, a.dy + i);
-        for (int32_t j = 0; j < a.w; ++j)
-            StorePixel(d + j * bytes, bytes,
-                       BlendStored(Depth, LoadPixel(s + j * bytes, bytes), LoadPixel(d + j * bytes, bytes), alpha));
-    }
+    uint32_t weight = static_cast<uint32_t>(ClampAlpha(alpha, 255));
+    for (int32_t i = 0; i < a.h; ++i)
+        BlendSpan<Depth>(target.GetPixelAddress(a.dx, a.dy + i), source.GetPixelAddress(a.x, a.y + i), a.w, weight);
 }
 
 template <int Depth>
@@ -42,13 +38,14 @@ void CopyAreaAlphaKeyN(ContextDescriptor& source, int32_t x, int32_t y, int32_t 
     if (target.GetBytesPerPixel() != bytes)
         return;
     uint32_t k = source.MapColor(key);
+    uint32_t weight = static_cast<uint32_t>(ClampAlpha(alpha, 255));
     for (int32_t i = 0; i < h; ++i) {
         const uint8_t* s = source.GetPixelAddress(x, y + i);
         uint8_t* d = target.GetPixelAddress(dx, dy + i);
         for (int32_t j = 0; j < w; ++j) {
             uint32_t v = LoadPixel(s + j * bytes, bytes);
             if (v != k)
-                StorePixel(d + j * bytes, bytes, BlendStored(Depth, v, LoadPixel(d + j * bytes, bytes), alpha));
+                StorePixel(d + j * bytes, bytes, BlendStoredAt<Depth>(v, LoadPixel(d + j * bytes, bytes), weight));
         }
     }
 }

@@ -91,7 +91,8 @@ template <int Depth>
 void BlendN(uint8_t* d, const uint8_t* s, int32_t alpha)
 {
     constexpr int32_t bytes = Depth == 15 ? 2 : Depth / 8;
-    StorePixel(d, bytes, BlendStored(Depth, LoadPixel(s, bytes), LoadPixel(d, bytes), alpha));
+    StorePixel(d, bytes, BlendStoredAt<Depth>(LoadPixel(s, bytes), LoadPixel(d, bytes),
+                                              static_cast<uint32_t>(ClampAlpha(alpha, 255))));
 }
 
 template <int Bytes>
@@ -102,27 +103,6 @@ void CopyMaskedN(uint8_t* d, const uint8_t* s, const uint8_t* mask)
 }
 
 }  // namespace
-
-uint32_t BlendStored(int32_t depth, uint32_t s, uint32_t d, int32_t alpha)
-{
-    uint32_t a = static_cast<uint32_t>(ClampAlpha(alpha, 255));
-    switch (depth) {
-    case 15:
-        return Mix255((s >> 10) & 31, (d >> 10) & 31, a) << 10 | Mix255((s >> 5) & 31, (d >> 5) & 31, a) << 5 |
-               Mix255(s & 31, d & 31, a);
-    case 16:
-        return Mix255((s >> 11) & 31, (d >> 11) & 31, a) << 11 | Mix255((s >> 5) & 63, (d >> 5) & 63, a) << 5 |
-               Mix255(s & 31, d & 31, a);
-    case 24: case 32: {
-        uint32_t result = depth == 32 ? (d & 0xFF000000u) : 0;
-        for (int shift = 0; shift < 24; shift += 8)
-            result |= Mix255((s >> shift) & 0xFF, (d >> shift) & 0xFF, a) << shift;
-        return result;
-    }
-    default:
-        return d;
-    }
-}
 
 void PixelRoutinesFor(int32_t depth, tContextRoutines& table)
 {

@@ -76,39 +76,80 @@ void WalkRotated(const ContextDescriptor& source, const ContextDescriptor& targe
     }
 }
 
-// Walks the destination rectangle of a zoomed copy of the area (sw, sh) at the source's
-// top-left onto (dx, dy, dw, dh).
+// The destination rectangle of a zoomed copy of the area (sw, sh) at the source's top-left onto
+// (dx, dy, dw, dh), cut to the destination's clip, with the 16.16 sampling start and steps.
+struct tZoomWalk {
+    int64_t x0, y0, x1, y1, p0, q0, stepX, stepY;
+};
+
+bool SetUpZoom(const ContextDescriptor& source, const ContextDescriptor& target, int32_t sw, int32_t sh, int32_t dx,
+               int32_t dy, int32_t dw, int32_t dh, tZoomWalk* walk)
+{
+    if (sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0 || source.GetWidth() <= 0 || source.GetHeight() <= 0)
+        return false;
+    tZoomWalk z;
+    z.stepX = TruncClamped(65536.0 / static_cast<double>(static_cast<float>(dw) / static_cast<float>(sw)));
+    z.stepY = TruncClamped(65536.0 / static_cast<double>(static_cast<float>(dh) / static_cast<float>(sh)));
+    z.x0 = dx;
+    z.y0 = dy;
+    z.x1 = std::min<int64_t>(static_cast<int64_t>(dx) + dw - 1, target.GetClipRight());
+    z.y1 = std::min<int64_t>(static_cast<int64_t>(dy) + dh - 1, target.GetClipBottom());
+    z.p0 = 0;
+    z.q0 = 0;
+    if (z.x0 < target.GetClipLeft()) {
+        z.p0 = (target.GetClipLeft() - z.x0) * z.stepX;
+        z.x0 = target.GetClipLeft();
+    }
+    if (z.y0 < target.GetClipTop()) {
+        z.q0 = (target.GetClipTop() - z.y0) * z.stepY;
+        z.y0 = target.GetClipTop();
+    }
+    *walk = z;
+    return z.x0 <= z.x1 && z.y0 <= z.y1;
+}
+
+// visit(sx, sy, x, y) for every destination pixel whose sample lies inside the source.
 template <typename Visit>
 void WalkZoomed(const ContextDescriptor& source, const ContextDescriptor& target, int32_t sw, int32_t sh, int32_t dx,
                 int32_t dy, int32_t dw, int32_t dh, Visit visit)
 {
-    int32_t W = source.GetWidth(), H = source.GetHeight();
-    if (sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0 || W <= 0 || H <= 0)
+    tZoomWalk z;
+    if (!SetUpZoom(source, target, sw, sh, dx, dy, dw, dh, &z))
         return;
-    int64_t stepX = TruncClamped(65536.0 / static_cast<double>(static_cast<float>(dw) / static_cast<float>(sw)));
-    int64_t stepY = TruncClamped(65536.0 / static_cast<double>(static_cast<float>(dh) / static_cast<float>(sh)));
-    int64_t x0 = dx, y0 = dy, x1 = static_cast<int64_t>(dx) + dw - 1, y1 = static_cast<int64_t>(dy) + dh - 1;
-    int64_t p0 = 0, q0 = 0;
-    if (x0 < target.GetClipLeft()) {
-        p0 = (target.GetClipLeft() - x0) * stepX;
-        x0 = target.GetClipLeft();
-    }
-    if (y0 < target.GetClipTop()) {
-        q0 = (target.GetClipTop() - y0) * stepY;
-        y0 = target.GetClipTop();
-    }
-    x1 = std::min<int64_t>(x1, target.GetClipRight());
-    y1 = std::min<int64_t>(y1, target.GetClipBottom());
-    int64_t q = q0;
-    for (int64_t y = y0; y <= y1; ++y, q += stepY) {
+    int64_t W = source.GetWidth(), H = source.GetHeight();
+    int64_t q = z.q0;
+    for (int64_t y = z.y0; y <= z.y1; ++y, q += z.stepY) {
         int64_t qy = q >> 16;
         if (qy < 0 || qy >= H)
             continue;
-        int64_t p = p0;
-        for (int64_t x = x0; x <= x1; ++x, p += stepX) {
+        int64_t p = z.p0;
+        for (int64_t x = z.x0; x <= z.x1; ++x, p += z.stepX) {
             int64_t px = p >> 16;
             if (px >= 0 && px < W)
                 visit(static_cast<int32_t>(px), static_cast<int32_t>(qy), static_cast<int32_t>(x), static_cast<int32_t>(y));
+        }
+    }
+}
+
+// The plain zoomed copy row by row: samples move forward only, so each row copies up to the
+// first column past the source's width.
+template <int Bytes>
+void ZoomRows(const ContextDescriptor& source, ContextDescriptor& target, const tZoomWalk& z)
+{
+    int64_t W = source.GetWidth(), H = source.GetHeight();
+    int64_t q = z.q0;
+    for (int64_t y = z.y0; y <= z.y1; ++y, q += z.stepY) {
+        int64_t qy = q >> 16;
+        if (qy >= H)
+            break;
+        const uint8_t* from = source.GetRow(static_cast<int32_t>(qy));
+        uint8_t* to = target.GetRow(static_cast<int32_t>(y)) + z.x0 * Bytes;
+        int64_t p = z.p0;
+        for (int64_t x = z.x0; x <= z.x1; ++x, p += z.stepX, to += Bytes) {
+            int64_t px = p >> 16;
+            if (px >= W)
+                break;
+            std::memcpy(to, from + px * Bytes, Bytes);
         }
     }
 }
@@ -220,10 +261,16 @@ void ContextDescriptor::CopyAreaZoom(int32_t, int32_t, int32_t sw, int32_t sh, i
     ContextDescriptor* target = Prepare(*this, dest);
     if (!target || !routines.copyPixel)
         return;
-    int32_t bytes = GetBytesPerPixel();
-    WalkZoomed(*this, *target, sw, sh, dx, dy, dw, dh, [&](int32_t sx, int32_t sy, int32_t x, int32_t y) {
-        std::memcpy(target->GetPixelAddress(x, y), GetPixelAddress(sx, sy), static_cast<size_t>(bytes));
-    });
+    tZoomWalk z;
+    if (!SetUpZoom(*this, *target, sw, sh, dx, dy, dw, dh, &z))
+        return;
+    switch (GetBytesPerPixel()) {
+    case 1: ZoomRows<1>(*this, *target, z); break;
+    case 2: ZoomRows<2>(*this, *target, z); break;
+    case 3: ZoomRows<3>(*this, *target, z); break;
+    case 4: ZoomRows<4>(*this, *target, z); break;
+    default: break;
+    }
 }
 
 void ContextDescriptor::CopyAreaZoomKey(int32_t, int32_t, int32_t sw, int32_t sh, int32_t dx, int32_t dy, int32_t dw,

@@ -38,20 +38,21 @@ TEST(ContextAlpha, ConstantAlphaMatchesExactArithmetic)
     std::mt19937 random(3);
     for (int depth : {15, 16, 24, 32}) {
         for (int alpha : {1, 64, 128, 200, 254, 255}) {
-            auto source = Make(depth, 6, 4), dest = Make(depth, 6, 4);
+            auto source = Make(depth, 7, 4), dest = Make(depth, 7, 4);
             std::uniform_int_distribution<uint32_t> value(0, MaxStored(depth));
             for (int y = 0; y < 4; ++y)
-                for (int x = 0; x < 6; ++x) {
+                for (int x = 0; x < 7; ++x) {
                     source->PutDirectPixel(x, y, value(random));
                     dest->PutDirectPixel(x, y, value(random));
                 }
             auto s = Snapshot(*source), d = Snapshot(*dest);
-            dest->SetClipRect(1, 1, 4, 2);
-            source->CopyAreaAlpha(-1, 0, 6, 4, 0, 0, alpha, dest.get());
+            // Five pixels a row: whole machine words and a tail at 24 and 32 bits.
+            dest->SetClipRect(1, 1, 5, 2);
+            source->CopyAreaAlpha(-1, 0, 7, 4, 0, 0, alpha, dest.get());
             for (int y = 0; y < 4; ++y)
-                for (int x = 0; x < 6; ++x) {
-                    bool inside = x >= 1 && x <= 4 && y >= 1 && y <= 2;
-                    uint32_t expected = inside ? ExactBlend(depth, At(s, 6, x - 1, y), At(d, 6, x, y), alpha) : At(d, 6, x, y);
+                for (int x = 0; x < 7; ++x) {
+                    bool inside = x >= 1 && x <= 5 && y >= 1 && y <= 2;
+                    uint32_t expected = inside ? ExactBlend(depth, At(s, 7, x - 1, y), At(d, 7, x, y), alpha) : At(d, 7, x, y);
                     ASSERT_EQ(dest->GetDirectPixel(x, y), expected) << depth << " alpha " << alpha << " at " << x << "," << y;
                 }
         }
