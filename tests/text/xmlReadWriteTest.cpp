@@ -158,7 +158,7 @@ TEST(XMLReader, ContentAndStructureRules)
         {"<a>x &amp; y &LT;</a>", "a [x & y <]\n"},
         {"<a><![CDATA[x<y]]></a>", "a [x<y]\n"},
         {"<a>before<![CDATA[]]></a>", "a\n"},
-        {"<a><![CDATA[x!--y]]></a>", "a\n"},
+        {"<a><![CDATA[x!--y]]></a>", "a [x!--y]\n"},
         {"\xEF\xBB\xBF \r\n\t <a>1</a>", "a [1]\n"},
         {"<a></a>\r\n", "a\n"},
         {"<a></a>\n\n\n", "a\n"},
@@ -169,7 +169,8 @@ TEST(XMLReader, ContentAndStructureRules)
         {"<?xml version='1.0'?>\r\n<!DOCTYPE a [ <!ELEMENT a (b)> ]>\r\n<a/>", "a\n"},
         {"<!-- a > b --><a>1<!-- c -->2</a>", "a [12]\n"},
         {"<a x=\"1\"  y=\"2\"\n\tz=\"3\" ></a>", "a x=1 y=2 z=3\n"},
-        {"<a><b x='!--'></a>", "a\n"},
+        {"<a><b x='!--'></b></a>", "a\n  b x=!--\n"},
+        {"<a><b x=\"&lt;!--\"/></a>", "a\n  b x=<!--\n"},
         {"<r><s>1</s><s>2<t/></s></r>", "r\n  s [1]\n  s [2]\n    t\n"},
     };
     for (const Case& c : cases) {
@@ -199,7 +200,7 @@ TEST(XMLReader, MalformedDocumentsFailWithTheirMessages)
         {"<a><![CDATA[x]]y></a>", {"XML::ParseTag CDATA not closed correctly", "Error parsing tag (![CDATA[x]]y)"}},
         {"<![CDATA[x]]>", {"XML::ParseTag CDATA without enclosing element", "Error parsing tag (![CDATA[x]])"}},
         {"<a></b>", {"mismatching closed tag! (a != b)", "Error parsing tag (/b)"}},
-        {"<a><b x='!--'></b></a>", {"mismatching closed tag! (a != b)", "Error parsing tag (/b)"}},
+        {"<a><b x='!--'></a>", {"mismatching closed tag! (b != a)", "Error parsing tag (/a)"}},
         {"</a>", {"mismatching closed tag! ( != a)", "Error parsing tag (/a)"}},
         {"<a></>", {"SubStr Offset zu gross!", "Error parsing tag (/)"}},
         // Failures without a message.
