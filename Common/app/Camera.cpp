@@ -221,14 +221,19 @@ matrix4 KCamera::GetSmoothViewMatrix(float seconds)
 
 void KCamera::WrapAngle(float& degrees)
 {
-    // Whole turns at once, so a huge angle costs no more than a small one.
-    if (degrees >= 180.0f || degrees < -180.0f) {
-        degrees -= 360.0f * std::floor((degrees + 180.0f) / 360.0f);
-        if (degrees >= 180.0f)
-            degrees -= 360.0f;
-        else if (degrees < -180.0f)
-            degrees += 360.0f;
-    }
+    if (degrees >= -180.0f && degrees < 180.0f)
+        return;
+    // Whole turns at once: a huge angle must not take a turn per step, and an infinite one
+    // (or NaN) would never come into range, so it stays as it is.
+    if (!std::isfinite(degrees))
+        return;
+    float wrapped = std::fmod(degrees + 180.0f, 360.0f);
+    if (wrapped < 0.0f)
+        wrapped += 360.0f;
+    wrapped -= 180.0f;
+    if (wrapped >= 180.0f)
+        wrapped -= 360.0f;
+    degrees = wrapped;
 }
 
 void KCamera::DumpVectors() const
