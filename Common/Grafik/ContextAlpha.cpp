@@ -122,32 +122,22 @@ void CopyAreaAlphaGeneric(ContextDescriptor& source, int32_t x, int32_t y, int32
     }
 }
 
+template <int Depth>
+void SetAlphaEntries(tContextRoutines& table)
+{
+    table.copyAreaAlpha = CopyAreaAlphaN<Depth>;
+    table.copyAreaAlphaMask = CopyAreaAlphaMaskN<Depth>;
+    table.copyAreaAlphaKey = CopyAreaAlphaKeyN<Depth>;
+}
+
 void AlphaRoutinesFor(int32_t depth, tContextRoutines& table)
 {
     switch (depth) {
-    case 8:
-        table.copyAreaAlphaMask = CopyAreaAlphaMaskN<8>;
-        break;
-    case 15:
-        table.copyAreaAlpha = CopyAreaAlphaN<15>;
-        table.copyAreaAlphaMask = CopyAreaAlphaMaskN<15>;
-        table.copyAreaAlphaKey = CopyAreaAlphaKeyN<15>;
-        break;
-    case 16:
-        table.copyAreaAlpha = CopyAreaAlphaN<16>;
-        table.copyAreaAlphaMask = CopyAreaAlphaMaskN<16>;
-        table.copyAreaAlphaKey = CopyAreaAlphaKeyN<16>;
-        break;
-    case 24:
-        table.copyAreaAlpha = CopyAreaAlphaN<24>;
-        table.copyAreaAlphaMask = CopyAreaAlphaMaskN<24>;
-        table.copyAreaAlphaKey = CopyAreaAlphaKeyN<24>;
-        break;
-    case 32:
-        table.copyAreaAlpha = CopyAreaAlphaN<32>;
-        table.copyAreaAlphaMask = CopyAreaAlphaMaskN<32>;
-        table.copyAreaAlphaKey = CopyAreaAlphaKeyN<32>;
-        break;
+    case 8: table.copyAreaAlphaMask = CopyAreaAlphaMaskN<8>; break;
+    case 15: SetAlphaEntries<15>(table); break;
+    case 16: SetAlphaEntries<16>(table); break;
+    case 24: SetAlphaEntries<24>(table); break;
+    case 32: SetAlphaEntries<32>(table); break;
     default: break;
     }
 }

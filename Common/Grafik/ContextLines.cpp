@@ -1,6 +1,7 @@
 // Drawing context primitives: spans, Bresenham and anti-aliased lines, boxes, ellipses,
 // one-pixel blends, the translucent box and colour replacement.
 #include "Grafik/ContextRoutines.h"
+#include "Grafik/Raster.h"
 
 #include <cstdlib>
 #include <utility>
@@ -114,35 +115,7 @@ void ContextDescriptor::HLine(int32_t x1, int32_t x2, int32_t y, tColor colour)
 
 void ContextDescriptor::Line(int32_t x1, int32_t y1, int32_t x2, int32_t y2, tColor colour)
 {
-    int64_t adx = 2 * std::llabs(static_cast<int64_t>(x2) - x1);
-    int64_t ady = 2 * std::llabs(static_cast<int64_t>(y2) - y1);
-    int32_t sx = x2 < x1 ? -1 : 1;
-    int32_t sy = y2 < y1 ? -1 : 1;
-    int32_t x = x1, y = y1;
-    PutPixel(x, y, colour);
-    if (adx > ady) {
-        int64_t err = ady - adx / 2;
-        while (x != x2) {
-            if (err >= 0) {
-                y += sy;
-                err -= adx;
-            }
-            x += sx;
-            err += ady;
-            PutPixel(x, y, colour);
-        }
-    } else {
-        int64_t err = adx - ady / 2;
-        while (y != y2) {
-            if (err >= 0) {
-                x += sx;
-                err -= ady;
-            }
-            y += sy;
-            err += adx;
-            PutPixel(x, y, colour);
-        }
-    }
+    WalkLine(x1, y1, x2, y2, [&](int32_t x, int32_t y) { PutPixel(x, y, colour); });
 }
 
 void ContextDescriptor::LineAA(int32_t x1, int32_t y1, int32_t x2, int32_t y2, tColor colour)
@@ -205,37 +178,6 @@ void ContextDescriptor::Box(int32_t x, int32_t y, int32_t w, int32_t h, tColor c
     Line(x, y, x, bottom, colour);
     Line(right, y, right, bottom, colour);
 }
-
-namespace {
-
-// Midpoint stepping from the left and right ends towards top and bottom, in 64 bits so that
-// radii above about 1300 do not overflow; plot receives (xl, xr, yd, yu) after each step.
-template <typename Plot>
-void StepEllipse(int64_t cx, int64_t cy, int64_t rx, int64_t ry, Plot plot)
-{
-    int64_t xl = cx - rx, xr = cx + rx, yd = cy, yu = cy;
-    int64_t twoA2 = 2 * rx * rx, twoB2 = 2 * ry * ry;
-    int64_t err = rx * ry * ry, dx = 2 * rx * ry * ry, dy = 0;
-    int64_t x = rx;
-    while (x > 0) {
-        if (err > 0) {
-            ++yd;
-            --yu;
-            dy += twoA2;
-            err -= dy;
-        }
-        if (err <= 0) {
-            --x;
-            ++xl;
-            --xr;
-            dx -= twoB2;
-            err += dx;
-        }
-        plot(Clamp32(xl), Clamp32(xr), Clamp32(yd), Clamp32(yu));
-    }
-}
-
-}  // namespace
 
 void ContextDescriptor::Ellipse(int32_t cx, int32_t cy, int32_t rx, int32_t ry, tColor colour)
 {

@@ -1,6 +1,7 @@
 // GFXPage: set-up, clipping, pixel drawing and colour packing on page memory.
 #include "Grafik/GFXPage.h"
 
+#include "Grafik/Raster.h"
 #include "core/Log.h"
 
 #include <cstdlib>
@@ -350,34 +351,7 @@ void GFXPage::RawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t c
         x2 += originX;
         y2 += originY;
     }
-    PutPixel(x1, y1, colour, true);
-    int64_t ax = 2 * std::llabs(static_cast<int64_t>(x2) - x1);
-    int64_t ay = 2 * std::llabs(static_cast<int64_t>(y2) - y1);
-    int32_t sx = x2 < x1 ? -1 : 1;
-    int32_t sy = y2 < y1 ? -1 : 1;
-    if (ay < ax) {
-        int64_t d = ay - (ax >> 1);
-        while (x1 != x2) {
-            if (d >= 0) {
-                y1 += sy;
-                d -= ax;
-            }
-            x1 += sx;
-            d += ay;
-            PutPixel(x1, y1, colour, true);
-        }
-    } else {
-        int64_t d = ax - (ay >> 1);
-        while (y1 != y2) {
-            if (d >= 0) {
-                x1 += sx;
-                d -= ay;
-            }
-            y1 += sy;
-            d += ax;
-            PutPixel(x1, y1, colour, true);
-        }
-    }
+    WalkLine(x1, y1, x2, y2, [&](int32_t x, int32_t y) { PutPixel(x, y, colour, true); });
 }
 
 void GFXPage::FillBox(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t colour, bool absolute)
@@ -414,39 +388,6 @@ void GFXPage::Rectangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t
     RawLine(x1, y1, x1, y2, colour, true);
     RawLine(x2, y1, x2, y2, colour, true);
 }
-
-namespace {
-
-// Midpoint stepping of an ellipse from its left and right ends; plot gets each step's points.
-// 64-bit throughout: the products overflow 32 bits for radii of about 1300.
-template <typename Plot>
-void StepEllipse(int32_t cx, int32_t cy, int32_t rx, int32_t ry, Plot plot)
-{
-    int64_t a = rx, b = ry;
-    int64_t xl = static_cast<int64_t>(cx) - a, xr = static_cast<int64_t>(cx) + a;
-    int64_t yd = cy, yu = cy;
-    int64_t a2 = 2 * a * a, b2 = 2 * b * b;
-    int64_t err = a * b * b, xstep = 2 * a * b * b, ystep = 0;
-    int64_t k = a;
-    while (k > 0) {
-        if (err > 0) {
-            ++yd;
-            --yu;
-            ystep += a2;
-            err -= ystep;
-        }
-        if (err <= 0) {
-            --k;
-            ++xl;
-            --xr;
-            xstep -= b2;
-            err += xstep;
-        }
-        plot(static_cast<int32_t>(xl), static_cast<int32_t>(xr), static_cast<int32_t>(yd), static_cast<int32_t>(yu));
-    }
-}
-
-}  // namespace
 
 void GFXPage::Ellipse(int32_t cx, int32_t cy, int32_t rx, int32_t ry, uint32_t colour)
 {
