@@ -354,7 +354,7 @@ void GFXPage::RawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t c
     WalkLine(x1, y1, x2, y2, [&](int32_t x, int32_t y) { PutPixel(x, y, colour, true); });
 }
 
-void GFXPage::FillBox(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t colour, bool absolute)
+void GFXPage::AbsoluteBox(int32_t& x1, int32_t& y1, int32_t& x2, int32_t& y2, bool absolute) const
 {
     if (!absolute) {
         x1 += originX;
@@ -366,6 +366,11 @@ void GFXPage::FillBox(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t c
         std::swap(x1, x2);
     if (y2 < y1)
         std::swap(y1, y2);
+}
+
+void GFXPage::FillBox(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t colour, bool absolute)
+{
+    AbsoluteBox(x1, y1, x2, y2, absolute);
     // Rows outside the clip draw nothing; skip them without looping.
     int32_t top = y1 < clipTop ? clipTop : y1;
     int32_t bottom = y2 > clipBottom ? clipBottom : y2;
@@ -375,14 +380,7 @@ void GFXPage::FillBox(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t c
 
 void GFXPage::Rectangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t colour)
 {
-    x1 += originX;
-    y1 += originY;
-    x2 += originX;
-    y2 += originY;
-    if (x2 < x1)
-        std::swap(x1, x2);
-    if (y2 < y1)
-        std::swap(y1, y2);
+    AbsoluteBox(x1, y1, x2, y2, false);
     HLine(x1, x2, y1, colour, true);
     HLine(x1, x2, y2, colour, true);
     RawLine(x1, y1, x1, y2, colour, true);

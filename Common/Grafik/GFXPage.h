@@ -77,6 +77,8 @@ public:
 
 protected:
     bool HasPixelAt(int32_t x, int32_t y) const;
+    // Corners with the origin applied (unless absolute) and ordered top-left to bottom-right.
+    void AbsoluteBox(int32_t& x1, int32_t& y1, int32_t& x2, int32_t& y2, bool absolute) const;
 
     uint8_t* pixels;
     int32_t originX;
