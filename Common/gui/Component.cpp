@@ -10,11 +10,6 @@
 
 namespace {
 
-bool IsInputType(uint32_t type)
-{
-    return (type >= CE_MouseEnter && type <= CE_FrameRightUp) || (type >= CE_KeyDown && type <= CE_Char);
-}
-
 CComponentEvent MakeEvent(uint32_t type)
 {
     CComponentEvent e;
@@ -119,7 +114,7 @@ bool CComponent::ProcessEvent(const CComponentEvent& e)
 {
     if (flags & CF_Deleted)
         return false;
-    if (!IsEnabled() && IsInputType(e.type))
+    if (!IsEnabled() && IsInputEventType(e.type))
         return false;
     if (CComponentContainer::ProcessEvent(e))
         return true;

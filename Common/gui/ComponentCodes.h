@@ -118,3 +118,9 @@ constexpr uint16_t KEY_Up = 200;
 constexpr uint16_t KEY_Left = 203;
 constexpr uint16_t KEY_Right = 205;
 constexpr uint16_t KEY_Down = 208;
+
+// Mouse, key and character events: what a disabled component refuses. Commands still pass.
+inline bool IsInputEventType(uint32_t type)
+{
+    return (type >= CE_MouseEnter && type <= CE_FrameRightUp) || (type >= CE_KeyDown && type <= CE_Char);
+}
