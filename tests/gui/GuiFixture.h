@@ -14,6 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <string>
+#include <vector>
+
 class GuiTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -62,3 +66,55 @@ protected:
     FakeFont font;
     FakeInput input;
 };
+
+// One recorded renderer call reduced to its name and integer arguments, for whole-list checks.
+struct tDraw {
+    std::string op;
+    std::vector<int64_t> ints;
+    bool operator==(const tDraw& o) const { return op == o.op && ints == o.ints; }
+};
+
+inline void PrintTo(const tDraw& d, std::ostream* os)
+{
+    *os << d.op;
+    for (int64_t v : d.ints)
+        *os << ' ' << v;
+}
+
+// The calls recorded so far, with text calls carrying their text as the op's suffix.
+inline std::vector<tDraw> Draws(const FakeRenderer& r)
+{
+    std::vector<tDraw> out;
+    for (const tRenderCall& c : r.Calls()) {
+        std::string op = c.op;
+        if (!c.text.empty())
+            op += " \"" + c.text + "\"";
+        out.push_back({op, c.ints});
+    }
+    return out;
+}
+
+inline tDraw Fill(int x, int y, int w, int h, tColor c)
+{
+    return {"FillRect", {x, y, w, h, c, 0, 0, 0}};
+}
+inline tDraw Mode(int m)
+{
+    return {"SetRenderMode", {m}};
+}
+inline tDraw NoTexture()
+{
+    return {"SetTexture", {0}};
+}
+inline tDraw Text(const std::string& text, int x, int y, tColor c)
+{
+    return {"DrawText \"" + text + "\"", {x, y, c}};
+}
+inline tDraw Section(int x, int y, tColor c, int w, int h)
+{
+    return {"DrawSection", {x, y, c, w, h, -1}};
+}
+inline tDraw Quad(int x, int y, int w, int h, tColor c)
+{
+    return {"DrawQuad", {x, y, w, h, c, 0, 0, 0}};
+}
