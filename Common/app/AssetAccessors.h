@@ -1,0 +1,71 @@
+// CAssetAccessors: the application's view of its assets. Looks an asset up by type and name
+// through the "AssetLoader" service and hands out the part callers need (a texture, an image
+// section, a font, ...), logging and giving a neutral value when something is missing. It also
+// makes, owns and releases the spline and animation objects and keeps the animation list.
+// The application class derives from it.
+#pragma once
+
+#include "app/Animation.h"
+#include "app/FrameAssets.h"
+#include "app/IAssetLoader.h"
+#include "app/IMesh.h"
+#include "math/BoundingBox.h"
+#include "math/ImageSection.h"
+#include "math/TextureHeader.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class KFont;
+
+namespace QV {
+class IEnvironment;
+}
+
+class CAssetAccessors {
+public:
+    // A null locator means the process-wide one.
+    explicit CAssetAccessors(QV::IEnvironment* locator = nullptr);
+    virtual ~CAssetAccessors();
+    CAssetAccessors(const CAssetAccessors&) = delete;
+    CAssetAccessors& operator=(const CAssetAccessors&) = delete;
+
+    tTextureHeader* Texture(const std::string& name);
+    tImageSection Section(const std::string& name);
+    void* Sound(const std::string& name);
+    KFont* Font(const std::string& name);
+    void* VertexBuffer(const std::string& name);
+    Mesh::IMesh* Mesh(const std::string& name);
+    tBoundingBox MeshBounds(const std::string& name);
+    tSpline Spline(const std::string& name);
+    tAnimationFrames Animation(const std::string& name);
+    tAnimationPos AnimationPos(const std::string& name);
+
+    // Appends a copy to the animation list; the index is the animation's id.
+    int AddAnimation(const tAnimationFrames& frames);
+    // The section name of the position's frame (the first frame for a frame index beyond the
+    // animation); "" for an unknown or empty animation.
+    std::string AnimationFrameSection(const tAnimationPos& pos);
+    tImageSection AnimationSection(const tAnimationPos& pos);
+
+    // Makes a spline object for every "Spline" entry and an animation object for every
+    // "Animation" entry and attaches them to the loader's entries.
+    void BuildAssetObjects();
+    // Detaches and deletes the objects BuildAssetObjects made.
+    void ReleaseAssetObjects();
+
+private:
+    Kelvra::Asset::IAssetLoader* Loader() const;
+    struct LookupTexts;
+    // The named asset of a type; logs the lookup's texts when the loader or the asset is
+    // missing.
+    Kelvra::Asset::KAsset* Find(int type, const std::string& name, const LookupTexts& texts);
+    // Detaches every entry of the type that holds one of the objects made here.
+    void DetachOwn(Kelvra::Asset::IAssetLoader* loader, int type);
+    bool IsOwn(const Kelvra::Asset::KAsset* asset) const;
+
+    QV::IEnvironment* locator;
+    std::vector<tAnimationFrames> animations;
+    std::vector<std::unique_ptr<Kelvra::Asset::KAsset>> ownObjects;
+};
