@@ -46,6 +46,7 @@ protected:
         d.SetDragged(nullptr);
         d.SetPreviousButtons(0);
         d.EnableInput(true);
+        d.SetDrawOffset(0, 0);
         d.ResetThemeColors();
         d.ClearThemeVisuals();
         d.SetDefaultFont(nullptr);
