@@ -272,17 +272,23 @@ void CGUIComponent::SetAlphaMode(KRenderer* renderer, tColor color)
     renderer->SetRenderState(6, 5, 0);
 }
 
+tRect CGUIComponent::TextArea(const tRect* rect)
+{
+    tRect area;
+    if (rect)
+        area = *rect;
+    else
+        GetLocalRect(area);
+    return area;
+}
+
 void CGUIComponent::DisplayText(KRenderer* renderer, int x, int y, const char* text, uint32_t textFlags, tColor color,
                                 const tRect* rect)
 {
     if (!font)
         return;
     const char* shown = text ? text : "";
-    tRect p;
-    if (rect)
-        p = *rect;
-    else
-        GetLocalRect(p);
+    const tRect p = TextArea(rect);
     renderer->SetRenderMode(6);
     if (!(textFlags & TXT_MultiLine)) {
         tPoint at = PlaceText(shown, textFlags, rect);
@@ -317,11 +323,7 @@ void CGUIComponent::DisplayTextScaled(KRenderer* renderer, int x, int y, const c
     if (!font)
         return;
     const char* shown = text ? text : "";
-    tRect p;
-    if (rect)
-        p = *rect;
-    else
-        GetLocalRect(p);
+    const tRect p = TextArea(rect);
     renderer->SetRenderMode(6);
     if (!(textFlags & TXT_MultiLine)) {
         tPoint at = PlaceText(shown, textFlags, rect);

@@ -67,6 +67,8 @@ protected:
 
 private:
     void CopyTheme();
+    // The rectangle text is laid out in: the given one, else the client area at the origin.
+    tRect TextArea(const tRect* rect);
     void DrawEdgeLines(KRenderer* renderer, const tRect& outer, const int colorIndices[8]);
     void DrawPieces(KRenderer* renderer, const tRect& outer, int first);
 

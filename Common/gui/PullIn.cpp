@@ -73,7 +73,7 @@ bool CAbstractPullIn<T>::Measure(tPoint& screenPosition, tPoint& screenSize)
 }
 
 template <class T>
-void CAbstractPullIn<T>::PlaceHidden()
+void CAbstractPullIn<T>::Place(bool shown)
 {
     tPoint p, screen;
     if (!Measure(p, screen))
@@ -81,26 +81,10 @@ void CAbstractPullIn<T>::PlaceHidden()
     slideDistance = 0.0f;
     const int s = handleSize, w = this->width, h = this->height;
     switch (Side()) {
-    case PI_Bottom: this->Move(p.x, screen.y - s); break;
-    case PI_Top: this->Move(p.x, s - h); break;
-    case PI_Left: this->Move(s - w, p.y); break;
-    default: this->Move(screen.x - s, p.y); break;
-    }
-}
-
-template <class T>
-void CAbstractPullIn<T>::PlaceShown()
-{
-    tPoint p, screen;
-    if (!Measure(p, screen))
-        return;
-    slideDistance = 0.0f;
-    const int s = handleSize, w = this->width, h = this->height;
-    switch (Side()) {
-    case PI_Bottom: this->Move(p.x, screen.y + s - h); break;
-    case PI_Top: this->Move(p.x, 0); break;
-    case PI_Left: this->Move(0, p.y); break;
-    default: this->Move(screen.x + s - w, p.y); break;
+    case PI_Bottom: this->Move(p.x, shown ? screen.y + s - h : screen.y - s); break;
+    case PI_Top: this->Move(p.x, shown ? 0 : s - h); break;
+    case PI_Left: this->Move(shown ? 0 : s - w, p.y); break;
+    default: this->Move(shown ? screen.x + s - w : screen.x - s, p.y); break;
     }
 }
 

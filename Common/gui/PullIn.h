@@ -26,13 +26,15 @@ public:
     void Update(float elapsedSeconds) override;
 
     bool GetHandleRect(tRect& out);
-    void PlaceHidden();
-    void PlaceShown();
+    void PlaceHidden() { Place(false); }
+    void PlaceShown() { Place(true); }
     bool IsPulledOver();
 
 protected:
     // The panel's screen position and the screen size; false without a parent.
     bool Measure(tPoint& screenPosition, tPoint& screenSize);
+    // Moves the panel to its shown or hidden place at its edge.
+    void Place(bool shown);
     uint32_t Side() const { return this->style & PI_EdgeMask; }
 
     int handleSize = 20;
