@@ -1,7 +1,10 @@
 // The displayer's behaviour: theme, focus and input routing, update pass, service hooks.
 #include "gui/ComponentDisplayer.h"
 
+#include "app/Asset.h"
+#include "app/IAssetLoader.h"
 #include "app/KInput.h"
+#include "app/KRenderer.h"
 #include "core/Environment.h"
 #include "core/Log.h"
 #include "gui/GUIComponent.h"
@@ -259,12 +262,15 @@ bool CAbstractComponentDisplayer<T>::ProcessServiceEvent(const char* message, QV
 {
     if (!message || std::string(message) != "AssetLoader.AssetsLoaded")
         return false;
-    if (!sender) {
+    // Checked, not assumed: any service may send a text that looks like this one.
+    auto* loader = dynamic_cast<Kelvra::Asset::IAssetLoader*>(sender);
+    if (!loader) {
         Log("CAbstractComponentDisplayer No AssetLoader found");
         return true;
     }
-    // The asset loader's interface arrives with the asset subsystem; until then the game sets
-    // the default font itself.
+    if (Kelvra::Asset::KAsset* asset = loader->GetAsset(Kelvra::Asset::ASSET_FONT, "GUI.Default"))
+        if (KFont* found = static_cast<KFont*>(asset->GetProperty("Font")))
+            defaultFont = found;
     return true;
 }
 

@@ -1,5 +1,7 @@
 // The displayer's input side: translation of the input plug-in's events, button transitions,
 // keyboard focus with Tab and the arrow characters, and a SetFocus that survives re-entry.
+#include "app/Asset.h"
+#include "app/IAssetLoader.h"
 #include "gui/GuiFixture.h"
 
 namespace {
@@ -300,6 +302,47 @@ TEST_F(DisplayerInput, AssetsLoadedWithoutALoaderIsLogged)
     EXPECT_FALSE(Displayer().ProcessServiceEvent("AssetLoader.Other", nullptr));
     EXPECT_EQ(viewer.Lines(), std::vector<std::string>{"CAbstractComponentDisplayer No AssetLoader found\n"});
     EXPECT_EQ(QV::Service::Environment::Instance()->GetService("GUI"), static_cast<QV::IService*>(&Displayer()));
+}
+
+}  // namespace
+
+namespace {
+
+// A loader holding at most one font asset under "GUI.Default".
+class CFontLoader : public Kelvra::Asset::IAssetLoader {
+public:
+    struct FontAsset : Kelvra::Asset::KAsset {
+        KFont* font = nullptr;
+        void* GetProperty(const char* name) override { return std::string(name) == "Font" ? font : nullptr; }
+    };
+    bool LoadProject(const char*) override { return false; }
+    void ReleaseAll() override {}
+    Kelvra::Asset::KAsset* GetAssetByIndex(int, unsigned) override { return nullptr; }
+    Kelvra::Asset::KAsset* GetAsset(int type, const char* name) override
+    {
+        bool wanted = type == Kelvra::Asset::ASSET_FONT && std::string(name) == "GUI.Default";
+        return wanted && asset.font ? &asset : nullptr;
+    }
+    unsigned GetAssetCount(int) override { return 0; }
+    QV::Strings::XMLElement* GetAssetDefinition(int, unsigned) override { return nullptr; }
+    void SetAsset(int, unsigned, Kelvra::Asset::KAsset*) override {}
+    const char* GetAssetAttribute(int, unsigned, const char*) override { return ""; }
+    FontAsset asset;
+};
+
+TEST_F(DisplayerInput, AssetsLoadedTakesTheDefaultFontFromTheLoader)
+{
+    LogViewer viewer;
+    CFontLoader loader;
+    EXPECT_TRUE(Displayer().ProcessServiceEvent("AssetLoader.AssetsLoaded", &loader));
+    EXPECT_EQ(Displayer().GetDefaultFont(), &font);  // no such asset: unchanged
+    FakeFont guiFont;
+    loader.asset.font = &guiFont;
+    EXPECT_TRUE(Displayer().ProcessServiceEvent("AssetLoader.AssetsLoaded", &loader));
+    EXPECT_EQ(Displayer().GetDefaultFont(), &guiFont);
+    EXPECT_TRUE(Displayer().ProcessServiceEvent("AssetLoader.AssetsLoaded", &input));  // not a loader
+    EXPECT_EQ(viewer.Lines(), std::vector<std::string>{"CAbstractComponentDisplayer No AssetLoader found\n"});
+    Displayer().SetDefaultFont(&font);
 }
 
 }  // namespace
