@@ -3,6 +3,7 @@
 // callers never need to test bounds first; writes outside are dropped. Either axis may wrap.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 

@@ -11,7 +11,7 @@ using Pimble::tTile;
 namespace {
 
 // Moves one update may complete; a guard against units that arrive without using time.
-constexpr int MaxMovesPerUpdate = 1024;
+constexpr int MaxMovesPerUpdate = 64;
 
 }  // namespace
 
