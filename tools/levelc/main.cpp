@@ -1,5 +1,5 @@
-// pimble-levelc: compiles a level text map into a level file, or prints a level file as a map.
-//   pimble-levelc <map.txt> <stage.lev>
+// pimble-levelc: compiles level text maps into level files, or prints a level file as a map.
+//   pimble-levelc <map.txt> <stage.lev> [<map.txt> <stage.lev> ...]
 //   pimble-levelc --dump <stage.lev>
 #include "LevelText.h"
 
@@ -7,6 +7,7 @@
 #include "io/MemoryStream.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -14,7 +15,8 @@ namespace {
 
 int Usage()
 {
-    std::fprintf(stderr, "usage: pimble-levelc <map.txt> <stage.lev>\n       pimble-levelc --dump <stage.lev>\n");
+    std::fprintf(stderr, "usage: pimble-levelc <map.txt> <stage.lev> [<map.txt> <stage.lev> ...]\n"
+                         "       pimble-levelc --dump <stage.lev>\n");
     return 2;
 }
 
@@ -52,6 +54,10 @@ int Compile(const char* source, const char* target)
     bytes.Open(2);
     level.Save(bytes);
     ByteBuffer content = bytes.GetBuffer();
+    std::error_code ignored;
+    std::filesystem::path folder = std::filesystem::path(target).parent_path();
+    if (!folder.empty())
+        std::filesystem::create_directories(folder, ignored);
     // Written whole or not at all: a short write leaves no half file behind.
     std::string temporary = std::string(target) + ".part";
     FILE* out = std::fopen(temporary.c_str(), "wb");
@@ -71,7 +77,10 @@ int main(int argc, char** argv)
 {
     if (argc == 3 && std::string(argv[1]) == "--dump")
         return Dump(argv[2]);
-    if (argc == 3 && argv[1][0] != '-')
-        return Compile(argv[1], argv[2]);
-    return Usage();
+    if (argc < 3 || argc % 2 == 0 || argv[1][0] == '-')
+        return Usage();
+    int failed = 0;
+    for (int i = 1; i + 1 < argc; i += 2)
+        failed |= Compile(argv[i], argv[i + 1]);
+    return failed;
 }
