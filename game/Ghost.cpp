@@ -3,6 +3,7 @@
 
 #include "Direction.h"
 #include "Level.h"
+#include "PlayServices.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -16,7 +17,38 @@ CGhost::CGhost()
     speed = NormalSpeed;
 }
 
-void CGhost::Render(KRenderer*) {}
+// The model faces east; it is turned to the way it moves. An eaten ghost is a translucent shell.
+void CGhost::Render(KRenderer* renderer)
+{
+    LookAt(position, position + vector3(0.0f, 0.0f, 1.0f), vector3(0.0f, 1.0f, 0.0f));
+    if (direction == DIR_NORTH)
+        RotateZ(-90.0f);
+    else if (direction == DIR_SOUTH)
+        RotateZ(90.0f);
+    else if (direction == DIR_WEST)
+        RotateZ(180.0f);
+    matrix4 world = GetWorldMatrix();
+    renderer->SetTransform(KRenderer::TRANSFORM_WORLD, &world);
+    bool eaten = state == GHOST_EATEN;
+    if (eaten) {
+        renderer->SetRenderMode(KRenderer::MODE_BLEND_TEXTURED);
+        renderer->SetRenderState(KRenderer::RS_DEPTH_WRITE, KRenderer::DEPTH_WRITE_OFF, 0);
+        renderer->SetRenderState(KRenderer::RS_BLEND, 1, 0);
+        tMaterial shell;
+        shell.word[0] = 0x80FFFFFFu;
+        shell.word[1] = 0x80808080u;
+        shell.word[2] = 0x19191919u;
+        shell.word[3] = shell.word[4] = 0;
+        renderer->SetMaterial(&shell);
+    }
+    renderer->SetTexture(0, PlayServices::Texture(SkinName()));
+    renderer->DrawVertexBuffer(PlayServices::VertexBuffer("Ghost"), 0, 0);
+    if (eaten) {
+        renderer->SetRenderState(KRenderer::RS_DEPTH_WRITE, KRenderer::DEPTH_WRITE_ON, 0);
+        renderer->SetRenderState(KRenderer::RS_BLEND, 0, 0);
+        renderer->SetRenderMode(KRenderer::MODE_OPAQUE_TEXTURED);
+    }
+}
 
 void CGhost::Eaten()
 {

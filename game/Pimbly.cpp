@@ -18,7 +18,19 @@ CPimbly::CPimbly()
     speed = 3.0f;
 }
 
-void CPimbly::Render(KRenderer*) {}
+// The model never turns; a jump lifts it along its own up axis, highest (1.8) half way.
+void CPimbly::Render(KRenderer* renderer)
+{
+    matrix4 world = GetWorldMatrix();
+    if (jumping) {
+        float lift = std::sin(jumpPhase * 90.0f * 3.1415925f / 180.0f) * 1.8f;
+        matrix4 up;
+        world = up.Translation(0.0f, 0.0f, lift) * world;
+    }
+    renderer->SetTransform(KRenderer::TRANSFORM_WORLD, &world);
+    renderer->SetTexture(0, nullptr);
+    renderer->DrawVertexBuffer(PlayServices::VertexBuffer("Pimbly"), 0, 0);
+}
 
 // Without a player record no key is held.
 bool CPimbly::Held(int key) const

@@ -1,39 +1,52 @@
-// Play services: through the hooks when set, else the defaults.
+// Play services: keys from the input service, assets through the lookups set.
 #include "PlayServices.h"
+
+#include "app/KInput.h"
+#include "core/Environment.h"
 
 namespace PlayServices {
 
 namespace {
-const Hooks* active = nullptr;
-}
 
-void SetHooks(const Hooks* hooks) { active = hooks; }
+const Assets* assets = nullptr;
 
-tBoundingBox MeshBounds(const char* mesh)
+KInput* Input()
 {
-    if (active && active->meshBounds)
-        return active->meshBounds(mesh);
-    return tBoundingBox();
+    return dynamic_cast<KInput*>(QV::Service::Environment::Instance()->GetService("Input"));
 }
 
-void PlaySound(const char* sound)
-{
-    if (active && active->playSound)
-        active->playSound(sound);
-}
+}  // namespace
 
 bool IsMappedKeyDown(int32_t id)
 {
-    if (active && active->isMappedKeyDown)
-        return active->isMappedKeyDown(id);
-    return false;
+    KInput* input = Input();
+    return input && input->IsMappedKeyDown(id);
 }
 
 bool WasMappedKeyPressed(int32_t id)
 {
-    if (active && active->wasMappedKeyPressed)
-        return active->wasMappedKeyPressed(id);
-    return false;
+    KInput* input = Input();
+    return input && input->WasMappedKeyPressed(id);
+}
+
+void SetAssets(const Assets* lookups) { assets = lookups; }
+
+tBoundingBox MeshBounds(const char* mesh)
+{
+    return assets && assets->meshBounds ? assets->meshBounds(mesh) : tBoundingBox();
+}
+
+KVertexBuffer* VertexBuffer(const char* mesh)
+{
+    return assets && assets->vertexBuffer ? assets->vertexBuffer(mesh) : nullptr;
+}
+
+KTexture* Texture(const char* image) { return assets && assets->texture ? assets->texture(image) : nullptr; }
+
+void PlaySound(const char* sound)
+{
+    if (assets && assets->playSound)
+        assets->playSound(sound);
 }
 
 }  // namespace PlayServices

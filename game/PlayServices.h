@@ -1,27 +1,33 @@
 // What the level and its units need of the application, its assets and its plug-ins during
-// play, gathered in one place: mesh bounds for collisions, sounds, and the player's mapped
-// keys. Each answers harmlessly (an empty box, silence, no key) when nothing is there.
+// play, gathered in one place: the input plug-in's mapped keys, and the assets by name (mesh
+// bounds for collisions, vertex buffers and textures for drawing, sounds). Each answers
+// harmlessly (no key, an empty box, no buffer, silence) when nothing is there.
 #pragma once
 
+#include "app/KRenderer.h"
 #include "math/BoundingBox.h"
 
 #include <cstdint>
 
 namespace PlayServices {
 
-tBoundingBox MeshBounds(const char* mesh);
-void PlaySound(const char* sound);
+// Through the "Input" service; a missing input holds no key.
 bool IsMappedKeyDown(int32_t id);
 bool WasMappedKeyPressed(int32_t id);
 
-// Stand-ins for the application's services, for tests that run the level without one.
-struct Hooks {
+tBoundingBox MeshBounds(const char* mesh);
+KVertexBuffer* VertexBuffer(const char* mesh);
+KTexture* Texture(const char* image);
+void PlaySound(const char* sound);
+
+// The asset lookups by name, for a program or test that supplies its own assets.
+struct Assets {
     tBoundingBox (*meshBounds)(const char* mesh) = nullptr;
+    KVertexBuffer* (*vertexBuffer)(const char* mesh) = nullptr;
+    KTexture* (*texture)(const char* image) = nullptr;
     void (*playSound)(const char* sound) = nullptr;
-    bool (*isMappedKeyDown)(int32_t id) = nullptr;
-    bool (*wasMappedKeyPressed)(int32_t id) = nullptr;
 };
-// Null restores the default.
-void SetHooks(const Hooks* hooks);
+// Null restores the defaults, which find nothing.
+void SetAssets(const Assets* assets);
 
 }  // namespace PlayServices

@@ -3,6 +3,7 @@
 
 #include "Direction.h"
 #include "Level.h"
+#include "PlayServices.h"
 
 #include "math/Geometry.h"
 
@@ -114,5 +115,14 @@ void CMovingUnit::Teleport(CLevel* level, const tTile* tile)
     SetPosition(to.x + 0.5f, to.y + 0.5f, tile->AverageHeight() + 0.5f);
 }
 
-void CPellet::Render(KRenderer*) {}
-void CPowerPellet::Render(KRenderer*) {}
+// Pellets are drawn untextured, where they stand.
+static void RenderStill(const CUnit& unit, KRenderer* renderer, const char* mesh)
+{
+    matrix4 world = unit.GetWorldMatrix();
+    renderer->SetTransform(KRenderer::TRANSFORM_WORLD, &world);
+    renderer->SetTexture(0, nullptr);
+    renderer->DrawVertexBuffer(PlayServices::VertexBuffer(mesh), 0, 0);
+}
+
+void CPellet::Render(KRenderer* renderer) { RenderStill(*this, renderer, "Pellet"); }
+void CPowerPellet::Render(KRenderer* renderer) { RenderStill(*this, renderer, "PowerPellet"); }

@@ -5,13 +5,13 @@
 
 #include "Tile.h"
 
+#include "app/KRenderer.h"
 #include "math/Orientation.h"
 #include "math/Point.h"
 
 #include <cstdint>
 
 class CLevel;
-class KRenderer;
 
 enum { UNIT_NONE = 0, UNIT_PLAYER = 1, UNIT_PELLET = 2, UNIT_GHOST = 3, UNIT_POWERPELLET = 4 };
 

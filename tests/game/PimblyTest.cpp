@@ -67,10 +67,11 @@ TEST(PimblyTest, APlayerWithoutARecordHoldsNothing)
         if (!record)
             t.Player()->SetPlayerRecord(nullptr);
         t.Hold(KEY_LEFT);
-        t.Hold(KEY_JUMP);
+        t.Press(KEY_JUMP);
+        t.Step(0.05f);
+        EXPECT_EQ(t.Player()->IsJumping(), record);
         t.Run(2.0f);
         EXPECT_EQ(t.Player()->GetCell(), record ? tPoint(0, 0) : tPoint(3, 0)) << record;
-        EXPECT_FALSE(t.Player()->IsJumping());
     }
 }
 
@@ -107,4 +108,21 @@ TEST(PimblyTest, APelletIsEatenOnlyOnTheGround)
     ASSERT_EQ(t.events.size(), 1u);
     EXPECT_EQ(t.events[0].value, 10);
     EXPECT_EQ(t.level.GetPelletsLeft(), 0);
+}
+
+// Each player answers to its own mapped keys: A is player 2's left.
+TEST(PimblyTest, PlayersAnswerToTheirOwnMappedKeys)
+{
+    TestLevel t;
+    t.Rows({"P...", "Q..."});
+    t.Build();
+    t.Step(0.1f);
+    t.Hold(KEY_LEFT, 2);
+    t.Step(0.05f);
+    EXPECT_EQ(t.Player(1)->GetDirection(), DIR_EAST);
+    EXPECT_EQ(t.Player(2)->GetDirection(), DIR_WEST);
+    t.Release(KEY_LEFT, 2);
+    t.Hold(KEY_LEFT, 1);
+    t.Step(0.05f);
+    EXPECT_EQ(t.Player(1)->GetDirection(), DIR_WEST);
 }

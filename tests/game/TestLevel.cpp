@@ -1,6 +1,8 @@
 // Tiny test levels and their stand-in play services.
 #include "game/TestLevel.h"
 
+#include "core/Environment.h"
+
 using Pimble::tTile;
 
 TestLevel* TestLevel::current = nullptr;
@@ -8,22 +10,22 @@ TestLevel* TestLevel::current = nullptr;
 TestLevel::TestLevel()
 {
     current = this;
-    hooks.meshBounds = [](const char*) {
+    assets.meshBounds = [](const char*) {
         tBoundingBox box;
         box.AddPoint(vector3(-0.3f, -0.3f, -0.3f));
         box.AddPoint(vector3(0.3f, 0.3f, 0.3f));
         return box;
     };
-    hooks.playSound = [](const char* name) { current->sounds.push_back(name); };
-    hooks.isMappedKeyDown = [](int32_t id) { return current->held.count(id) > 0; };
-    hooks.wasMappedKeyPressed = [](int32_t id) { return current->pressed.count(id) > 0; };
-    PlayServices::SetHooks(&hooks);
+    assets.playSound = [](const char* name) { current->sounds.push_back(name); };
+    PlayServices::SetAssets(&assets);
+    QV::Service::Environment::Instance()->SetService("Input", &input);
     level.SetEventChannel(MakeDelegate(this, &TestLevel::OnGameEvent));
 }
 
 TestLevel::~TestLevel()
 {
-    PlayServices::SetHooks(nullptr);
+    QV::Service::Environment::Instance()->RemoveService("Input");
+    PlayServices::SetAssets(nullptr);
     current = nullptr;
 }
 
@@ -72,8 +74,8 @@ void TestLevel::Build()
 {
     level.BuildUnits();
     for (int i = 0; i < 4; ++i) {
-        for (int k = 0; k < 5; ++k)
-            records[i].keys[k] = k;
+        for (int k = 0; k < 5 && i < 2; ++k)
+            records[i].keys[k] = input.MapKey(Code(k, i + 1));
         records[i].unit = level.FindPlayer(i + 1);
         if (records[i].unit)
             static_cast<CPimbly*>(records[i].unit)->SetPlayerRecord(&records[i]);
@@ -98,10 +100,20 @@ int TestLevel::Count(int unitType)
     return count;
 }
 
+int TestLevel::Code(int key, int player)
+{
+    static const int codes[2][5] = {{0xCB, 0xCD, 0xC8, 0xD0, 0x9D}, {0x1E, 0x20, 0x11, 0x1F, 0x1D}};
+    return codes[player == 2 ? 1 : 0][key];
+}
+
+void TestLevel::Hold(int key, int player) { input.KeyDown(Code(key, player)); }
+void TestLevel::Release(int key, int player) { input.KeyUp(Code(key, player)); }
+void TestLevel::Press(int key, int player) { input.PressKey(Code(key, player)); }
+
 void TestLevel::Step(float dt)
 {
+    input.Update(dt);
     level.Update(dt);
-    pressed.clear();
 }
 
 void TestLevel::Run(float seconds, float dt)

@@ -1,6 +1,6 @@
-// Tiny levels for the game tests, drawn as rows of text, with the play services replaced:
-// collision boxes of +-0.3, a record of the sounds played, keys held by id, and a record of
-// the level's events.
+// Tiny levels for the game tests, drawn as rows of text, played with a scripted input as the
+// "Input" service, assets of our own (collision boxes of +-0.3, a record of the sounds
+// played), and a record of the level's events.
 #pragma once
 
 #include "Ghost.h"
@@ -8,7 +8,8 @@
 #include "Pimbly.h"
 #include "PlayServices.h"
 
-#include <set>
+#include "support/FakeInput.h"
+
 #include <string>
 #include <vector>
 
@@ -25,17 +26,19 @@ public:
     static Pimble::tTile Flat(int32_t h = 0, uint32_t flags = 0);
     static Pimble::tTile Corners(int32_t h0, int32_t h1, int32_t h2, int32_t h3, uint32_t flags = 0);
 
-    // Makes the units and gives every player a record with keys 0 to 4.
+    // Makes the units and gives players 1 and 2 their records, with keys mapped as the play
+    // state maps them: the cursor keys and right Ctrl, and W, A, S, D and left Ctrl.
     void Build();
     CPimbly* Player(int index = 1);
     // The n-th ghost in unit order.
     CGhost* Ghost(int n = 0);
     int Count(int unitType);
 
-    void Hold(int key) { held.insert(key); }
-    void Release(int key) { held.erase(key); }
-    void Press(int key) { pressed.insert(key); }
-    // One frame: the level's update, after which key presses are forgotten.
+    // Player 1's keys by KEY_LEFT ... KEY_JUMP (player 2's with player 2).
+    void Hold(int key, int player = 1);
+    void Release(int key, int player = 1);
+    void Press(int key, int player = 1);
+    // One frame: the input's update, then the level's.
     void Step(float dt);
     // Frames of dt for the time given.
     void Run(float seconds, float dt = 0.05f);
@@ -48,8 +51,9 @@ public:
 private:
     void OnGameEvent(const tGameEvent& event) { events.push_back(event); }
 
+    static int Code(int key, int player);
+
     static TestLevel* current;
-    PlayServices::Hooks hooks;
-    std::set<int> held;
-    std::set<int> pressed;
+    PlayServices::Assets assets;
+    FakeInput input;
 };
