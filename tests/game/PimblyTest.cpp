@@ -56,8 +56,9 @@ TEST(PimblyTest, TheOppositeKeyReversesAtOnceMidTile)
     }
 }
 
-// With a record, left held against a wall to the west turns the player back on the spot;
-// without a record no key counts and it runs east.
+// With a record, left held against a wall to the west turns the player back on the spot
+// (each turn an arrival that takes no time: the update must still end); without a record no
+// key counts and it runs east.
 TEST(PimblyTest, APlayerWithoutARecordHoldsNothing)
 {
     for (bool record : {true, false}) {
