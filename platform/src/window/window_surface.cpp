@@ -1,7 +1,7 @@
 // Window pixels: the client-area surfaces, update rectangles and paint, device contexts on
 // windows, presentation of composed frames to the backend, and the system colours.
-#include "gdi_model.h"
-#include "window_model.h"
+#include "gdi/gdi_model.h"
+#include "window/window_model.h"
 
 #include "backend/backend.h"
 

@@ -1,6 +1,6 @@
 // Drawing: block transfers with ternary raster operations (plain, stretched, from DIB bits),
 // pattern fills, rectangles and single pixels.
-#include "gdi_model.h"
+#include "gdi/gdi_model.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,8 +1,8 @@
 // Processes and threads over POSIX: programs are started with posix_spawn, never through a shell.
 #include "plat/process.h"
 
-#include "file_handles.h"
-#include "file_names.h"
+#include "files/file_handles.h"
+#include "files/file_names.h"
 
 #include "plat/error.h"
 #include "plat/message.h"

@@ -1,7 +1,7 @@
 // Regions: sets of pixels kept as horizontal bands of disjoint spans, combined band by band.
-#include "gdi_model.h"
+#include "gdi/gdi_model.h"
 
-#include "window_model.h"
+#include "window/window_model.h"
 
 #include <algorithm>
 #include <cstring>

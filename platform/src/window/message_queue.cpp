@@ -1,10 +1,10 @@
 // The thread's message queue: posted messages, the quit flag, input, paint and timer messages,
 // waiting, translation and dispatch. The program runs its windows on one thread, so there is
 // one queue.
-#include "input.h"
+#include "window/input.h"
 
 #include "backend/backend.h"
-#include "window_model.h"
+#include "window/window_model.h"
 
 #include "plat/message.h"
 #include "plat/process.h"

@@ -1,7 +1,7 @@
 // Named file mappings over process memory, their handles in the kernel handle table.
 #include "plat/mapping.h"
 
-#include "file_handles.h"
+#include "files/file_handles.h"
 #include "plat/error.h"
 
 #include <map>

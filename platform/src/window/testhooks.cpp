@@ -1,7 +1,7 @@
 // Test hooks: read and drive the platform's state from tests.
 #include "plat/testhooks.h"
 
-#include "window_model.h"
+#include "window/window_model.h"
 
 namespace plat::test {
 

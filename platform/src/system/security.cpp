@@ -1,8 +1,8 @@
 // Security identifiers and the process token, drawn from the user's identity.
 #include "plat/security.h"
 
-#include "file_handles.h"
-#include "security_model.h"
+#include "files/file_handles.h"
+#include "system/security_model.h"
 
 #include "plat/error.h"
 #include "plat/time.h"

@@ -2,9 +2,9 @@
 #include "plat/testhooks_window.h"
 
 #include "backend/headless/headless_backend.h"
-#include "input.h"
-#include "registry_store.h"
-#include "security_model.h"
+#include "window/input.h"
+#include "system/registry_store.h"
+#include "system/security_model.h"
 
 #include "plat/message.h"
 

@@ -2,7 +2,7 @@
 // configuration folder, and the shell's folder keys made from the XDG folders.
 #include "plat/registry.h"
 
-#include "registry_store.h"
+#include "system/registry_store.h"
 
 #include "plat/error.h"
 

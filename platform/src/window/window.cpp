@@ -1,11 +1,11 @@
 // The in-process window model: classes, creation and destruction, window longs, procedures,
 // synchronous messages, text and the relations between windows.
-#include "window_model.h"
+#include "window/window_model.h"
 
 #include "backend/backend.h"
-#include "gdi_model.h"
-#include "hook_chain.h"
-#include "library_model.h"
+#include "gdi/gdi_model.h"
+#include "window/hook_chain.h"
+#include "process/library_model.h"
 
 #include "plat/hook.h"
 #include "plat/message.h"

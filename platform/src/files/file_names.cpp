@@ -1,5 +1,5 @@
 // File-name mapping: both separators, case-insensitive fallback lookup.
-#include "file_names.h"
+#include "files/file_names.h"
 
 #include <dirent.h>
 #include <strings.h>

@@ -1,5 +1,5 @@
 // Window hooks: the per-thread CBT hook chain.
-#include "hook_chain.h"
+#include "window/hook_chain.h"
 
 #include "plat/hook.h"
 #include "plat/process.h"

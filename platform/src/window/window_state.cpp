@@ -1,6 +1,6 @@
 // Window state: visibility, minimised and maximised windows, enabling, activation, focus,
 // capture, scroll bars, the caret, message boxes and the cursor.
-#include "window_model.h"
+#include "window/window_model.h"
 
 #include "backend/backend.h"
 

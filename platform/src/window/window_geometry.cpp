@@ -1,6 +1,6 @@
 // Window geometry: the virtual frame around client areas, window and client rectangles,
 // moving and sizing, z-order, hit tests, system metrics and rectangle helpers.
-#include "window_model.h"
+#include "window/window_model.h"
 
 #include "backend/backend.h"
 

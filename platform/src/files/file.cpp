@@ -1,8 +1,8 @@
 // File handles over POSIX file descriptors.
 #include "plat/file.h"
 
-#include "file_handles.h"
-#include "file_names.h"
+#include "files/file_handles.h"
+#include "files/file_names.h"
 
 #include "plat/error.h"
 

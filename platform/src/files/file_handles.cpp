@@ -1,5 +1,5 @@
 // The process-wide handle table.
-#include "file_handles.h"
+#include "files/file_handles.h"
 
 #include "plat/file.h"
 #include "plat/testhooks_files.h"

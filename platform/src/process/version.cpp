@@ -1,7 +1,7 @@
 // Version queries: none can be answered here.
 #include "plat/version.h"
 
-#include "file_names.h"
+#include "files/file_names.h"
 
 #include "plat/error.h"
 

@@ -1,9 +1,9 @@
 // Input into the window model: the key table, the keyboard state, and the routing of key,
 // mouse and window events to messages.
-#include "input.h"
+#include "window/input.h"
 
 #include "backend/backend.h"
-#include "window_model.h"
+#include "window/window_model.h"
 
 #include "plat/message.h"
 

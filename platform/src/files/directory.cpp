@@ -1,7 +1,7 @@
 // Folders and the current directory over POSIX.
 #include "plat/directory.h"
 
-#include "file_names.h"
+#include "files/file_names.h"
 
 #include "plat/error.h"
 

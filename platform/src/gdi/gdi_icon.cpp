@@ -1,5 +1,5 @@
 // Icons: a mask and a colour bitmap with a hot spot; the system's shared icons.
-#include "gdi_model.h"
+#include "gdi/gdi_model.h"
 
 namespace plat {
 

@@ -2,7 +2,7 @@
 // shell allocator, and a folder dialog that cannot be shown.
 #include "plat/shell.h"
 
-#include "file_names.h"
+#include "files/file_names.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,8 +1,8 @@
 // GDI objects and device contexts: bitmaps and their pixel layouts, brushes, pens, stock
 // objects, selection, object queries and copies.
-#include "gdi_model.h"
+#include "gdi/gdi_model.h"
 
-#include "window_model.h"
+#include "window/window_model.h"
 
 #include <algorithm>
 #include <cstring>

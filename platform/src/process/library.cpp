@@ -1,5 +1,5 @@
 // Dynamic libraries over dlopen.
-#include "library_model.h"
+#include "process/library_model.h"
 
 #include "plat/library.h"
 #include "plat/window.h"
