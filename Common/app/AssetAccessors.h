@@ -3,6 +3,15 @@
 // section, a font, ...), logging and giving a neutral value when something is missing. It also
 // makes, owns and releases the spline and animation objects and keeps the animation list.
 // The application class derives from it.
+//
+// What the plug-ins' asset objects must give, by type:
+//   1 Image         a KAssetImage (app/AssetImage.h): the texture is read from its first member
+//   2 ImageSection  "Section": a pointer to a tImageSection
+//   4 Sound         "Sound": the sound handle itself, as the pointer value
+//   5 Font          "Font": the KFont pointer
+//   7 Mesh          "VertexBuffer": the renderer's vertex buffer pointer; "Mesh": a Mesh::IMesh
+//                   pointer (may be null); "BoundingBox": a pointer to a tBoundingBox
+// A missing property gives the accessor's neutral value.
 #pragma once
 
 #include "app/Animation.h"
