@@ -18,15 +18,14 @@
 #include "app/FrameAssets.h"
 #include "app/IAssetLoader.h"
 #include "app/IMesh.h"
+#include "app/KRenderer.h"
+#include "app/KSound.h"
 #include "math/BoundingBox.h"
 #include "math/ImageSection.h"
-#include "math/TextureHeader.h"
 
 #include <memory>
 #include <string>
 #include <vector>
-
-class KFont;
 
 namespace QV {
 class IEnvironment;
@@ -40,11 +39,11 @@ public:
     CAssetAccessors(const CAssetAccessors&) = delete;
     CAssetAccessors& operator=(const CAssetAccessors&) = delete;
 
-    tTextureHeader* Texture(const std::string& name);
+    KTexture* Texture(const std::string& name);
     tImageSection Section(const std::string& name);
-    void* Sound(const std::string& name);
+    tSoundHandle Sound(const std::string& name);
     KFont* Font(const std::string& name);
-    void* VertexBuffer(const std::string& name);
+    KVertexBuffer* VertexBuffer(const std::string& name);
     Mesh::IMesh* Mesh(const std::string& name);
     tBoundingBox MeshBounds(const std::string& name);
     tSpline Spline(const std::string& name);
