@@ -46,7 +46,7 @@ KAsset* CAssetAccessors::Find(int type, const std::string& name, const LookupTex
     return asset;
 }
 
-tTextureHeader* CAssetAccessors::Texture(const std::string& name)
+KTexture* CAssetAccessors::Texture(const std::string& name)
 {
     static const LookupTexts texts = {"KFrameApp::Texture No AssetLoader found", "KFrameApp::Texture Texture %s not found",
                                       false};
@@ -62,12 +62,12 @@ tImageSection CAssetAccessors::Section(const std::string& name)
     return section ? *section : tImageSection();
 }
 
-void* CAssetAccessors::Sound(const std::string& name)
+tSoundHandle CAssetAccessors::Sound(const std::string& name)
 {
     static const LookupTexts texts = {"KFrameApp::Sound No AssetLoader found", "KFrameApp::Sound Sound %s not found",
                                       false};
     KAsset* asset = Find(ASSET_SOUND, name, texts);
-    return asset ? asset->GetProperty("Sound") : nullptr;
+    return asset ? reinterpret_cast<tSoundHandle>(asset->GetProperty("Sound")) : 0;
 }
 
 KFont* CAssetAccessors::Font(const std::string& name)
@@ -78,12 +78,12 @@ KFont* CAssetAccessors::Font(const std::string& name)
     return asset ? static_cast<KFont*>(asset->GetProperty("Font")) : nullptr;
 }
 
-void* CAssetAccessors::VertexBuffer(const std::string& name)
+KVertexBuffer* CAssetAccessors::VertexBuffer(const std::string& name)
 {
     static const LookupTexts texts = {"KFrameApp::VertexBuffer No AssetLoader found",
                                       "KFrameApp::VertexBuffer VertexBuffer %s not found", false};
     KAsset* asset = Find(ASSET_MESH, name, texts);
-    return asset ? asset->GetProperty("VertexBuffer") : nullptr;
+    return asset ? static_cast<KVertexBuffer*>(asset->GetProperty("VertexBuffer")) : nullptr;
 }
 
 Mesh::IMesh* CAssetAccessors::Mesh(const std::string& name)

@@ -3,21 +3,29 @@
 // section, a font, ...), logging and giving a neutral value when something is missing. It also
 // makes, owns and releases the spline and animation objects and keeps the animation list.
 // The application class derives from it.
+//
+// What the plug-ins' asset objects must give, by type:
+//   1 Image         a KAssetImage (app/AssetImage.h): the texture is read from its first member
+//   2 ImageSection  "Section": a pointer to a tImageSection
+//   4 Sound         "Sound": the sound handle itself, as the pointer value
+//   5 Font          "Font": the KFont pointer
+//   7 Mesh          "VertexBuffer": the renderer's vertex buffer pointer; "Mesh": a Mesh::IMesh
+//                   pointer (may be null); "BoundingBox": a pointer to a tBoundingBox
+// A missing property gives the accessor's neutral value.
 #pragma once
 
 #include "app/Animation.h"
 #include "app/FrameAssets.h"
 #include "app/IAssetLoader.h"
 #include "app/IMesh.h"
+#include "app/KRenderer.h"
+#include "app/KSound.h"
 #include "math/BoundingBox.h"
 #include "math/ImageSection.h"
-#include "math/TextureHeader.h"
 
 #include <memory>
 #include <string>
 #include <vector>
-
-class KFont;
 
 namespace QV {
 class IEnvironment;
@@ -31,11 +39,11 @@ public:
     CAssetAccessors(const CAssetAccessors&) = delete;
     CAssetAccessors& operator=(const CAssetAccessors&) = delete;
 
-    tTextureHeader* Texture(const std::string& name);
+    KTexture* Texture(const std::string& name);
     tImageSection Section(const std::string& name);
-    void* Sound(const std::string& name);
+    tSoundHandle Sound(const std::string& name);
     KFont* Font(const std::string& name);
-    void* VertexBuffer(const std::string& name);
+    KVertexBuffer* VertexBuffer(const std::string& name);
     Mesh::IMesh* Mesh(const std::string& name);
     tBoundingBox MeshBounds(const std::string& name);
     tSpline Spline(const std::string& name);

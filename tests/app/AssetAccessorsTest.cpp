@@ -6,6 +6,7 @@
 #include "app/Mesh.h"
 #include "core/Environment.h"
 #include "io/TempFolder.h"
+#include "support/FakeFont.h"
 #include "support/LogViewer.h"
 
 #include <gtest/gtest.h>
@@ -81,9 +82,10 @@ TEST_F(AssetAccessorsTest, EachAccessorHandsOutItsPartOfTheObject)
     sectionObject.parts["Section"] = &section;
     Attach(ASSET_IMAGESECTION, "Floor.Earth", &sectionObject);
 
-    int soundHandle = 0, fontObject = 0, vertexBuffer = 0;
+    FakeFont fontObject;
+    int vertexBuffer = 0;
     PropertyAsset sound, font;
-    sound.parts["Sound"] = &soundHandle;
+    sound.parts["Sound"] = reinterpret_cast<void*>(intptr_t(17));  // the handle is the value itself
     font.parts["Font"] = &fontObject;
     Attach(ASSET_SOUND, "EatDot", &sound);
     Attach(ASSET_FONT, "GUI", &font);
@@ -102,9 +104,9 @@ TEST_F(AssetAccessorsTest, EachAccessorHandsOutItsPartOfTheObject)
     EXPECT_EQ(copy.x, 1);
     EXPECT_EQ(copy.width, 3);
     EXPECT_EQ(copy.flags, tImageSection::MIRROR_H);
-    EXPECT_EQ(assets.Sound("EatDot"), &soundHandle);
-    EXPECT_EQ(static_cast<void*>(assets.Font("GUI")), &fontObject);
-    EXPECT_EQ(assets.VertexBuffer("Pimbly"), &vertexBuffer);
+    EXPECT_EQ(assets.Sound("EatDot"), 17);
+    EXPECT_EQ(assets.Font("GUI"), &fontObject);
+    EXPECT_EQ(static_cast<void*>(assets.VertexBuffer("Pimbly")), &vertexBuffer);
     EXPECT_EQ(assets.Mesh("Pimbly"), &mesh);
     tBoundingBox bounds = assets.MeshBounds("Pimbly");
     EXPECT_EQ(bounds.min.z, 0.0f);
@@ -129,7 +131,7 @@ TEST_F(AssetAccessorsTest, MissingAssetsLogTheirNameAndGiveNeutralValues)
              tImageSection s = a.Section("Floor.Lava");
              return !s.texture && s.width == 0 && s.height == 0 && s.u1 == 0.0f;
          }},
-        {"KFrameApp::Sound Sound EatGhost not found", [](CAssetAccessors& a) { return !a.Sound("EatGhost"); }},
+        {"KFrameApp::Sound Sound EatGhost not found", [](CAssetAccessors& a) { return a.Sound("EatGhost") == 0; }},
         {"KFrameApp::Font Font Display not found", [](CAssetAccessors& a) { return !a.Font("Display"); }},
         {"KFrameApp::VertexBuffer VertexBuffer Ghost not found", [](CAssetAccessors& a) { return !a.VertexBuffer("Ghost"); }},
         {"KFrameApp::Mesh Mesh Ghost not found", [](CAssetAccessors& a) { return !a.Mesh("Ghost"); }},
