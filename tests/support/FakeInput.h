@@ -29,6 +29,7 @@ public:
     QV::IEnvironment* initEnvironment = nullptr;
     HWND initWindow = nullptr;
 
+    using KInput::Init;
     bool Init(QV::IEnvironment* environment, HWND window) override;
     void Exit() override { ++exitCount; }
     void Update(float elapsedSeconds) override;
