@@ -2,6 +2,7 @@
 
 #include "Grafik/ImageData.h"
 #include "Grafik/ImageFormatManager.h"
+#include "app/AssetLoader.h"
 #include "app/PluginInterface.h"
 #include "Grafik/PixelFormat.h"
 #include "core/Environment.h"
@@ -33,6 +34,7 @@ CKFrameApp::CKFrameApp()
     locator->SetService("GlobalQueue", static_cast<IEventQueue*>(CEventQueue::Instance()));
     locator->SetService("ImageLoader", ImageFormatManager::Instance());
     locator->SetService("SubclassManager", &subclassManager);
+    locator->SetService("AssetLoader", Kelvra::Asset::KAssetLoader::Instance());
     locator->SetService("Logger", &logger);
 
     IEventQueue* queue = CEventQueue::Instance();
@@ -57,6 +59,7 @@ CKFrameApp::~CKFrameApp()
     locator->RemoveService("GlobalQueue");
     locator->RemoveService("ImageLoader");
     locator->RemoveService("SubclassManager");
+    locator->RemoveService("AssetLoader");
     // The logger dies with the application, so it must not stay findable.
     locator->RemoveService("Logger");
 }
@@ -93,7 +96,10 @@ bool CKFrameApp::CreateAppWindow(DWORD style, int width, int height, const char*
         DestroyMenu(menu);
         menu = nullptr;
     }
-    // The asset project named by a derived class is loaded here, once the asset loader exists.
+    if (!assetProjectName.empty()) {
+        if (auto* loader = dynamic_cast<Kelvra::Asset::IAssetLoader*>(Locator()->GetService("AssetLoader")))
+            loader->LoadProject(assetProjectName.c_str());
+    }
     return window != nullptr;
 }
 
@@ -219,7 +225,10 @@ void CKFrameApp::RunShutdown()
     if (renderer)
         renderer->ReleaseAssets();
     UnloadPlugins();
-    // The asset loader's definitions are released here once it exists.
+    if (auto* loader = dynamic_cast<Kelvra::Asset::IAssetLoader*>(Locator()->GetService("AssetLoader"))) {
+        loader->ReleaseAll();
+        Locator()->RemoveService("AssetLoader");
+    }
     DestroyWindow(window);
 }
 

@@ -6,6 +6,7 @@
 // shutdown.
 #pragma once
 
+#include "app/AssetAccessors.h"
 #include "app/Framework.h"
 #include "app/GameStateManager.h"
 #include "app/KRenderer.h"
@@ -25,7 +26,8 @@ class CKFrameApp : public IGameStateManager<KRenderer>,
                    public Console,
                    public EventListener<QV::Gamebase::tKFrameEvent>,
                    public IGlobalEventListener,
-                   public QV::Gamebase::Framework {
+                   public QV::Gamebase::Framework,
+                   public CAssetAccessors {
 public:
     // The fixed simulation step: the single-precision 0.05 widened to double.
     static constexpr double FIXED_STEP = static_cast<double>(0.05f);
@@ -95,9 +97,6 @@ protected:
     // One frame drawn as the loop draws it, when the renderer begins a scene.
     void DrawFrame();
     void SetCursorHandle(HCURSOR cursor);
-    // The asset objects the frame makes itself (splines, animations), and their release.
-    virtual void BuildAssetObjects() {}
-    virtual void ReleaseAssetObjects() {}
 
     std::string windowClassName = "KFrameWndClass";
     std::string assetProjectName;

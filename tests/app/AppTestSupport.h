@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-// The path of a test plug-in library in the program folder ("fake_sound" -> ".../fake_sound.dll").
-inline std::string PluginPath(const char* name) { return std::string(QV_PROGRAM_DIR) + "/" + name + ".dll"; }
+// The path of a test plug-in library in the tests folder ("fake_sound" -> ".../fake_sound.dll").
+inline std::string PluginPath(const char* name) { return std::string(QV_TEST_DIR) + "/" + name + ".dll"; }
 
 // Registered as "PluginLog" while it lives; the test plug-ins send it "<kind>.<what>".
 class PluginLog : public QV::Service::Service {

@@ -1,21 +1,16 @@
-# Application frame: plug-in libraries for the loading tests, built from the shared fakes
-# beside the program, each with its own copy of the engine and only GetInterface visible.
-set(QV_FAKE_PLUGIN_SOURCES
-  ${CMAKE_CURRENT_SOURCE_DIR}/app/plugins/FakePlugin.cpp
+# Application frame: plug-in libraries for the loading tests, built from the shared fakes in
+# the tests folder, each with its own copy of the engine and only GetInterface visible.
+# The fakes stay in the test program too, so they are added after the recipe claimed its source.
+set(QV_FAKE_SUPPORT_SOURCES
   ${CMAKE_CURRENT_SOURCE_DIR}/support/FakeRenderer.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/support/FakeFont.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/support/FakeInput.cpp)
-get_target_property(qv_app_test_sources qvtests SOURCES)
-list(REMOVE_ITEM qv_app_test_sources ${CMAKE_CURRENT_SOURCE_DIR}/app/plugins/FakePlugin.cpp)
-set_property(TARGET qvtests PROPERTY SOURCES ${qv_app_test_sources})
 
 function(qv_fake_plugin name)
-  add_library(${name} MODULE ${QV_FAKE_PLUGIN_SOURCES})
+  qv_add_test_module(${name} SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/app/plugins/FakePlugin.cpp LIBS qv_app)
+  target_sources(${name} PRIVATE ${QV_FAKE_SUPPORT_SOURCES})
   target_compile_definitions(${name} PRIVATE ${ARGN})
   target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
-  target_link_libraries(${name} PRIVATE qvcommon)
-  set_target_properties(${name} PROPERTIES PREFIX "" SUFFIX ".so" LIBRARY_OUTPUT_DIRECTORY ${QV_PROGRAM_DIR}
-    CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
   add_dependencies(qvtests ${name})
 endfunction()
 
