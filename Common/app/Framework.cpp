@@ -105,35 +105,26 @@ KMusic* Framework::LoadMusic(const char* library)
     return music;
 }
 
+// A set plug-in is stopped, unregistered and forgotten, and its library freed.
+template <typename T>
+void UnloadOne(T*& plugin, HMODULE& library, const char* service)
+{
+    if (!plugin)
+        return;
+    plugin->Exit();
+    Locator()->RemoveService(service);
+    plugin = nullptr;
+    if (library) {
+        FreeLibrary(library);
+        library = nullptr;
+    }
+}
+
 void Framework::UnloadPlugins()
 {
-    if (sound) {
-        sound->Exit();
-        Locator()->RemoveService("Sound");
-        sound = nullptr;
-        if (soundLibrary) {
-            FreeLibrary(soundLibrary);
-            soundLibrary = nullptr;
-        }
-    }
-    if (music) {
-        music->Exit();
-        Locator()->RemoveService("Music");
-        music = nullptr;
-        if (musicLibrary) {
-            FreeLibrary(musicLibrary);
-            musicLibrary = nullptr;
-        }
-    }
-    if (input) {
-        input->Exit();
-        Locator()->RemoveService("Input");
-        input = nullptr;
-        if (inputLibrary) {
-            FreeLibrary(inputLibrary);
-            inputLibrary = nullptr;
-        }
-    }
+    UnloadOne(sound, soundLibrary, "Sound");
+    UnloadOne(music, musicLibrary, "Music");
+    UnloadOne(input, inputLibrary, "Input");
 }
 
 void Framework::ParseCommandLine()
