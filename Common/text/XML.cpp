@@ -105,9 +105,9 @@ void XML::DropScratchState()
 void XML::Clear()
 {
     DropScratchState();
-    // The top-level elements go with a scratch container; the root keeps its attributes.
-    XMLElement discarded;
-    root.MoveChildrenTo(&discarded);
+    // The root keeps its attributes.
+    root.DeleteChildren();
+    arena.Release();
     declaration.ClearAll();
     declaration = XMLElement();
 }
@@ -298,7 +298,7 @@ bool HoldsNonSpace(const char* text, size_t length)
     return false;
 }
 
-bool SameText(const std::string& text, const char* bytes, size_t length)
+bool SameText(std::string_view text, const char* bytes, size_t length)
 {
     return text.size() == length && std::memcmp(text.data(), bytes, length) == 0;
 }
@@ -440,7 +440,7 @@ bool XML::AddAttributePart(XMLElement* element, const char* tag, size_t length, 
     StripQuotes(value, valueLength, '"');
     StripQuotes(value, valueLength, '\'');
     // A repeated name keeps its first position and takes the last value.
-    std::string* slot = nullptr;
+    std::pmr::string* slot = nullptr;
     for (auto& attribute : element->attributes)
         if (SameText(attribute.first, name, nameLength)) {
             slot = &attribute.second;
@@ -449,7 +449,7 @@ bool XML::AddAttributePart(XMLElement* element, const char* tag, size_t length, 
     if (slot) {
         slot->clear();
     } else {
-        element->attributes.emplace_back(std::string(name, nameLength), std::string());
+        element->attributes.emplace_back(std::string_view(name, nameLength), std::string_view());
         slot = &element->attributes.back().second;
     }
     XMLAppendDecoded(*slot, value, valueLength);
@@ -458,7 +458,7 @@ bool XML::AddAttributePart(XMLElement* element, const char* tag, size_t length, 
 
 XMLElement* XML::SplitElementTag(const char* tag, size_t length)
 {
-    std::unique_ptr<XMLElement> element(new XMLElement);
+    std::unique_ptr<XMLElement> element(XMLElement::NewIn(&arena));
     // The parts ended by a blank, as [start, end) offsets; the list is kept between tags.
     partBounds.clear();
     char quote = 0;
@@ -579,7 +579,7 @@ bool XML::CloseElement(const char* name, size_t length)
 {
     if (!openElement || !SameText(openElement->name, name, length)) {
         // A closing tag with no element open is refused as a mismatch.
-        std::string openName = openElement ? openElement->name : std::string();
+        std::string openName = openElement ? openElement->GetName() : std::string();
         Log("mismatching closed tag! (%s != %s)", openName.c_str(), std::string(name, length).c_str());
         return false;
     }
@@ -726,7 +726,7 @@ private:
         const std::string& lineEnd = LineEndText();
         Indent(depth);
         out += '<';
-        const std::string& name = element->name;
+        const auto& name = element->name;
         out += name;
         if (!element->attributes.empty()) {
             if (!name.empty())
@@ -742,7 +742,7 @@ private:
                 out += '"';
             }
         }
-        const std::string& content = element->content;
+        const auto& content = element->content;
         if (!element->firstChild && content.empty()) {
             out += " />";
             out += lineEnd;

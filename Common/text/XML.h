@@ -9,10 +9,13 @@
 // All messages go to the plain log channel.
 #pragma once
 
+#include "text/XMLArena.h"
 #include "text/XMLElement.h"
 #include "text/XMLIterator.h"
 
 #include <cstddef>
+#include <memory>
+#include <memory_resource>
 #include <string>
 #include <utility>
 #include <vector>
@@ -101,6 +104,8 @@ private:
     std::string IncludePath(const std::string& location) const;
 
     std::string path;
+    // Holds the elements and texts the reader builds; emptied by Clear.
+    XMLArena arena;
     mutable QV::Strings::XMLElement root;
     QV::Strings::XMLElement* openElement = nullptr;
     // Owned while it has no parent (during a parse); otherwise the root container owns it.
