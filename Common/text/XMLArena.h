@@ -1,7 +1,7 @@
 // XMLArena: the memory of the elements and texts a document's reader builds. Hands out
 // pieces of 64 KB blocks front to back and gives nothing back before Release, which frees
-// every block at once. Blocks that small come from the heap's free lists, so documents
-// loaded one after another reuse the same memory.
+// every block at once. Freed blocks wait in a bounded per-thread cache, so documents
+// loaded one after another reuse memory that is already mapped.
 #pragma once
 
 #include <cstddef>
@@ -16,9 +16,15 @@ public:
 
     void Release();
 
+    // Set once an element from elsewhere is attached below one of this arena's elements:
+    // from then on deleting a subtree of the arena must look at every element in it.
+    void MarkForeignChild() { holdsForeign = true; }
+    bool HoldsForeignChildren() const { return holdsForeign; }
+
 private:
     struct Block {
         Block* next;
+        size_t size;
     };
     static constexpr size_t kBlockSize = 64 * 1024;
 
@@ -30,4 +36,5 @@ private:
     Block* blocks = nullptr;
     char* cursor = nullptr;
     char* limit = nullptr;
+    bool holdsForeign = false;
 };

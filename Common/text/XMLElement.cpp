@@ -4,6 +4,7 @@
 #include "text/XMLElement.h"
 
 #include "core/Log.h"
+#include "text/XMLArena.h"
 #include "text/XMLEntities.h"
 #include "text/XMLSchema.h"
 
@@ -107,6 +108,11 @@ void XMLElement::DeleteSiblings(XMLElement* first)
     while (pending) {
         XMLElement* element = pending;
         pending = element->nextSibling;
+        if (element->inArena && !XMLHasTypeDefinitions() &&
+            !static_cast<XMLArena*>(element->Resource())->HoldsForeignChildren()) {
+            // The whole subtree lives in the arena and nothing refers to it.
+            continue;
+        }
         if (element->firstChild) {
             element->lastChild->nextSibling = pending;
             pending = element->firstChild;
@@ -204,6 +210,8 @@ void XMLElement::AddChild(XMLElement* child)
 {
     if (!child)
         return;
+    if (inArena && (!child->inArena || child->Resource() != Resource()))
+        static_cast<XMLArena*>(Resource())->MarkForeignChild();
     child->parent = this;
     child->previousSibling = lastChild;
     child->nextSibling = nullptr;
