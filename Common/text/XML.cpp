@@ -13,6 +13,10 @@
 #include <cstring>
 #include <memory>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 using QV::Strings::XMLElement;
 
 namespace {
@@ -240,10 +244,21 @@ namespace {
 // The first '<' or '>' in [from, end), or end.
 const char* FindTagEnd(const char* from, const char* end)
 {
-    const char* close = static_cast<const char*>(std::memchr(from, '>', static_cast<size_t>(end - from)));
-    const char* limit = close ? close : end;
-    const char* open = static_cast<const char*>(std::memchr(from, '<', static_cast<size_t>(limit - from)));
-    return open ? open : limit;
+#if defined(__SSE2__)
+    // Sixteen bytes at a time: most tags end within a few blocks.
+    const __m128i open = _mm_set1_epi8('<');
+    const __m128i close = _mm_set1_epi8('>');
+    while (end - from >= 16) {
+        __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+        int mask = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(block, open), _mm_cmpeq_epi8(block, close)));
+        if (mask)
+            return from + __builtin_ctz(static_cast<unsigned>(mask));
+        from += 16;
+    }
+#endif
+    while (from < end && *from != '<' && *from != '>')
+        ++from;
+    return from;
 }
 
 // The first "]]" at or after from; null when there is none.
@@ -419,22 +434,18 @@ void XML::AppendDecodedText(XMLElement* element)
     element->cdata = false;
 }
 
-bool XML::AddAttributePart(XMLElement* element, const char* tag, size_t length, size_t start, size_t end)
+bool XML::AddAttributePart(XMLElement* element, const char* tag, size_t length, const TagPart& part)
 {
-    const char* equals = static_cast<const char*>(std::memchr(tag + start, '=', length - start));
-    if (!equals) {
-        Log("no param set (kein '=') ");
+    if (part.equals == kNoEquals) {
+        // The first '=' after the part's start lies beyond it, or there is none.
+        bool later = std::memchr(tag + part.end, '=', length - part.end) != nullptr;
+        Log(later ? "no param set ('=' zuweit weg)" : "no param set (kein '=') ");
         return false;
     }
-    size_t equalsAt = static_cast<size_t>(equals - tag);
-    if (equalsAt >= end) {
-        Log("no param set ('=' zuweit weg)");
-        return false;
-    }
-    const char* name = tag + start;
-    size_t nameLength = equalsAt - start;
-    const char* value = equals + 1;
-    size_t valueLength = end - equalsAt - 1;
+    const char* name = tag + part.start;
+    size_t nameLength = part.equals - part.start;
+    const char* value = tag + part.equals + 1;
+    size_t valueLength = part.end - part.equals - 1;
     StripQuotes(name, nameLength, '"');
     StripQuotes(name, nameLength, '\'');
     StripQuotes(value, valueLength, '"');
@@ -459,45 +470,69 @@ bool XML::AddAttributePart(XMLElement* element, const char* tag, size_t length, 
 XMLElement* XML::SplitElementTag(const char* tag, size_t length)
 {
     std::unique_ptr<XMLElement> element(XMLElement::NewIn(&arena));
-    // The parts ended by a blank, as [start, end) offsets; the list is kept between tags.
-    partBounds.clear();
-    char quote = 0;
+    // The parts ended by a blank, with the first '=' of each; the list is kept between tags.
+    tagParts.clear();
     bool haveName = false;
-    size_t partStart = 0;
-    for (size_t i = 0; i < length; ++i) {
+    bool quoted = false;
+    TagPart part{0, 0, kNoEquals};
+    size_t i = 0;
+    while (i < length) {
         char c = tag[i];
-        if (quote) {
-            if (c == quote)
-                quote = 0;
-            continue;
-        }
         if (c == '"' || c == '\'') {
-            quote = c;
+            // A quoted stretch: only the same quote closes it. Once the part has its '=',
+            // nothing inside matters.
+            size_t from = i + 1;
+            const char* closing = nullptr;
+            if (part.equals != kNoEquals) {
+                closing = static_cast<const char*>(std::memchr(tag + from, c, length - from));
+            } else {
+                for (size_t j = from; j < length; ++j) {
+                    if (tag[j] == c) {
+                        closing = tag + j;
+                        break;
+                    }
+                    if (tag[j] == '=' && part.equals == kNoEquals)
+                        part.equals = j;
+                }
+            }
+            if (!closing) {
+                quoted = true;
+                break;
+            }
+            i = static_cast<size_t>(closing - tag) + 1;
             continue;
         }
-        if (!IsTagSeparator(c))
-            continue;
-        if (!haveName) {
-            element->name.assign(tag, i);
-            haveName = true;
-        } else if (i > partStart) {
-            partBounds.emplace_back(partStart, i);
+        if (c == '=' && part.equals == kNoEquals)
+            part.equals = i;
+        if (IsTagSeparator(c)) {
+            if (!haveName) {
+                element->name.assign(tag, i);
+                haveName = true;
+            } else if (i > part.start) {
+                part.end = i;
+                tagParts.push_back(part);
+            }
+            part = TagPart{i + 1, 0, kNoEquals};
         }
-        partStart = i + 1;
+        ++i;
     }
     if (!haveName)
         element->name.assign(tag, length);
+    bool lastPart = haveName && length > part.start;
     // The parts ended by a blank are checked before an open quote at the end is reported.
-    element->attributes.reserve(partBounds.size() + (haveName && length > partStart ? 1 : 0));
-    for (const auto& part : partBounds)
-        if (!AddAttributePart(element.get(), tag, length, part.first, part.second))
+    element->attributes.reserve(tagParts.size() + (lastPart ? 1 : 0));
+    for (const TagPart& done : tagParts)
+        if (!AddAttributePart(element.get(), tag, length, done))
             return nullptr;
-    if (quote) {
+    if (quoted) {
         Log("Parse error - no closing '\"'");
         return nullptr;
     }
-    if (haveName && length > partStart && !AddAttributePart(element.get(), tag, length, partStart, length))
-        return nullptr;
+    if (lastPart) {
+        part.end = length;
+        if (!AddAttributePart(element.get(), tag, length, part))
+            return nullptr;
+    }
     return element.release();
 }
 
