@@ -241,6 +241,23 @@ bool XML::RunParse(const char* bytes, size_t length)
 
 namespace {
 
+// Bytes that mean something when a tag is split: quotes, '=' and the separators.
+// Built at compile time: documents are read during static initialisation too.
+struct TagByteTable {
+    bool special[256];
+};
+
+constexpr TagByteTable MakeTagByteTable()
+{
+    TagByteTable table{};
+    const char bytes[] = "\"'= \t\r\n";
+    for (size_t i = 0; i + 1 < sizeof bytes; ++i)
+        table.special[static_cast<unsigned char>(bytes[i])] = true;
+    return table;
+}
+
+constexpr TagByteTable kTagBytes = MakeTagByteTable();
+
 // The first '<' or '>' in [from, end), or end.
 const char* FindTagEnd(const char* from, const char* end)
 {
@@ -315,7 +332,13 @@ bool HoldsNonSpace(const char* text, size_t length)
 
 bool SameText(std::string_view text, const char* bytes, size_t length)
 {
-    return text.size() == length && std::memcmp(text.data(), bytes, length) == 0;
+    if (text.size() != length)
+        return false;
+    // Names are short: a plain loop beats a call.
+    for (size_t i = 0; i < length; ++i)
+        if (text[i] != bytes[i])
+            return false;
+    return true;
 }
 
 // The bytes between a pair of the given quotes, or all of them.
@@ -357,7 +380,7 @@ bool XML::Parse(const char* bytes, size_t length)
             continue;
         }
         const char* scan = tag;
-        if (static_cast<size_t>(end - tag) >= kCDATAStartLength && std::memcmp(tag, kCDATAStart, kCDATAStartLength) == 0) {
+        if (tag < end && *tag == '!') {
             // Inside a CDATA section '<' and '>' are bytes of the tag.
             const char* cdataEnd = FindCDATAEnd(tag + kCDATAStartLength, end);
             if (!cdataEnd) {
@@ -477,6 +500,10 @@ XMLElement* XML::SplitElementTag(const char* tag, size_t length)
     TagPart part{0, 0, kNoEquals};
     size_t i = 0;
     while (i < length) {
+        while (i < length && !kTagBytes.special[static_cast<unsigned char>(tag[i])])
+            ++i;
+        if (i == length)
+            break;
         char c = tag[i];
         if (c == '"' || c == '\'') {
             // A quoted stretch: only the same quote closes it. Once the part has its '=',
@@ -548,7 +575,7 @@ bool XML::ParseTagText(const char* tag, size_t length)
         return false;
     }
     // Only a tag that begins as a comment is one; "!--" inside an attribute value is data.
-    if (length >= 3 && std::memcmp(tag, "!--", 3) == 0)
+    if (length >= 3 && tag[0] == '!' && tag[1] == '-' && tag[2] == '-')
         return true;
     TrimText();
 
@@ -576,7 +603,7 @@ bool XML::ParseTagText(const char* tag, size_t length)
     } else if (tag[length - 1] == '/') {
         --length;
         kind = TagKind::SelfClosing;
-    } else if (length >= kCDATAStartLength && std::memcmp(tag, kCDATAStart, kCDATAStartLength) == 0) {
+    } else if (tag[0] == '!' && length >= kCDATAStartLength && std::memcmp(tag, kCDATAStart, kCDATAStartLength) == 0) {
         if (length < kCDATAStartLength + 2 || tag[length - 1] != ']' || tag[length - 2] != ']') {
             Log("XML::ParseTag CDATA not closed correctly");
             return false;
@@ -605,7 +632,7 @@ bool XML::ParseTagText(const char* tag, size_t length)
 bool XML::IsPlainName(const char* text, size_t length)
 {
     for (size_t i = 0; i < length; ++i)
-        if (IsTagSeparator(text[i]) || text[i] == '"' || text[i] == '\'')
+        if (kTagBytes.special[static_cast<unsigned char>(text[i])])
             return false;
     return true;
 }
