@@ -41,12 +41,12 @@ std::string Text(HKEY root, const char* key, const char* name)
 
 DWORD RunHelper(const std::string& arguments)
 {
-    std::string line = "\"" QV_PROGRAM_DIR "/qvwinhelper\" " + arguments;
+    std::string line = "\"" QV_TEST_DIR "/qvwinhelper\" " + arguments;
     std::vector<char> writable(line.begin(), line.end());
     writable.push_back(0);
     STARTUPINFOA startup{};
     PROCESS_INFORMATION process{};
-    if (!CreateProcessA(QV_PROGRAM_DIR "/qvwinhelper", writable.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+    if (!CreateProcessA(QV_TEST_DIR "/qvwinhelper", writable.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
                         &startup, &process))
         return 0xFFFF;
     WaitForSingleObject(process.hProcess, INFINITE);

@@ -28,7 +28,7 @@ std::vector<std::string> Lines(const std::string& text)
     return lines;
 }
 
-const std::string kHelper = QV_PROGRAM_DIR "/qvwinhelper";
+const std::string kHelper = QV_TEST_DIR "/qvwinhelper";
 
 // A colour bitmap with the given pixels (row by row), for icons and regions.
 HBITMAP MakeBitmap(int width, int height, const std::vector<COLORREF>& pixels)

@@ -29,7 +29,7 @@ struct Module {
 
     Module()
     {
-        handle = CWnd::LoadModule(QV_PROGRAM_DIR "/qvwndmodule.dll");
+        handle = CWnd::LoadModule(QV_TEST_DIR "/qvwndmodule.dll");
         if (!handle)
             return;
         Bind(fromHandle, "QvWndModuleFromHandle");
@@ -99,10 +99,10 @@ TEST(WndModule, LoadedLibrariesJoinTheListUntilFreed)
     RegisterPlainClass();
     CWndHelper* helper = CWndHelper::Instance();
     ASSERT_NE(helper, nullptr);
-    HMODULE module = CWnd::LoadModule(QV_PROGRAM_DIR "/QVWNDMODULE.DLL");  // found ignoring case
+    HMODULE module = CWnd::LoadModule(QV_TEST_DIR "/QVWNDMODULE.DLL");  // found ignoring case
     ASSERT_NE(module, nullptr);
     EXPECT_EQ(helper->Libraries().Lookup(module), module);
     EXPECT_TRUE(CWnd::FreeModule(module));
     EXPECT_EQ(helper->Libraries().Lookup(module), nullptr);
-    EXPECT_EQ(CWnd::LoadModule(QV_PROGRAM_DIR "/nothing-here.dll"), nullptr);
+    EXPECT_EQ(CWnd::LoadModule(QV_TEST_DIR "/nothing-here.dll"), nullptr);
 }

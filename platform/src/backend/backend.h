@@ -3,7 +3,7 @@
 // chosen by name when first needed.
 #pragma once
 
-#include "window_model.h"
+#include "window/window_model.h"
 
 #include <memory>
 

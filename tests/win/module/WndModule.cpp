@@ -2,6 +2,8 @@
 // the tests load it to see that both copies share one handle map and one creating-window slot.
 #include "win/Wnd.h"
 
+#include "plat/export.h"
+
 namespace {
 
 class ModuleWnd : public CWnd {
@@ -18,23 +20,23 @@ public:
 
 extern "C" {
 
-CWnd* QvWndModuleFromHandle(HWND window)
+QV_EXPORT CWnd* QvWndModuleFromHandle(HWND window)
 {
     return CWnd::FromHandle(window);
 }
 
-CWndHelper* QvWndModuleHelper()
+QV_EXPORT CWndHelper* QvWndModuleHelper()
 {
     return CWndHelper::Instance();
 }
 
-CWnd** QvWndModuleCreatingWindowSlot()
+QV_EXPORT CWnd** QvWndModuleCreatingWindowSlot()
 {
     return CWnd::CreatingWindowSlot();
 }
 
 // A window made in this module by an object of this module's own class.
-CWnd* QvWndModuleCreateWindow(const char* className)
+QV_EXPORT CWnd* QvWndModuleCreateWindow(const char* className)
 {
     auto* wnd = new ModuleWnd;
     tRect rect(0, 0, 30, 30);
@@ -45,7 +47,7 @@ CWnd* QvWndModuleCreateWindow(const char* className)
     return wnd;
 }
 
-void QvWndModuleDelete(CWnd* wnd)
+QV_EXPORT void QvWndModuleDelete(CWnd* wnd)
 {
     delete wnd;
 }

@@ -2,7 +2,7 @@
 // keyboard, mouse, focus, size, position, exposure and close requests become the model's input.
 #include "backend/backend.h"
 
-#include "input.h"
+#include "window/input.h"
 
 #include "plat/time.h"
 

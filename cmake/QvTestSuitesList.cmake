@@ -1,0 +1,23 @@
+# Run by ctest: lists the suites of QV_SUITES_PROGRAM and adds one test for each.
+if(NOT EXISTS "${QV_SUITES_PROGRAM}")
+  add_test(NOT_BUILT "${QV_SUITES_PROGRAM}")
+  return()
+endif()
+execute_process(COMMAND "${QV_SUITES_PROGRAM}" --gtest_list_tests
+  OUTPUT_VARIABLE listing RESULT_VARIABLE result TIMEOUT 120)
+if(NOT result EQUAL 0)
+  add_test(LISTING_FAILED "${QV_SUITES_PROGRAM}" --gtest_list_tests)
+  return()
+endif()
+string(REPLACE ";" "\\;" listing "${listing}")
+string(REPLACE "\n" ";" lines "${listing}")
+foreach(line IN LISTS lines)
+  # Suite lines start at the margin and end in '.', perhaps followed by "  # TypeParam = ...".
+  if(line MATCHES "^([^ #]+)\\.( |$)")
+    set(suite "${CMAKE_MATCH_1}")
+    add_test("${suite}" "${QV_SUITES_PROGRAM}" "--gtest_filter=${suite}.*")
+    if(QV_SUITES_ENVIRONMENT)
+      set_tests_properties("${suite}" PROPERTIES ENVIRONMENT "${QV_SUITES_ENVIRONMENT}")
+    endif()
+  endif()
+endforeach()

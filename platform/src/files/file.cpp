@@ -1,0 +1,240 @@
+// File handles over POSIX file descriptors.
+#include "plat/file.h"
+
+#include "files/file_handles.h"
+#include "files/file_names.h"
+
+#include "plat/error.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace plat {
+
+struct FileObject : KernelObject {
+    int descriptor = -1;
+    bool canRead = false;
+    bool canWrite = false;
+    ~FileObject() override
+    {
+        if (descriptor >= 0)
+            close(descriptor);
+    }
+};
+
+static FileObject* FindFile(HANDLE handle)
+{
+    if (handle == nullptr || handle == INVALID_HANDLE_VALUE)
+        return nullptr;
+    return FindHandleAs<FileObject>(handle);
+}
+
+static DWORD OpenError(int error)
+{
+    switch (error) {
+    case ENOENT: return ERROR_FILE_NOT_FOUND;
+    case ENOTDIR: return ERROR_PATH_NOT_FOUND;
+    case EEXIST: return ERROR_FILE_EXISTS;
+    case ENOSPC:
+    case EDQUOT: return ERROR_DISK_FULL;
+    default: return ERROR_ACCESS_DENIED;
+    }
+}
+
+static HANDLE OpenNative(const std::string& name, DWORD access, DWORD creation)
+{
+    if (name.empty())
+        return INVALID_HANDLE_VALUE;
+    bool wantRead = access & GENERIC_READ;
+    bool wantWrite = access & GENERIC_WRITE;
+    int flags = O_CLOEXEC;
+    if (wantRead && wantWrite)
+        flags |= O_RDWR;
+    else if (wantWrite)
+        flags |= O_WRONLY;
+    else
+        flags |= O_RDONLY;
+
+    switch (creation) {
+    case CREATE_NEW: flags |= O_CREAT | O_EXCL; break;
+    case CREATE_ALWAYS: flags |= O_CREAT | O_TRUNC; break;
+    case OPEN_EXISTING: break;
+    case OPEN_ALWAYS: flags |= O_CREAT; break;
+    case TRUNCATE_EXISTING: flags |= O_TRUNC; break;
+    default: return INVALID_HANDLE_VALUE;
+    }
+    if ((flags & O_TRUNC) && !wantWrite)
+        return INVALID_HANDLE_VALUE;
+
+    std::string path = NativeFileName(name);
+    // Non-blocking, so that a FIFO or device refuses at once instead of waiting for a peer.
+    int descriptor = open(path.c_str(), flags | O_NONBLOCK, 0666);
+    if (descriptor < 0) {
+        SetLastError(OpenError(errno));
+        return INVALID_HANDLE_VALUE;
+    }
+    struct stat info;
+    if (fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) {
+        close(descriptor);
+        SetLastError(ERROR_ACCESS_DENIED);
+        return INVALID_HANDLE_VALUE;
+    }
+    fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
+    FileObject* file = new FileObject;
+    file->descriptor = descriptor;
+    file->canRead = wantRead;
+    file->canWrite = wantWrite;
+    return AddHandle(file);
+}
+
+}  // namespace plat
+
+HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD, LPSECURITY_ATTRIBUTES, DWORD creation, DWORD, HANDLE)
+{
+    if (!name)
+        return INVALID_HANDLE_VALUE;
+    return plat::OpenNative(name, access, creation);
+}
+
+HANDLE CreateFileW(LPCWSTR name, DWORD access, DWORD, LPSECURITY_ATTRIBUTES, DWORD creation, DWORD, HANDLE)
+{
+    std::string narrow;
+    if (!plat::WideToNativeBytes(name, narrow))
+        return INVALID_HANDLE_VALUE;
+    return plat::OpenNative(narrow, access, creation);
+}
+
+BOOL ReadFile(HANDLE handle, LPVOID buffer, DWORD count, LPDWORD bytesRead, LPOVERLAPPED)
+{
+    if (bytesRead)
+        *bytesRead = 0;
+    plat::FileObject* file = plat::FindFile(handle);
+    if (!file || !file->canRead || (count && !buffer))
+        return FALSE;
+    DWORD total = 0;
+    char* target = static_cast<char*>(buffer);
+    while (total < count) {
+        ssize_t got = read(file->descriptor, target + total, count - total);
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            if (bytesRead)
+                *bytesRead = total;
+            return FALSE;
+        }
+        if (got == 0)
+            break;  // end of file
+        total += static_cast<DWORD>(got);
+    }
+    if (bytesRead)
+        *bytesRead = total;
+    return TRUE;
+}
+
+BOOL WriteFile(HANDLE handle, LPCVOID buffer, DWORD count, LPDWORD bytesWritten, LPOVERLAPPED)
+{
+    if (bytesWritten)
+        *bytesWritten = 0;
+    plat::FileObject* file = plat::FindFile(handle);
+    if (!file || !file->canWrite || (count && !buffer))
+        return FALSE;
+    DWORD total = 0;
+    const char* source = static_cast<const char*>(buffer);
+    while (total < count) {
+        ssize_t put = write(file->descriptor, source + total, count - total);
+        if (put < 0) {
+            if (errno == EINTR)
+                continue;
+            if (bytesWritten)
+                *bytesWritten = total;
+            SetLastError(errno == ENOSPC || errno == EFBIG || errno == EDQUOT ? ERROR_DISK_FULL : ERROR_CANTWRITE);
+            return FALSE;
+        }
+        total += static_cast<DWORD>(put);
+    }
+    if (bytesWritten)
+        *bytesWritten = total;
+    return TRUE;
+}
+
+DWORD SetFilePointer(HANDLE handle, LONG distance, PLONG distanceHigh, DWORD method)
+{
+    plat::FileObject* file = plat::FindFile(handle);
+    if (!file)
+        return INVALID_SET_FILE_POINTER;
+    int64_t move = distance;
+    if (distanceHigh)
+        move = static_cast<int64_t>((static_cast<uint64_t>(static_cast<uint32_t>(*distanceHigh)) << 32) |
+                                    static_cast<uint32_t>(distance));
+    int whence;
+    switch (method) {
+    case FILE_BEGIN: whence = SEEK_SET; break;
+    case FILE_CURRENT: whence = SEEK_CUR; break;
+    case FILE_END: whence = SEEK_END; break;
+    default: return INVALID_SET_FILE_POINTER;
+    }
+    off_t moved = lseek(file->descriptor, static_cast<off_t>(move), whence);
+    if (moved < 0)
+        return INVALID_SET_FILE_POINTER;
+    uint64_t position = static_cast<uint64_t>(moved);
+    if (distanceHigh)
+        *distanceHigh = static_cast<LONG>(position >> 32);
+    return static_cast<DWORD>(position);
+}
+
+DWORD GetFileSize(HANDLE handle, LPDWORD sizeHigh)
+{
+    plat::FileObject* file = plat::FindFile(handle);
+    struct stat info;
+    if (!file || fstat(file->descriptor, &info) != 0)
+        return INVALID_FILE_SIZE;
+    uint64_t size = static_cast<uint64_t>(info.st_size);
+    if (sizeHigh)
+        *sizeHigh = static_cast<DWORD>(size >> 32);
+    return static_cast<DWORD>(size);
+}
+
+BOOL FlushFileBuffers(HANDLE handle)
+{
+    plat::FileObject* file = plat::FindFile(handle);
+    if (!file || !file->canWrite)
+        return FALSE;
+    if (fsync(file->descriptor) != 0) {
+        SetLastError(errno == ENOSPC || errno == EDQUOT ? ERROR_DISK_FULL : ERROR_CANTWRITE);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL MoveFileExA(LPCSTR existing, LPCSTR target, DWORD flags)
+{
+    if (!existing || !*existing || !target || !*target ||
+        (flags & ~(MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    std::string from = plat::NativeFileName(existing);
+    std::string to = plat::NativeFileName(target);
+    unsigned how = flags & MOVEFILE_REPLACE_EXISTING ? 0 : RENAME_NOREPLACE;
+    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), how) != 0) {
+        SetLastError(errno == EEXIST ? ERROR_ALREADY_EXISTS : errno == ENOENT ? ERROR_FILE_NOT_FOUND : ERROR_ACCESS_DENIED);
+        return FALSE;
+    }
+    if (flags & MOVEFILE_WRITE_THROUGH) {
+        // The rename is a change of the folder: it is on disk once the folder is.
+        size_t slash = to.find_last_of('/');
+        std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : to.substr(0, slash);
+        int descriptor = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        bool synced = descriptor >= 0 && fsync(descriptor) == 0;
+        if (descriptor >= 0)
+            close(descriptor);
+        if (!synced) {
+            SetLastError(ERROR_CANTWRITE);
+            return FALSE;
+        }
+    }
+    return TRUE;
+}
