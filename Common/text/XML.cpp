@@ -3,6 +3,7 @@
 #include "text/XML.h"
 
 #include "core/Log.h"
+#include "io/AtomicFile.h"
 #include "io/FileStream.h"
 #include "io/IOStream.h"
 #include "text/StringConversion.h"
@@ -887,6 +888,8 @@ bool XML::Save(const char* fileName)
     // Tested before the file is opened, so an existing file survives an empty document.
     if (!root.FirstChild() || !fileName)
         return false;
-    QV::IO::FileStream stream(fileName, 2);
-    return SaveToStream(&stream);
+    // The text goes to a temporary file that replaces the old one only once all of it is on
+    // disk: a failed or interrupted save leaves the old file as it was.
+    QV::IO::AtomicFile file(fileName);
+    return SaveToStream(&file) && file.Commit();
 }
