@@ -147,12 +147,21 @@ void DecodeOurs(benchmark::State& state, std::string name)
     }
 }
 
-void DecodeStb(benchmark::State& state, std::string name)
+// Bytes per pixel of our decoded image: stb_image is also asked for that many channels.
+int OurChannels(const std::string& name)
+{
+    if (name.find("8-bit") != std::string::npos)
+        return 1;
+    return name.find("32-bit") != std::string::npos ? 4 : 3;
+}
+
+void DecodeStb(benchmark::State& state, std::string name, bool sameLayout)
 {
     const char* path = BenchFiles().paths[name].c_str();
+    const int wanted = sameLayout ? OurChannels(name) : 0;
     for (auto _ : state) {
         int w = 0, h = 0, channels = 0;
-        unsigned char* pixels = stbi_load(path, &w, &h, &channels, 0);
+        unsigned char* pixels = stbi_load(path, &w, &h, &channels, wanted);
         if (!pixels)
             state.SkipWithError("stb_image failed");
         benchmark::DoNotOptimize(pixels);
@@ -207,21 +216,29 @@ class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
-        for (const Run& run : runs)
-            if (!run.error_occurred)
-                times[run.benchmark_name()] = run.GetAdjustedRealTime();
+        // Plain runs, or the means when only aggregates are reported; CPU time, as the
+        // machine may be shared.
+        for (const Run& run : runs) {
+            if (run.error_occurred || run.iterations == 0)
+                continue;
+            bool plain = run.run_type == Run::RT_Iteration;
+            bool mean = run.run_type == Run::RT_Aggregate && run.aggregate_name == "mean";
+            if (plain || mean)
+                times[run.run_name.str()] = run.GetAdjustedCPUTime();
+        }
         ConsoleReporter::ReportRuns(runs);
     }
     void PrintRatios(const std::vector<std::pair<std::string, std::string>>& pairs) const
     {
-        std::printf("\n%-36s %12s\n", "case (ours / other)", "time ratio");
+        std::printf("\n%-52s %12s\n", "case (ours / other)", "CPU time ratio");
         for (const auto& pair : pairs) {
             auto ours = times.find(pair.first), other = times.find(pair.second);
             if (ours == times.end() || other == times.end() || other->second <= 0) {
-                std::printf("%-36s %12s\n", pair.first.c_str(), "n/a");
+                std::printf("%-52s %12s\n", pair.first.c_str(), "n/a");
                 continue;
             }
-            std::printf("%-36s %12.2f\n", pair.first.substr(0, pair.first.rfind('/')).c_str(), ours->second / other->second);
+            std::string label = pair.first.substr(0, pair.first.rfind('/')) + " vs " + pair.second.substr(pair.second.rfind('/') + 1);
+            std::printf("%-52s %12.2f\n", label.c_str(), ours->second / other->second);
         }
     }
 
@@ -237,8 +254,11 @@ int main(int argc, char** argv)
     for (const char* file : {"bmp 24-bit", "bmp 8-bit", "tga 24-bit", "tga 32-bit", "tga 24-bit RLE"}) {
         std::string base = std::string("decode ") + file;
         benchmark::RegisterBenchmark((base + "/ours").c_str(), DecodeOurs, std::string(file))->Unit(benchmark::kMicrosecond);
-        benchmark::RegisterBenchmark((base + "/stb_image").c_str(), DecodeStb, std::string(file))->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark((base + "/stb_image").c_str(), DecodeStb, std::string(file), false)->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark((base + "/stb_image same layout").c_str(), DecodeStb, std::string(file), true)
+            ->Unit(benchmark::kMicrosecond);
         pairs.emplace_back(base + "/ours", base + "/stb_image");
+        pairs.emplace_back(base + "/ours", base + "/stb_image same layout");
     }
     for (const Conversion& c : kConversions) {
         std::string base = std::string("convert ") + c.name;
