@@ -20,5 +20,5 @@
 #define ERROR_RESOURCE_TYPE_NOT_FOUND 1813
 #define ERROR_CALL_NOT_IMPLEMENTED 120
 
-DWORD GetLastError();
-void SetLastError(DWORD code);
+QV_EXPORT DWORD GetLastError();
+QV_EXPORT void SetLastError(DWORD code);

@@ -9,7 +9,7 @@
 namespace plat::test {
 
 // Number of windows that currently exist.
-size_t WindowCount();
+QV_EXPORT size_t WindowCount();
 
 }  // namespace plat::test
 
