@@ -1,4 +1,4 @@
-#include "io/TempFolder.h"
+#include "support/TempFolder.h"
 
 #include "plat/file.h"
 #include "plat/module.h"

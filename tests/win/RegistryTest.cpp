@@ -3,7 +3,7 @@
 // types, uninstall entries, shell folders, program groups and shortcuts.
 #include "win/Registry.h"
 
-#include "io/TempFolder.h"
+#include "support/TempFolder.h"
 #include "text/StringConversion.h"
 
 #include "plat/directory.h"

@@ -2,7 +2,7 @@
 // resources, folders, access rights, waiting with messages, icons, regions and DIB palettes.
 #include "win/WinUtils.h"
 
-#include "io/TempFolder.h"
+#include "support/TempFolder.h"
 #include "support/LogViewer.h"
 #include "win/RecordingWindow.h"
 #include "win/Registry.h"
