@@ -1,5 +1,6 @@
 // The program folder is relocatable: a copy of it elsewhere runs, finding the platform library,
 // its plug-in and its files beside itself rather than in the build folder.
+#include "support/Scoped.h"
 #include "support/TempFolder.h"
 
 #include "plat/file.h"
@@ -7,7 +8,6 @@
 #include "plat/module.h"
 #include "plat/message.h"
 #include "plat/process.h"
-#include "plat/testhooks.h"
 
 #include <gtest/gtest.h>
 
@@ -60,15 +60,11 @@ TEST(ProgramFolder, LibrarySearchFollowsTheProgramPath)
     namespace fs = std::filesystem;
     TempFolder temp;
     fs::copy_file(QV_TEST_DIR "/qvrelocplugin.so", temp.PathOf("qvrelocplugin.so"));
-    char original[1024] = {};
-    GetModuleFileNameA(nullptr, original, sizeof original);
-
     ASSERT_EQ(LoadLibraryA("qvrelocplugin.dll"), nullptr);  // not beside the test program
-    plat::test::SetProgramPath(temp.PathOf("game").c_str());
+    ScopedProgramPath program(temp.PathOf("game").c_str());
     char reported[1024] = {};
     GetModuleFileNameA(nullptr, reported, sizeof reported);
     HMODULE plugin = LoadLibraryA("QVRELOCPLUGIN.DLL");
-    plat::test::SetProgramPath(original);
 
     EXPECT_EQ(std::string(reported), temp.PathOf("game"));
     ASSERT_NE(plugin, nullptr);

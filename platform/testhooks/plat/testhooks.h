@@ -16,6 +16,12 @@ QV_EXPORT size_t WindowCount();
 #if __has_include("plat/testhooks_files.h")
 #include "plat/testhooks_files.h"
 #endif
+#if __has_include("plat/testhooks_registry.h")
+#include "plat/testhooks_registry.h"
+#endif
+#if __has_include("plat/testhooks_security.h")
+#include "plat/testhooks_security.h"
+#endif
 #if __has_include("plat/testhooks_time.h")
 #include "plat/testhooks_time.h"
 #endif

@@ -53,11 +53,4 @@ QV_EXPORT bool CursorVisible();
 // Texts of message boxes shown so far ("caption: text").
 QV_EXPORT std::vector<std::string> MessageBoxes();
 
-// The registry starts over from the file under configHome/pimbleland (the environment's
-// configuration home again when null): what is in memory and every open key is dropped.
-QV_EXPORT void UseRegistryIn(const char* configHome);
-// The rights the process token reports: 0 a plain user, 1 a member of the administrators
-// (not elevated), 2 the superuser; -1 the user's own again.
-QV_EXPORT void SetUserRights(int rights);
-
 }  // namespace plat::test
