@@ -5,7 +5,7 @@
 
 #include "support/TempFolder.h"
 #include "support/LogViewer.h"
-#include "win/RecordingWindow.h"
+#include "support/RecordingWindow.h"
 #include "win/Registry.h"
 
 #include "plat/directory.h"

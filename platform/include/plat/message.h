@@ -1,5 +1,7 @@
 // The thread's message queue: posted messages, the quit flag, input from the display backend,
 // paint and timer messages; translation of key messages into characters; the keyboard state.
+// Main thread only, like the windows of plat/window.h: from another thread PeekMessageA,
+// GetMessageA and DispatchMessageA fail.
 #pragma once
 
 #include "plat/export.h"

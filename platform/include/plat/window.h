@@ -1,6 +1,11 @@
 // Window classes and windows of the in-process window model: creation and destruction, the
 // window longs and procedures, text, geometry, visibility, activation, focus and capture,
 // parent and child relations, dialogs, scroll bars, carets and the cursor.
+//
+// Threads: the window model and the message queue belong to the process's main thread. Other
+// threads (a sound plug-in's audio thread, a loader) must not call them: from another thread
+// FindWindowA, CreateWindowExA, DestroyWindow, SendMessageA and PostMessageA fail (null, 0 or
+// FALSE, last error ERROR_INVALID_THREAD_ID) and the first such call is reported on stderr.
 #pragma once
 
 #include "plat/types.h"

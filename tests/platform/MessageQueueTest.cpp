@@ -1,6 +1,6 @@
 // The message queue: retrieval order, filters, the quit message, waits on the headless backend,
 // timers on the fake clock, and keyboard and mouse input with translation.
-#include "win/RecordingWindow.h"
+#include "support/RecordingWindow.h"
 #include "support/Scoped.h"
 
 #include "plat/testhooks.h"
