@@ -1,6 +1,7 @@
 // The settings store: entries, typed access, change listeners, merge and the two file forms.
 #include "core/LocalRegistry.h"
 
+#include "io/AtomicFile.h"
 #include "io/FileStream.h"
 #include "io/IOStream.h"
 #include "text/StringConversion.h"
@@ -10,6 +11,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <utility>
+#include <vector>
 
 using QV::Strings::XMLElement;
 
@@ -186,19 +190,20 @@ bool LocalRegistry::ReadFromStream(IIOStream* stream)
         std::string value = stream->ReadStringCopy();
         vars[key] = value;
     }
-    return true;
+    // What ended early (an empty file, a file of another kind) was not read.
+    return !stream->Failed();
 }
 
 bool LocalRegistry::SaveBinary(const char* fileName)
 {
     if (!fileName)
         return false;
-    QV::IO::FileStream stream(fileName, 2);
-    if (!stream.IsGood())
+    // The old file stays until the new one is wholly on disk.
+    QV::IO::AtomicFile file(fileName);
+    if (!file.IsGood())
         return false;
-    WriteToStream(&stream);
-    stream.Close();
-    return true;
+    WriteToStream(&file);
+    return file.Commit();
 }
 
 bool LocalRegistry::LoadBinary(const char* fileName)
@@ -223,6 +228,23 @@ XMLElement* ChildNamed(XMLElement* parent, const std::string& name)
         if ((*it)->GetName() == name)
             return *it;
     return nullptr;
+}
+
+// The chain of a walk that reached parent from outside it (after the "Registry" element's
+// subtree): parent's ancestors below the document's root container, outermost first.
+void StartChain(XMLElement* parent, XMLElement* registry, std::string& key,
+                std::vector<std::pair<XMLElement*, size_t>>& chain)
+{
+    std::vector<XMLElement*> ancestors;
+    for (XMLElement* up = parent; up && up != registry && up->GetParent(); up = up->GetParent())
+        ancestors.push_back(up);
+    key.clear();
+    for (auto it = ancestors.rbegin(); it != ancestors.rend(); ++it) {
+        if (!key.empty())
+            key += '.';
+        key += (*it)->GetName();
+        chain.emplace_back(*it, key.size());
+    }
 }
 
 }  // namespace
@@ -264,12 +286,23 @@ bool LocalRegistry::LoadXML(const char* fileName)
     XMLElement* registry = document.FindElement("Registry");
     if (!registry)
         return false;
+    // The key is built once per element from its parent's: the chain holds the current
+    // element's ancestors below "Registry" with the key length up to each, so deep documents
+    // cost no more than the keys they make.
+    std::string key;
+    std::vector<std::pair<XMLElement*, size_t>> chain;
     for (XMLIterator it(registry->FirstChild()); it != XMLIterator::End(); ++it) {
         XMLElement* element = *it;
-        std::string key = element->GetName();
-        // Ancestors up to "Registry"; the document's own root container carries no name.
-        for (XMLElement* up = element->GetParent(); up && up != registry && up->GetParent(); up = up->GetParent())
-            key = up->GetName() + "." + key;
+        XMLElement* parent = element->GetParent();
+        while (!chain.empty() && chain.back().first != parent)
+            chain.pop_back();
+        if (chain.empty())
+            StartChain(parent, registry, key, chain);
+        key.resize(chain.empty() ? 0 : chain.back().second);
+        if (!chain.empty())
+            key += '.';
+        key += element->GetName();
+        chain.emplace_back(element, key.size());
         SetVar(key, element->GetContent());
     }
     return true;

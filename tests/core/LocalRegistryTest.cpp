@@ -1,5 +1,6 @@
 #include "core/LocalRegistry.h"
 #include "io/MemoryStream.h"
+#include "support/ChildProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -174,6 +175,24 @@ TEST(LocalRegistry, ByteFormIsExactAndRoundTrips)
     EXPECT_FALSE(loaded.ReadFromStream(&closed));
 }
 
+TEST(LocalRegistry, ASaveThatCannotBeWrittenWhollyFailsAndKeepsTheOldFile)
+{
+    std::string path = TempPath("full.bin");
+    LocalRegistry old;
+    old.SetVar("kept", "1");
+    ASSERT_TRUE(old.SaveBinary(path.c_str()));
+    std::string before = ReadFile(path);
+    int result = RunWithFileSizeLimit(4096, [&] {
+        LocalRegistry big;
+        for (int i = 0; i < 100; ++i)
+            big.SetVar("key" + std::to_string(i), std::string(100, 'x'));
+        return big.SaveBinary(path.c_str()) ? 1 : 0;
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(ReadFile(path), before);
+    std::remove(path.c_str());
+}
+
 TEST(LocalRegistry, ShortOrCorruptByteFormsStopAtTheEnd)
 {
     struct Case {
@@ -189,13 +208,22 @@ TEST(LocalRegistry, ShortOrCorruptByteFormsStopAtTheEnd)
         {Bytes("\x01\0\0\0\xF0\xFF\xFF\x7Fxyz"), {{"xyz", ""}}},
         {Bytes("\x03\0"), {}},
         {std::string(), {}},
+        // Another kind of file: its first bytes taken as a count and a length.
+        {"<?xml version='1.0'?><Registry/>", {{"rsion='1.0'?><Registry/>", ""}}},
     };
     for (const Case& c : cases) {
         LocalRegistry store;
         MemoryStream in(c.bytes.data(), static_cast<uint32_t>(c.bytes.size()), 1);
-        EXPECT_TRUE(store.ReadFromStream(&in));
+        // The entries read so far stay, but what ended early was not read.
+        EXPECT_FALSE(store.ReadFromStream(&in)) << c.bytes;
         EXPECT_EQ(Entries(store), c.entries);
     }
+    std::string path = TempPath("empty.bin");
+    std::ofstream(path, std::ios::binary).close();
+    LocalRegistry store;
+    EXPECT_FALSE(store.LoadBinary(path.c_str()));
+    EXPECT_TRUE(store.IsEmpty());
+    std::remove(path.c_str());
 }
 
 TEST(LocalRegistry, XMLFormNestsKeyPartsAndReadsPathEntriesBack)
@@ -244,8 +272,39 @@ TEST(LocalRegistry, XMLFormNestsKeyPartsAndReadsPathEntriesBack)
     std::ofstream(path, std::ios::binary) << "<Other><Registry><k>v</k></Registry></Other>";
     ASSERT_TRUE(loaded.LoadXML(path.c_str()));
     EXPECT_EQ(Entries(loaded), (std::vector<std::pair<std::string, std::string>>{{"k", "v"}}));
+    // The walk goes on to the end of the document, with keys there from the top element down.
+    std::ofstream(path, std::ios::binary)
+        << "<Other><Registry><k><j>v</j></k></Registry><after><z>1</z></after></Other>";
+    ASSERT_TRUE(loaded.LoadXML(path.c_str()));
+    EXPECT_EQ(Entries(loaded), (std::vector<std::pair<std::string, std::string>>{
+                                   {"Other.after", ""}, {"Other.after.z", "1"}, {"k", ""}, {"k.j", "v"}}));
     std::ofstream(path, std::ios::binary) << "<Other><k>v</k></Other>";
     EXPECT_FALSE(loaded.LoadXML(path.c_str()));
+    std::remove(path.c_str());
+}
+
+TEST(LocalRegistry, DeeplyNestedXMLLoadsInTimeWithItsKeys)
+{
+    // Each level's key is its parent's plus one part: building keys from the root for every
+    // element made such a file take minutes.
+    const int depth = 6000;
+    std::string text = "<Registry>";
+    for (int i = 0; i < depth; ++i)
+        text += "<a>";
+    text += "v";
+    for (int i = 0; i < depth; ++i)
+        text += "</a>";
+    text += "<b>w</b></Registry>";
+    std::string path = TempPath("deep.xml");
+    std::ofstream(path, std::ios::binary) << text;
+    LocalRegistry store;
+    ASSERT_TRUE(store.LoadXML(path.c_str()));
+    EXPECT_EQ(store.GetVars().size(), size_t(depth + 1));
+    std::string deepest = "a";
+    for (int i = 1; i < depth; ++i)
+        deepest += ".a";
+    EXPECT_EQ(store.GetVar(deepest), "v");
+    EXPECT_EQ(store.GetVar("b"), "w");
     std::remove(path.c_str());
 }
 

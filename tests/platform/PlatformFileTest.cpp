@@ -1,12 +1,15 @@
 #include "support/TempFolder.h"
 #include "support/Scoped.h"
 
+#include "plat/error.h"
 #include "plat/file.h"
 #include "plat/module.h"
 #include "plat/testhooks.h"
 #include "plat/window.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <cstring>
 #include <string>
@@ -80,6 +83,39 @@ TEST(PlatformFiles, ReadingWritingAndSeeking)
     EXPECT_FALSE(ReadFile(writer, buffer, 1, &got, nullptr));
     EXPECT_TRUE(FlushFileBuffers(writer));
     CloseHandle(writer);
+}
+
+TEST(PlatformFiles, OnlyRegularFilesOpenAndNothingWaitsOnAPeer)
+{
+    TempFolder folder;
+    std::string fifo = folder.PathOf("pipe");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    size_t handles = plat::test::OpenHandleCount();
+    // Opening a FIFO for reading would wait for a writer, for writing would wait for a reader.
+    for (DWORD access : {GENERIC_READ, GENERIC_WRITE, GENERIC_READ | GENERIC_WRITE})
+        for (DWORD creation : {DWORD(OPEN_EXISTING), DWORD(OPEN_ALWAYS), DWORD(CREATE_ALWAYS)})
+            EXPECT_EQ(Open(fifo, access, creation), INVALID_HANDLE_VALUE) << access << " " << creation;
+    EXPECT_EQ(Open("/dev/null", GENERIC_READ, OPEN_EXISTING), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(Open("/dev/zero", GENERIC_READ, OPEN_EXISTING), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(plat::test::OpenHandleCount(), handles);
+}
+
+TEST(PlatformFiles, MoveReplacesOnlyWhenAsked)
+{
+    TempFolder folder;
+    folder.Write("a", "A");
+    folder.Write("b", "B");
+    EXPECT_FALSE(MoveFileExA(folder.PathOf("a").c_str(), folder.PathOf("b").c_str(), 0));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_ALREADY_EXISTS));
+    EXPECT_EQ(folder.Read("b"), "B");
+    EXPECT_TRUE(MoveFileExA(folder.PathOf("a").c_str(), folder.PathOf("b").c_str(),
+                            MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH));
+    EXPECT_EQ(folder.Read("b"), "A");
+    EXPECT_FALSE(folder.Exists("a"));
+    EXPECT_TRUE(MoveFileExA(folder.PathOf("b").c_str(), folder.PathOf("c").c_str(), 0));
+    EXPECT_FALSE(MoveFileExA(folder.PathOf("b").c_str(), folder.PathOf("d").c_str(), MOVEFILE_REPLACE_EXISTING));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_FILE_NOT_FOUND));
+    EXPECT_FALSE(MoveFileExA(folder.PathOf("c").c_str(), folder.PathOf("d").c_str(), 0x2));  // copying is not offered
 }
 
 TEST(PlatformFiles, CaseInsensitiveFallbackAndWideNames)

@@ -41,6 +41,10 @@ struct PROCESS_INFORMATION {
     DWORD dwThreadId;
 };
 
+// The program's command line as one text: its arguments, program first, joined by blanks; an
+// argument that is empty or holds a blank stands in double quotes.
+QV_EXPORT LPSTR GetCommandLineA();
+
 QV_EXPORT DWORD GetCurrentProcessId();
 QV_EXPORT DWORD GetCurrentThreadId();
 

@@ -4,7 +4,10 @@
 #include "files/file_handles.h"
 #include "files/file_names.h"
 
+#include "plat/error.h"
+
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -27,6 +30,18 @@ static FileObject* FindFile(HANDLE handle)
     if (handle == nullptr || handle == INVALID_HANDLE_VALUE)
         return nullptr;
     return FindHandleAs<FileObject>(handle);
+}
+
+static DWORD OpenError(int error)
+{
+    switch (error) {
+    case ENOENT: return ERROR_FILE_NOT_FOUND;
+    case ENOTDIR: return ERROR_PATH_NOT_FOUND;
+    case EEXIST: return ERROR_FILE_EXISTS;
+    case ENOSPC:
+    case EDQUOT: return ERROR_DISK_FULL;
+    default: return ERROR_ACCESS_DENIED;
+    }
 }
 
 static HANDLE OpenNative(const std::string& name, DWORD access, DWORD creation)
@@ -55,14 +70,19 @@ static HANDLE OpenNative(const std::string& name, DWORD access, DWORD creation)
         return INVALID_HANDLE_VALUE;
 
     std::string path = NativeFileName(name);
-    int descriptor = open(path.c_str(), flags, 0666);
-    if (descriptor < 0)
-        return INVALID_HANDLE_VALUE;
-    struct stat info;
-    if (fstat(descriptor, &info) != 0 || S_ISDIR(info.st_mode)) {
-        close(descriptor);
+    // Non-blocking, so that a FIFO or device refuses at once instead of waiting for a peer.
+    int descriptor = open(path.c_str(), flags | O_NONBLOCK, 0666);
+    if (descriptor < 0) {
+        SetLastError(OpenError(errno));
         return INVALID_HANDLE_VALUE;
     }
+    struct stat info;
+    if (fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) {
+        close(descriptor);
+        SetLastError(ERROR_ACCESS_DENIED);
+        return INVALID_HANDLE_VALUE;
+    }
+    fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
     FileObject* file = new FileObject;
     file->descriptor = descriptor;
     file->canRead = wantRead;
@@ -130,6 +150,7 @@ BOOL WriteFile(HANDLE handle, LPCVOID buffer, DWORD count, LPDWORD bytesWritten,
                 continue;
             if (bytesWritten)
                 *bytesWritten = total;
+            SetLastError(errno == ENOSPC || errno == EFBIG || errno == EDQUOT ? ERROR_DISK_FULL : ERROR_CANTWRITE);
             return FALSE;
         }
         total += static_cast<DWORD>(put);
@@ -179,5 +200,41 @@ DWORD GetFileSize(HANDLE handle, LPDWORD sizeHigh)
 BOOL FlushFileBuffers(HANDLE handle)
 {
     plat::FileObject* file = plat::FindFile(handle);
-    return file && file->canWrite ? TRUE : FALSE;
+    if (!file || !file->canWrite)
+        return FALSE;
+    if (fsync(file->descriptor) != 0) {
+        SetLastError(errno == ENOSPC || errno == EDQUOT ? ERROR_DISK_FULL : ERROR_CANTWRITE);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL MoveFileExA(LPCSTR existing, LPCSTR target, DWORD flags)
+{
+    if (!existing || !*existing || !target || !*target ||
+        (flags & ~(MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    std::string from = plat::NativeFileName(existing);
+    std::string to = plat::NativeFileName(target);
+    unsigned how = flags & MOVEFILE_REPLACE_EXISTING ? 0 : RENAME_NOREPLACE;
+    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), how) != 0) {
+        SetLastError(errno == EEXIST ? ERROR_ALREADY_EXISTS : errno == ENOENT ? ERROR_FILE_NOT_FOUND : ERROR_ACCESS_DENIED);
+        return FALSE;
+    }
+    if (flags & MOVEFILE_WRITE_THROUGH) {
+        // The rename is a change of the folder: it is on disk once the folder is.
+        size_t slash = to.find_last_of('/');
+        std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : to.substr(0, slash);
+        int descriptor = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        bool synced = descriptor >= 0 && fsync(descriptor) == 0;
+        if (descriptor >= 0)
+            close(descriptor);
+        if (!synced) {
+            SetLastError(ERROR_CANTWRITE);
+            return FALSE;
+        }
+    }
+    return TRUE;
 }

@@ -6,15 +6,20 @@
 
 #include "plat/error.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -48,7 +53,9 @@ struct OpenKey {
 const char* const kRootNames[] = {"HKCR", "HKCU", "HKLM", "HKU"};
 const size_t kRootCount = 4;
 // A registry file larger than this is not read.
-const std::streamoff kFileLimit = 64 << 20;
+const off_t kFileLimit = 64 << 20;
+const size_t kMaxDepth = 512;
+const size_t kMaxNameLength = 255;
 
 struct Store {
     std::recursive_mutex lock;
@@ -161,27 +168,44 @@ bool Unescape(const std::string& text, std::string& out)
     return true;
 }
 
-void WriteKey(std::ostream& out, const std::string& root, const std::string& path, const RegKey& key)
-{
-    if (key.isVolatile)
-        return;
-    if (!path.empty()) {
-        out << "K " << root << " " << path << "\n";
-        for (const RegValue& value : key.values) {
-            out << "V " << value.type << " =" << Escape(value.name) << " ";
-            static const char kHex[] = "0123456789abcdef";
-            for (BYTE b : value.data)
-                out << kHex[b >> 4] << kHex[b & 15];
-            out << "\n";
-        }
-    }
-    for (const auto& child : key.children)
-        WriteKey(out, root, path.empty() ? Escape(child.second->name) : path + "\\" + Escape(child.second->name),
-                 *child.second);
-}
-
 std::shared_ptr<RegKey> Walk(const std::shared_ptr<RegKey>& from, const std::vector<std::string>& parts, bool create,
                              bool makeVolatile, bool* created);
+
+// The registry file's text: every key that holds values or children, parents first, each line
+// with the key's whole path. Walked with a stack of its own, so depth costs no call stack.
+std::string FileText(const std::shared_ptr<RegKey> (&roots)[kRootCount])
+{
+    static const char kHex[] = "0123456789abcdef";
+    std::string text = "QVREGISTRY 1\n";
+    for (size_t i = 0; i < kRootCount; ++i) {
+        std::vector<std::pair<const RegKey*, std::string>> pending;
+        for (auto child = roots[i]->children.rbegin(); child != roots[i]->children.rend(); ++child)
+            pending.emplace_back(child->second.get(), Escape(child->second->name));
+        while (!pending.empty()) {
+            const RegKey* key = pending.back().first;
+            std::string path = std::move(pending.back().second);
+            pending.pop_back();
+            if (key->isVolatile)
+                continue;
+            text += "K ";
+            text += kRootNames[i];
+            text += ' ';
+            text += path;
+            text += '\n';
+            for (const RegValue& value : key->values) {
+                text += "V " + std::to_string(value.type) + " =" + Escape(value.name) + " ";
+                for (BYTE b : value.data) {
+                    text += kHex[b >> 4];
+                    text += kHex[b & 15];
+                }
+                text += '\n';
+            }
+            for (auto child = key->children.rbegin(); child != key->children.rend(); ++child)
+                pending.emplace_back(child->second.get(), path + "\\" + Escape(child->second->name));
+        }
+    }
+    return text;
+}
 
 bool MakeFolders(const std::string& path)
 {
@@ -197,6 +221,240 @@ bool MakeFolders(const std::string& path)
     return true;
 }
 
+// Key paths of the file and of callers: at most kMaxDepth parts of at most kMaxNameLength
+// characters each, the limits of the registry this one stands in for.
+bool PathFits(size_t depth, const std::vector<std::string>& parts)
+{
+    if (depth + parts.size() > kMaxDepth)
+        return false;
+    for (const std::string& part : parts)
+        if (part.size() > kMaxNameLength)
+            return false;
+    return true;
+}
+
+enum class FileState { Missing, Read, Unreadable };
+
+// The whole file, when it is a regular file within the size limit that reads without error.
+FileState ReadWhole(const std::string& file, std::string& bytes)
+{
+    int descriptor = open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0)
+        return errno == ENOENT ? FileState::Missing : FileState::Unreadable;
+    struct stat info;
+    bool good = fstat(descriptor, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= kFileLimit;
+    if (good) {
+        bytes.resize(static_cast<size_t>(info.st_size));
+        size_t total = 0;
+        while (good && total < bytes.size()) {
+            ssize_t got = read(descriptor, &bytes[total], bytes.size() - total);
+            if (got < 0 && errno == EINTR)
+                continue;
+            good = got > 0;
+            total += got > 0 ? static_cast<size_t>(got) : 0;
+        }
+    }
+    close(descriptor);
+    return good ? FileState::Read : FileState::Unreadable;
+}
+
+void ParseValue(const std::string& line, RegKey& key)
+{
+    std::istringstream fields(line);
+    std::string kind, name, hex;
+    long type = -1;
+    fields >> kind >> type >> name >> hex;
+    RegValue value;
+    if (type < 0 || type > 0xFFFF || name.empty() || name[0] != '=' || !Unescape(name.substr(1), value.name) ||
+        hex.size() % 2)
+        return;
+    value.type = static_cast<DWORD>(type);
+    for (size_t i = 0; i < hex.size(); i += 2) {
+        int high = HexDigit(hex[i]), low = HexDigit(hex[i + 1]);
+        if (high < 0 || low < 0)
+            return;
+        value.data.push_back(static_cast<BYTE>(high * 16 + low));
+    }
+    if (RegValue* existing = FindValue(key, value.name.c_str()))
+        *existing = value;
+    else
+        key.values.push_back(value);
+}
+
+// The key a "K root path" line names, made in roots; null for a line that names none.
+std::shared_ptr<RegKey> ParseKey(const std::string& line, const std::shared_ptr<RegKey> (&roots)[kRootCount])
+{
+    std::istringstream fields(line);
+    std::string kind, root, path;
+    fields >> kind >> root >> path;
+    for (size_t i = 0; i < kRootCount; ++i) {
+        if (root != kRootNames[i])
+            continue;
+        std::vector<std::string> parts;
+        size_t start = 0;
+        while (start <= path.size()) {
+            size_t end = path.find('\\', start);
+            if (end == std::string::npos)
+                end = path.size();
+            std::string name;
+            if (!Unescape(path.substr(start, end - start), name) || name.empty())
+                return nullptr;
+            parts.push_back(name);
+            if (parts.size() > kMaxDepth)
+                return nullptr;
+            start = end + 1;
+        }
+        if (parts.empty() || !PathFits(0, parts))
+            return nullptr;
+        return Walk(roots[i], parts, true, false, nullptr);
+    }
+    return nullptr;
+}
+
+// Reads the registry file into roots. Lines may end in LF or CR LF; a line that cannot be
+// read is skipped, a file without the header is unreadable as a whole.
+FileState ReadRegistryFile(const std::string& file, const std::shared_ptr<RegKey> (&roots)[kRootCount])
+{
+    std::string bytes;
+    FileState state = ReadWhole(file, bytes);
+    if (state != FileState::Read)
+        return state;
+    std::shared_ptr<RegKey> current;
+    bool header = true;
+    for (size_t start = 0; start < bytes.size();) {
+        size_t end = bytes.find('\n', start);
+        if (end == std::string::npos)
+            end = bytes.size();
+        std::string line = bytes.substr(start, end - start);
+        start = end + 1;
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (header) {
+            if (line != "QVREGISTRY 1")
+                return FileState::Unreadable;
+            header = false;
+        } else if (line.compare(0, 2, "K ") == 0) {
+            current = ParseKey(line, roots);
+        } else if (line.compare(0, 2, "V ") == 0 && current) {
+            ParseValue(line, *current);
+        }
+    }
+    return header ? FileState::Unreadable : FileState::Read;
+}
+
+// Moves a file that could not be read out of the way, so that writing a new registry does
+// not destroy what may still be recovered from it by hand.
+bool SetAside(const std::string& file)
+{
+    static unsigned counter = 0;
+    std::string aside = file + ".unreadable-" + std::to_string(static_cast<long long>(time(nullptr))) + "-" +
+                        std::to_string(getpid()) + "-" + std::to_string(counter++);
+    if (rename(file.c_str(), aside.c_str()) != 0)
+        return false;
+    std::fprintf(stderr, "platform: registry file %s could not be read; kept as %s\n", file.c_str(), aside.c_str());
+    return true;
+}
+
+bool WriteAll(int descriptor, const std::string& text)
+{
+    size_t total = 0;
+    while (total < text.size()) {
+        ssize_t put = write(descriptor, text.data() + total, text.size() - total);
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0)
+            return false;
+        total += static_cast<size_t>(put);
+    }
+    return true;
+}
+
+// Replaces the file in one step: a temporary file of this writer's own, flushed to disk and
+// renamed over it, the folder flushed after. On failure the old file stays.
+bool WriteRegistryFile(const std::string& folder, const std::string& file, const std::string& text)
+{
+    static unsigned counter = 0;
+    std::string temporary = file + ".~" + std::to_string(getpid()) + "-" + std::to_string(counter++);
+    int descriptor = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (descriptor < 0)
+        return false;
+    bool good = WriteAll(descriptor, text) && fsync(descriptor) == 0;
+    good = close(descriptor) == 0 && good;
+    good = good && rename(temporary.c_str(), file.c_str()) == 0;
+    if (!good) {
+        unlink(temporary.c_str());
+        return false;
+    }
+    int folderDescriptor = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    good = folderDescriptor >= 0 && fsync(folderDescriptor) == 0;
+    if (folderDescriptor >= 0)
+        close(folderDescriptor);
+    return good;
+}
+
+// Holds the registry file's lock, which every writing process takes around reading the file,
+// changing it and writing it back.
+class FileLock {
+public:
+    explicit FileLock(const std::string& folder)
+    {
+        descriptor = open((folder + "/registry.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        while (descriptor >= 0 && flock(descriptor, LOCK_EX) != 0) {
+            if (errno != EINTR) {
+                close(descriptor);
+                descriptor = -1;
+            }
+        }
+    }
+    ~FileLock()
+    {
+        if (descriptor >= 0)
+            close(descriptor);
+    }
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+    bool Held() const { return descriptor >= 0; }
+
+private:
+    int descriptor = -1;
+};
+
+void MakeRoots(std::shared_ptr<RegKey> (&roots)[kRootCount])
+{
+    for (auto& root : roots)
+        root = std::make_shared<RegKey>();
+}
+
+// Puts what the file holds into memory: its keys are made and its values set, so that this
+// process sees what others wrote. What only memory holds (volatile keys among it) stays.
+void MergeIntoMemory(const std::shared_ptr<RegKey> (&fresh)[kRootCount], const std::shared_ptr<RegKey> (&memory)[kRootCount])
+{
+    std::vector<std::pair<const RegKey*, RegKey*>> pending;
+    for (size_t i = 0; i < kRootCount; ++i)
+        pending.emplace_back(fresh[i].get(), memory[i].get());
+    while (!pending.empty()) {
+        const RegKey* from = pending.back().first;
+        RegKey* into = pending.back().second;
+        pending.pop_back();
+        for (const RegValue& value : from->values) {
+            if (RegValue* existing = FindValue(*into, value.name.c_str()))
+                *existing = value;
+            else
+                into->values.push_back(value);
+        }
+        for (const auto& child : from->children) {
+            std::shared_ptr<RegKey>& target = into->children[child.first];
+            if (!target) {
+                target = std::make_shared<RegKey>();
+                target->name = child.second->name;
+                target->parent = into;
+                target->isVolatile = into->isVolatile;
+            }
+            pending.emplace_back(child.second.get(), target.get());
+        }
+    }
+}
+
 }  // namespace
 
 std::string RegistryFolder()
@@ -208,96 +466,119 @@ std::string RegistryFolder()
 
 namespace {
 
-void Save()
+// The root index and the path below it of a key in memory, up to its outermost volatile key
+// left out (volatile keys are not kept in the file). False for a key outside the roots.
+bool PersistentPath(const RegKey* key, size_t& root, std::vector<std::string>& parts)
 {
     Store& store = TheStore();
-    std::ostringstream text;
-    text << "QVREGISTRY 1\n";
-    for (size_t i = 0; i < kRootCount; ++i)
-        WriteKey(text, kRootNames[i], "", *store.roots[i]);
+    parts.clear();
+    for (; key && key->parent; key = key->parent)
+        if (!key->isVolatile)
+            parts.push_back(key->name);
+    for (root = 0; root < kRootCount; ++root)
+        if (store.roots[root].get() == key)
+            break;
+    std::reverse(parts.begin(), parts.end());
+    return root < kRootCount;
+}
+
+// A change of the registry file: applied to the roots of what the file holds.
+typedef std::function<void(const std::shared_ptr<RegKey> (&roots)[kRootCount])> FileChange;
+
+// Applies a change to what the registry file holds now and writes the result back, under the
+// lock that writers of other processes take too, so that none of their changes is lost; then
+// what the file holds is merged into memory. ERROR_CANTWRITE when the file was not written.
+LSTATUS Persist(const FileChange& change)
+{
+    Store& store = TheStore();
     std::string folder = RegistryFolder();
     if (!MakeFolders(folder))
-        return;  // stays in memory only
+        return ERROR_CANTWRITE;
+    FileLock lock(folder);
+    if (!lock.Held())
+        return ERROR_CANTWRITE;
     std::string file = folder + "/registry";
-    std::string temporary = file + ".new";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out)
-            return;
-        out << text.str();
-        if (!out.flush())
-            return;
+    std::shared_ptr<RegKey> fresh[kRootCount];
+    MakeRoots(fresh);
+    if (ReadRegistryFile(file, fresh) == FileState::Unreadable) {
+        MakeRoots(fresh);
+        if (!SetAside(file))
+            return ERROR_CANTWRITE;
     }
-    std::rename(temporary.c_str(), file.c_str());
+    change(fresh);
+    MergeIntoMemory(fresh, store.roots);
+    return WriteRegistryFile(folder, file, FileText(fresh)) ? ERROR_SUCCESS : ERROR_CANTWRITE;
 }
 
 void Load()
 {
     Store& store = TheStore();
-    std::ifstream in(RegistryFolder() + "/registry", std::ios::binary);
-    if (!in)
-        return;
-    in.seekg(0, std::ios::end);
-    std::streamoff size = in.tellg();
-    in.seekg(0, std::ios::beg);
-    if (size < 0 || size > kFileLimit)
-        return;
-    std::string line;
-    if (!std::getline(in, line) || line != "QVREGISTRY 1")
-        return;
-    std::shared_ptr<RegKey> current;
-    while (std::getline(in, line)) {
-        std::istringstream fields(line);
-        std::string kind;
-        fields >> kind;
-        if (kind == "K") {
-            std::string root, path;
-            fields >> root >> path;
-            current.reset();
-            for (size_t i = 0; i < kRootCount; ++i) {
-                if (root != kRootNames[i])
-                    continue;
-                std::vector<std::string> parts;
-                std::string part;
-                bool good = true;
-                std::istringstream components(path);
-                while (std::getline(components, part, '\\')) {
-                    std::string name;
-                    if (!Unescape(part, name) || name.empty()) {
-                        good = false;
-                        break;
-                    }
-                    parts.push_back(name);
-                }
-                if (good && !parts.empty())
-                    current = Walk(store.roots[i], parts, true, false, nullptr);
-            }
-        } else if (kind == "V" && current) {
-            long type = -1;
-            std::string name, hex;
-            fields >> type >> name >> hex;
-            RegValue value;
-            if (type < 0 || type > 0xFFFF || name.empty() || name[0] != '=' || !Unescape(name.substr(1), value.name) ||
-                hex.size() % 2)
-                continue;
-            value.type = static_cast<DWORD>(type);
-            bool good = true;
-            for (size_t i = 0; i < hex.size(); i += 2) {
-                int high = HexDigit(hex[i]), low = HexDigit(hex[i + 1]);
-                if (high < 0 || low < 0) {
-                    good = false;
-                    break;
-                }
-                value.data.push_back(static_cast<BYTE>(high * 16 + low));
-            }
-            if (!good)
-                continue;
-            if (RegValue* existing = FindValue(*current, value.name.c_str()))
-                *existing = value;
-            else
-                current->values.push_back(value);
-        }
-    }
+    ReadRegistryFile(RegistryFolder() + "/registry", store.roots);
+}
+
+// The file forms of the changes that the value and key operations make in memory.
+LSTATUS PersistKey(const RegKey& key)
+{
+    size_t root;
+    std::vector<std::string> parts;
+    if (!PersistentPath(&key, root, parts))
+        return ERROR_SUCCESS;
+    return Persist([&](const std::shared_ptr<RegKey> (&roots)[kRootCount]) { Walk(roots[root], parts, true, false, nullptr); });
+}
+
+LSTATUS PersistValue(const RegKey& key, const RegValue& value)
+{
+    size_t root;
+    std::vector<std::string> parts;
+    if (key.isVolatile || !PersistentPath(&key, root, parts))
+        return ERROR_SUCCESS;
+    return Persist([&](const std::shared_ptr<RegKey> (&roots)[kRootCount]) {
+        std::shared_ptr<RegKey> target = Walk(roots[root], parts, true, false, nullptr);
+        if (RegValue* existing = FindValue(*target, value.name.c_str()))
+            *existing = value;
+        else
+            target->values.push_back(value);
+    });
+}
+
+LSTATUS PersistValueRemoval(const RegKey& key, const std::string& name)
+{
+    size_t root;
+    std::vector<std::string> parts;
+    if (key.isVolatile || !PersistentPath(&key, root, parts))
+        return ERROR_SUCCESS;
+    return Persist([&](const std::shared_ptr<RegKey> (&roots)[kRootCount]) {
+        std::shared_ptr<RegKey> target = Walk(roots[root], parts, false, false, nullptr);
+        if (!target)
+            return;
+        if (RegValue* value = FindValue(*target, name.c_str()))
+            target->values.erase(target->values.begin() + (value - target->values.data()));
+    });
+}
+
+// key: the key just removed from memory, which still knows its parent.
+LSTATUS PersistKeyRemoval(const RegKey& key)
+{
+    size_t root;
+    std::vector<std::string> parts;
+    if (key.isVolatile || !key.parent || !PersistentPath(key.parent, root, parts))
+        return ERROR_SUCCESS;
+    std::string folded = Fold(key.name);
+    return Persist([&](const std::shared_ptr<RegKey> (&roots)[kRootCount]) {
+        std::shared_ptr<RegKey> parent = Walk(roots[root], parts, false, false, nullptr);
+        auto it = parent ? parent->children.find(folded) : std::map<std::string, std::shared_ptr<RegKey>>::iterator();
+        if (parent && it != parent->children.end() && it->second->children.empty())
+            parent->children.erase(it);
+    });
+}
+
+// How deep a key in memory is below its root.
+size_t DepthOf(const RegKey& key)
+{
+    size_t depth = 0;
+    for (const RegKey* up = &key; up->parent; up = up->parent)
+        ++depth;
+    return depth;
 }
 
 // The user folders of ~/.config/user-dirs.dirs, by XDG name.
@@ -553,13 +834,16 @@ LSTATUS RegCreateKeyExA(HKEY key, LPCSTR subKey, DWORD, LPSTR, DWORD options, RE
     bool exists = parent && !parent->key->deleted && plat::Walk(parent->key, parts, false, false, nullptr);
     if (LSTATUS status = plat::Check(parent, exists ? 0 : KEY_CREATE_SUB_KEY))
         return status;
+    if (!exists && !plat::PathFits(plat::DepthOf(*parent->key), parts))
+        return ERROR_INVALID_PARAMETER;
     bool created = false;
     std::shared_ptr<plat::RegKey> found =
         plat::Walk(parent->key, parts, true, (options & REG_OPTION_VOLATILE) != 0, &created);
     if (disposition)
         *disposition = created ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
     if (created)
-        plat::Save();
+        if (LSTATUS status = plat::PersistKey(*found))
+            return status;
     *result = plat::NewHandle(found, access);
     return ERROR_SUCCESS;
 }
@@ -590,9 +874,8 @@ LSTATUS RegSetValueExA(HKEY key, LPCSTR valueName, DWORD, DWORD type, const BYTE
     }
     value->type = type;
     value->data.assign(data, data + size);
-    if (!open->key->isVolatile)
-        plat::Save();
-    return ERROR_SUCCESS;
+    plat::RegValue written = *value;
+    return plat::PersistValue(*open->key, written);
 }
 
 LSTATUS RegQueryValueExA(HKEY key, LPCSTR valueName, LPDWORD, LPDWORD type, LPBYTE data, LPDWORD size)
@@ -623,8 +906,7 @@ LSTATUS RegDeleteKeyA(HKEY key, LPCSTR subKey)
         return ERROR_ACCESS_DENIED;
     target->parent->children.erase(plat::Fold(target->name));
     target->deleted = true;
-    plat::Save();
-    return ERROR_SUCCESS;
+    return plat::PersistKeyRemoval(*target);
 }
 
 LSTATUS RegDeleteValueA(HKEY key, LPCSTR valueName)
@@ -636,11 +918,10 @@ LSTATUS RegDeleteValueA(HKEY key, LPCSTR valueName)
     plat::RegValue* value = plat::FindValue(*open->key, valueName);
     if (!value)
         return ERROR_FILE_NOT_FOUND;
+    std::string name = value->name;
     std::vector<plat::RegValue>& values = open->key->values;
     values.erase(values.begin() + (value - values.data()));
-    if (!open->key->isVolatile)
-        plat::Save();
-    return ERROR_SUCCESS;
+    return plat::PersistValueRemoval(*open->key, name);
 }
 
 LSTATUS RegQueryInfoKeyA(HKEY key, LPSTR keyClass, LPDWORD classLength, LPDWORD, LPDWORD subKeys, LPDWORD maxSubKeyLength,

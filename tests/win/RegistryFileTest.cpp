@@ -1,0 +1,225 @@
+// The platform registry's file: shared by processes that write at the same time, replaced in
+// one step, read with either line end, kept aside when it cannot be read, and bounded in depth.
+#include "win/Registry.h"
+
+#include "support/TempFolder.h"
+#include "support/ChildProcess.h"
+
+#include "plat/error.h"
+#include "plat/registry.h"
+#include "plat/testhooks.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+class RegistryFileTest : public ::testing::Test {
+protected:
+    void SetUp() override { plat::test::UseRegistryIn(config.Folder().c_str()); }
+    void TearDown() override { plat::test::UseRegistryIn(nullptr); }
+
+    void Reload() { plat::test::UseRegistryIn(config.Folder().c_str()); }
+    std::string FileText() const { return config.Read("pimbleland/registry"); }
+    // Names of the files in the registry's folder other than the registry and its lock.
+    std::vector<std::string> OtherFiles() const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(config.PathOf("pimbleland"))) {
+            std::string name = entry.path().filename().string();
+            if (name != "registry" && name != "registry.lock")
+                names.push_back(name);
+        }
+        return names;
+    }
+
+    TempFolder config;
+};
+
+std::string Text(const char* key, const char* name)
+{
+    char text[260];
+    return RegGetString(HKEY_CURRENT_USER, key, name, text) ? text : "<unread>";
+}
+
+LSTATUS SetText(const char* key, const char* name, const std::string& text)
+{
+    HKEY handle = nullptr;
+    LSTATUS status = RegCreateKeyExA(HKEY_CURRENT_USER, key, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &handle, nullptr);
+    if (status != ERROR_SUCCESS)
+        return status;
+    status = RegSetValueExA(handle, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.data()),
+                            static_cast<DWORD>(text.size()));
+    RegCloseKey(handle);
+    return status;
+}
+
+LSTATUS CreateKey(const std::string& path)
+{
+    HKEY handle = nullptr;
+    LSTATUS status =
+        RegCreateKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &handle, nullptr);
+    if (status == ERROR_SUCCESS)
+        RegCloseKey(handle);
+    return status;
+}
+
+std::string Nested(const std::string& part, size_t depth)
+{
+    std::string path = part;
+    for (size_t i = 1; i < depth; ++i)
+        path += "\\" + part;
+    return path;
+}
+
+}  // namespace
+
+TEST_F(RegistryFileTest, ConcurrentWritersLoseNoValue)
+{
+    const int writers = 4, values = 25;
+    int start[2];
+    ASSERT_EQ(pipe(start), 0);
+    std::vector<pid_t> children;
+    for (int w = 0; w < writers; ++w) {
+        children.push_back(StartChild([&] {
+            close(start[1]);
+            char go;
+            if (read(start[0], &go, 1) < 0)  // all start together once the pipe closes
+                return 2;
+            for (int v = 0; v < values; ++v) {
+                std::string name = "w" + std::to_string(w) + "v" + std::to_string(v);
+                if (SetText("Software\\QvShared", name.c_str(), name) != ERROR_SUCCESS)
+                    return 1;
+            }
+            return 0;
+        }));
+    }
+    close(start[0]);
+    close(start[1]);
+    for (pid_t child : children)
+        EXPECT_EQ(WaitForChild(child), 0);
+
+    Reload();
+    int found = 0;
+    for (int w = 0; w < writers; ++w)
+        for (int v = 0; v < values; ++v) {
+            std::string name = "w" + std::to_string(w) + "v" + std::to_string(v);
+            found += Text("Software\\QvShared", name.c_str()) == name ? 1 : 0;
+        }
+    EXPECT_EQ(found, writers * values);
+    EXPECT_TRUE(OtherFiles().empty());  // no temporary file stays behind
+}
+
+TEST_F(RegistryFileTest, AWriterSeesWhatOthersWroteSinceItStarted)
+{
+    ASSERT_EQ(SetText("Software\\QvShared", "Mine", "1"), ERROR_SUCCESS);
+    EXPECT_EQ(RunInChild([] { return SetText("Software\\QvShared", "Theirs", "2") == ERROR_SUCCESS ? 0 : 1; }), 0);
+    ASSERT_EQ(SetText("Software\\QvShared", "Mine", "3"), ERROR_SUCCESS);
+    EXPECT_EQ(Text("Software\\QvShared", "Theirs"), "2");
+    Reload();
+    EXPECT_EQ(Text("Software\\QvShared", "Mine"), "3");
+    EXPECT_EQ(Text("Software\\QvShared", "Theirs"), "2");
+}
+
+TEST_F(RegistryFileTest, AFailedWriteIsReportedAndKeepsTheOldFile)
+{
+    ASSERT_EQ(SetText("Software\\QvTest", "Kept", "old"), ERROR_SUCCESS);
+    std::string before = FileText();
+    std::string big(8192, 'x');
+    int result = RunWithFileSizeLimit(4096, [&] { return static_cast<int>(SetText("Software\\QvTest", "Big", big)); });
+    EXPECT_EQ(result, ERROR_CANTWRITE & 0xFF);
+    EXPECT_EQ(FileText(), before);
+    EXPECT_TRUE(OtherFiles().empty());
+}
+
+TEST_F(RegistryFileTest, LinesEndingInCarriageReturnAndLineFeedAreRead)
+{
+    config.Write("pimbleland/registry", "QVREGISTRY 1\r\nK HKCU Software\\Dos\r\nV 1 =Name 6f6b\r\n");
+    Reload();
+    EXPECT_EQ(Text("Software\\Dos", "Name"), "ok");
+    ASSERT_EQ(SetText("Software\\Dos", "More", "yes"), ERROR_SUCCESS);
+    Reload();
+    EXPECT_EQ(Text("Software\\Dos", "Name"), "ok");
+    EXPECT_EQ(Text("Software\\Dos", "More"), "yes");
+}
+
+TEST_F(RegistryFileTest, AFileThatCannotBeReadIsKeptAsideNotOverwritten)
+{
+    struct Case {
+        const char* what;
+        std::string bytes;
+        off_t size;  // the file is made this long (with zeros), 0: as written
+    };
+    const Case cases[] = {
+        {"no header", "not a registry\nK HKCU Software\\Old\n", 0},
+        {"empty", "", 0},
+        {"over the size limit", "QVREGISTRY 1\nK HKCU Software\\Old\n", off_t(65) << 20},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(config.PathOf("pimbleland"));
+        config.Write("pimbleland/registry", c.bytes);
+        if (c.size) {
+            ASSERT_EQ(truncate(config.PathOf("pimbleland/registry").c_str(), c.size), 0);
+        }
+        Reload();
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(SetText("Software\\QvTest", "New", "1"), ERROR_SUCCESS) << c.what;
+        std::string log = testing::internal::GetCapturedStderr();
+        std::vector<std::string> aside = OtherFiles();
+        ASSERT_EQ(aside.size(), 1u) << c.what;
+        EXPECT_EQ(aside[0].rfind("registry.unreadable-", 0), 0u) << aside[0];
+        std::string kept = config.PathOf("pimbleland/" + aside[0]);
+        EXPECT_EQ(std::filesystem::file_size(kept), c.size ? uintmax_t(c.size) : c.bytes.size()) << c.what;
+        std::string start(c.bytes.size(), '\0');
+        std::ifstream(kept, std::ios::binary).read(&start[0], static_cast<std::streamsize>(start.size()));
+        EXPECT_EQ(start, c.bytes) << c.what;
+        EXPECT_NE(log.find(aside[0]), std::string::npos) << log;
+        EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+        Reload();
+        EXPECT_EQ(Text("Software\\QvTest", "New"), "1") << c.what;
+    }
+}
+
+TEST_F(RegistryFileTest, KeyDepthAndNameLengthAreBounded)
+{
+    EXPECT_EQ(CreateKey(Nested("k", 512)), ERROR_SUCCESS);
+    EXPECT_EQ(CreateKey(Nested("k", 513)), ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(CreateKey(std::string(255, 'n')), ERROR_SUCCESS);
+    EXPECT_EQ(CreateKey("Software\\" + std::string(256, 'n')), ERROR_INVALID_PARAMETER);
+    // Below an open key, the depth counts from the root.
+    HKEY deep = nullptr;
+    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, Nested("k", 500).c_str(), 0, KEY_ALL_ACCESS, &deep), ERROR_SUCCESS);
+    HKEY made = nullptr;
+    EXPECT_EQ(RegCreateKeyExA(deep, Nested("j", 12).c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &made, nullptr),
+              ERROR_SUCCESS);
+    RegCloseKey(made);
+    EXPECT_EQ(RegCreateKeyExA(deep, Nested("j", 13).c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &made, nullptr),
+              ERROR_INVALID_PARAMETER);
+    RegCloseKey(deep);
+    Reload();
+    HKEY kept = nullptr;
+    EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, Nested("k", 512).c_str(), 0, KEY_READ, &kept), ERROR_SUCCESS);
+    RegCloseKey(kept);
+}
+
+TEST_F(RegistryFileTest, AFileWithFarTooDeepKeysLoadsAndIsWrittenAgain)
+{
+    // 100,000 levels in one line: such keys are skipped, the rest of the file is kept.
+    config.Write("pimbleland/registry", "QVREGISTRY 1\nK HKCU " + Nested("a", 100000) +
+                                            "\nV 1 =Lost 00\nK HKCU " + std::string(300, 'b') +
+                                            "\nV 1 =Long 00\nK HKCU Software\\Fine\nV 1 =Name 6f6b\n");
+    Reload();
+    EXPECT_EQ(Text("Software\\Fine", "Name"), "ok");
+    ASSERT_EQ(SetText("Software\\Fine", "Next", "1"), ERROR_SUCCESS);
+    EXPECT_LT(FileText().size(), 200u);
+    Reload();
+    EXPECT_EQ(Text("Software\\Fine", "Next"), "1");
+}
