@@ -1,4 +1,4 @@
-#include "io/TempFolder.h"
+#include "support/TempFolder.h"
 #include "io/WADFile.h"
 #include "io/WADFileSystem.h"
 #include "support/LogViewer.h"
