@@ -18,7 +18,7 @@ inline bool PixelBytesFitFile(int64_t pixelBytes, uint64_t fileSize)
 }
 
 // Reads height stored rows of storedRowBytes each (the row size and any padding) from the
-// stream's position in one block, the first into the last image row when bottomUp. Rows the
-// file does not hold stay as they are.
+// stream's position straight into the image, the first into the last image row when
+// bottomUp. Rows the file does not hold stay as they are.
 void ReadStoredRows(IIOStream& file, uint64_t fileSize, QV::Graphic::ImageData& image, uint32_t storedRowBytes,
                     bool bottomUp);
