@@ -34,16 +34,10 @@ bool HasPalette(uint8_t kind)
     return kind == 6 || kind == 7;
 }
 
+// The depths of the table; the 1-, 2- and 4-bit ones are not ZMT depths.
 int32_t FormatOfDepth(uint8_t depth)
 {
-    switch (depth) {
-    case 8: return P8;
-    case 15: return X1R5G5B5;
-    case 16: return R5G6B5;
-    case 24: return R8G8B8;
-    case 32: return X8R8G8B8;
-    default: return PF_NONE;
-    }
+    return depth >= 8 ? ImageData::FormatFromDepth(depth) : PF_NONE;
 }
 
 uint8_t DepthOfFormat(int32_t format)
