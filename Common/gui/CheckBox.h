@@ -12,11 +12,26 @@ constexpr int CV_Unchecked = 6;
 constexpr int CV_Checked = 7;
 constexpr int CV_CheckMark = 8;
 
+// The checked and pushed state both toggling widgets keep in their style word.
 template <class T>
-class CAbstractCheckBox : public T {
+class CAbstractToggle : public T {
+public:
+    using T::T;
+
+    virtual bool IsChecked() { return (this->style & CHK_Checked) != 0; }
+    virtual bool IsPushed() { return (this->style & CHK_Pushed) != 0; }
+    virtual void SetChecked(bool checked)
+    {
+        if (checked != this->IsChecked())
+            this->style ^= CHK_Checked;
+    }
+};
+
+template <class T>
+class CAbstractCheckBox : public CAbstractToggle<T> {
 public:
     CAbstractCheckBox(int x, int y, int width, int height, const std::string& caption, uint32_t boxStyle, int id)
-        : T(x, y, width, height, caption, id)
+        : CAbstractToggle<T>(x, y, width, height, caption, id)
     {
         this->className = "CheckBox";
         this->style = boxStyle;
@@ -25,12 +40,12 @@ public:
         this->RecalcClientRect();
     }
 
-    using T::ProcessEvent;
+    using CAbstractToggle<T>::ProcessEvent;
     bool ProcessEvent(const CComponentEvent& e) override
     {
         switch (e.type) {
         case CE_MouseLeave:
-            if (IsPushed()) {
+            if (this->IsPushed()) {
                 this->RaiseEventGlobal(OE_Released, 0, 0, 0, 0);
                 this->style &= ~CHK_Pushed;
             }
@@ -38,38 +53,31 @@ public:
         case CE_LeftDown:
             if (!this->IsVisible() || !this->IsEnabled())
                 return true;
-            if (!IsPushed()) {
+            if (!this->IsPushed()) {
                 this->RaiseEventGlobal(OE_Pushed, 0, 0, 0, 0);
                 this->style |= CHK_Pushed;
             }
             break;
         case CE_LeftUp:
-            if (IsPushed()) {
+            if (this->IsPushed()) {
                 this->style ^= CHK_Checked;
-                this->RaiseEventGlobal(OE_Clicked, IsChecked() ? 1 : 0, 0, 0, 0);
+                this->RaiseEventGlobal(OE_Clicked, this->IsChecked() ? 1 : 0, 0, 0, 0);
                 this->style &= ~CHK_Pushed;
             }
             break;
         default:
             break;
         }
-        return T::ProcessEvent(e);
+        return CAbstractToggle<T>::ProcessEvent(e);
     }
 
-    virtual bool IsChecked() { return (this->style & CHK_Checked) != 0; }
-    virtual bool IsPushed() { return (this->style & CHK_Pushed) != 0; }
-    virtual void SetChecked(bool checked)
-    {
-        if (checked != IsChecked())
-            this->style ^= CHK_Checked;
-    }
 };
 
 template <class T>
-class CAbstractRadioButton : public T {
+class CAbstractRadioButton : public CAbstractToggle<T> {
 public:
     CAbstractRadioButton(int x, int y, int width, int height, const std::string& caption, int id)
-        : T(x, y, width, height, caption, id)
+        : CAbstractToggle<T>(x, y, width, height, caption, id)
     {
         this->className = "RadioButton";
         this->style = 0;
@@ -77,23 +85,23 @@ public:
         this->RecalcClientRect();
     }
 
-    using T::ProcessEvent;
+    using CAbstractToggle<T>::ProcessEvent;
     bool ProcessEvent(const CComponentEvent& e) override
     {
         // A hidden or disabled radio button swallows input; commands still reach the base.
         if ((!this->IsVisible() || !this->IsEnabled()) && IsInputEventType(e.type))
             return true;
-        if (e.type == CE_MouseLeave && IsPushed()) {
+        if (e.type == CE_MouseLeave && this->IsPushed()) {
             this->RaiseEventGlobal(OE_Released, 0, 0, 0, 0);
             this->style &= ~CHK_Pushed;
         } else if (e.type == CE_MouseMove && this->IsMouseInside()) {
             if (e.flags & MOUSE_Left) {
-                if (!IsPushed()) {
+                if (!this->IsPushed()) {
                     this->RaiseEventGlobal(OE_Pushed, 0, 0, 0, 0);
                     this->style |= CHK_Pushed;
                 }
-            } else if (IsPushed()) {
-                if (!IsChecked()) {
+            } else if (this->IsPushed()) {
+                if (!this->IsChecked()) {
                     this->style |= CHK_Checked;
                     UncheckSiblings();
                     this->RaiseEventGlobal(OE_Clicked, 1, 0, 0, 0);
@@ -101,16 +109,9 @@ public:
                 this->style &= ~CHK_Pushed;
             }
         }
-        return T::ProcessEvent(e);
+        return CAbstractToggle<T>::ProcessEvent(e);
     }
 
-    virtual bool IsChecked() { return (this->style & CHK_Checked) != 0; }
-    virtual bool IsPushed() { return (this->style & CHK_Pushed) != 0; }
-    virtual void SetChecked(bool checked)
-    {
-        if (checked != IsChecked())
-            this->style ^= CHK_Checked;
-    }
 
 private:
     void UncheckSiblings()

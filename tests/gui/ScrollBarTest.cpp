@@ -215,3 +215,27 @@ TEST_F(ScrollBars, SliderDrawsItsThumbAndRegistryMakesBoth)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ScrollBars, StandaloneSliderPagesByATenthAndWheelsByItsStep)
+{
+    CGUISlider* slider = new CGUISlider(0, 0, 20, 120, 0, 0);  // page step 12, track 100
+    Displayer().Add(slider);
+    slider->SetRange(100, 20);
+    CEventTrace trace;
+    trace.wanted = {OE_ValueChanged};
+    Displayer().AddListener(&trace);
+    input.Move(10, 110, 0);
+    input.Move(10, 110, Kelvra::MOUSE_LEFT);  // below the thumb
+    input.Move(10, 110, 0);
+    input.Wheel(true);
+    input.Wheel(false);
+    std::vector<intptr_t> values;
+    for (const tTraceEntry& e : trace.entries)
+        values.push_back(e.p1);
+    EXPECT_EQ(values, (std::vector<intptr_t>{12, 15, 12}));
+    Displayer().RemoveListener(&trace);
+}
+
+}  // namespace
