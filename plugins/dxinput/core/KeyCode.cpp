@@ -8,8 +8,3 @@ int KeyCodeFromKeyMessage(LPARAM lParam)
     bool extended = ((lParam >> 24) & 1) != 0;
     return extended ? (scan | 0x80) : scan;
 }
-
-bool IsKeyRepeat(LPARAM lParam)
-{
-    return ((lParam >> 30) & 1) != 0;
-}

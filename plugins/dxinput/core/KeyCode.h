@@ -6,5 +6,3 @@
 
 // The key of a WM_KEYDOWN/WM_KEYUP (or system key) message; 0 when it carries no scan code.
 int KeyCodeFromKeyMessage(LPARAM lParam);
-// The key message repeats a key that was already down (the previous-state bit 30).
-bool IsKeyRepeat(LPARAM lParam);
