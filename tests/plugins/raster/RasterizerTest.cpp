@@ -25,7 +25,7 @@ Vertex At(float x, float y, float z, tColor colour = 0xFFFFFFFFu, float u = 0.0f
 }
 
 // Clip space equals the input: x, y in -1..1 span the viewport, z is the depth.
-struct Flat : ::testing::Test {
+struct RasterFlat : ::testing::Test {
     void Init(int w, int h)
     {
         ASSERT_TRUE(fb.Create(w, h));
@@ -47,7 +47,7 @@ struct Flat : ::testing::Test {
 
 }  // namespace
 
-TEST_F(Flat, TriangleCoversPixelCentresByTheTopLeftRule)
+TEST_F(RasterFlat, TriangleCoversPixelCentresByTheTopLeftRule)
 {
     Init(4, 4);
     // Screen corners (0,0), (4,0), (0,4): centres on the long edge belong to the other half.
@@ -63,7 +63,7 @@ TEST_F(Flat, TriangleCoversPixelCentresByTheTopLeftRule)
     EXPECT_EQ(Mask(fb), "###.\n##..\n#...\n....\n");
 }
 
-TEST_F(Flat, TrianglesSharingAnEdgeBlendEachPixelOnce)
+TEST_F(RasterFlat, TrianglesSharingAnEdgeBlendEachPixelOnce)
 {
     Init(5, 3);
     raster->State().blend = true;
@@ -73,7 +73,7 @@ TEST_F(Flat, TrianglesSharingAnEdgeBlendEachPixelOnce)
             EXPECT_EQ(fb.Pixel(x, y), (16 << 11) | (32 << 5) | 16) << x << "," << y;
 }
 
-TEST_F(Flat, CrossingTrianglesAreResolvedByDepthInEitherOrder)
+TEST_F(RasterFlat, CrossingTrianglesAreResolvedByDepthInEitherOrder)
 {
     for (int redFirst = 0; redFirst < 2; ++redFirst) {
         Init(8, 1);
@@ -89,7 +89,7 @@ TEST_F(Flat, CrossingTrianglesAreResolvedByDepthInEitherOrder)
     }
 }
 
-TEST_F(Flat, DepthStatesSwitchTestAndWriteApart)
+TEST_F(RasterFlat, DepthStatesSwitchTestAndWriteApart)
 {
     struct Case {
         bool test, write;
@@ -115,7 +115,7 @@ TEST_F(Flat, DepthStatesSwitchTestAndWriteApart)
     }
 }
 
-TEST_F(Flat, ClipsAgainstEveryPlaneAndTheViewport)
+TEST_F(RasterFlat, ClipsAgainstEveryPlaneAndTheViewport)
 {
     struct Case {
         const char* name;
@@ -145,7 +145,7 @@ TEST_F(Flat, ClipsAgainstEveryPlaneAndTheViewport)
     }
 }
 
-TEST_F(Flat, ViewportsOfZeroAreaOrBeyondTheBufferAreSafe)
+TEST_F(RasterFlat, ViewportsOfZeroAreaOrBeyondTheBufferAreSafe)
 {
     Init(4, 4);
     tViewport vp;
@@ -165,7 +165,7 @@ TEST_F(Flat, ViewportsOfZeroAreaOrBeyondTheBufferAreSafe)
     EXPECT_EQ(Mask(fb), "....\n....\n..##\n..##\n");
 }
 
-TEST_F(Flat, TexturesArePerspectiveCorrect)
+TEST_F(RasterFlat, TexturesArePerspectiveCorrect)
 {
     Init(8, 1);
     Texture tex;
@@ -190,7 +190,7 @@ TEST_F(Flat, TexturesArePerspectiveCorrect)
     EXPECT_EQ(Mask(fb), "......##\n");
 }
 
-TEST_F(Flat, BilinearFilteringFollowsMinificationAndMagnification)
+TEST_F(RasterFlat, BilinearFilteringFollowsMinificationAndMagnification)
 {
     Texture tex;
     ASSERT_TRUE(tex.Create(2, 1));
@@ -216,7 +216,7 @@ TEST_F(Flat, BilinearFilteringFollowsMinificationAndMagnification)
     }
 }
 
-TEST_F(Flat, ColourKeyDropsKeyedTexelsAndLeavesDepth)
+TEST_F(RasterFlat, ColourKeyDropsKeyedTexelsAndLeavesDepth)
 {
     Init(2, 1);
     Texture tex;
@@ -238,7 +238,7 @@ TEST_F(Flat, ColourKeyDropsKeyedTexelsAndLeavesDepth)
     EXPECT_FLOAT_EQ(fb.Depth(1, 0), 0.2f);
 }
 
-TEST_F(Flat, LightsAddDiffuseAndAmbient)
+TEST_F(RasterFlat, LightsAddDiffuseAndAmbient)
 {
     // Vertex normals face the viewer (0, 0, -1). Expected 565 values worked out per channel.
     matrix4 turned;
@@ -282,7 +282,7 @@ TEST_F(Flat, LightsAddDiffuseAndAmbient)
     }
 }
 
-TEST_F(Flat, BlendingUsesVertexOrSurfaceAlpha)
+TEST_F(RasterFlat, BlendingUsesVertexOrSurfaceAlpha)
 {
     struct Case {
         bool blend;
@@ -305,7 +305,7 @@ TEST_F(Flat, BlendingUsesVertexOrSurfaceAlpha)
     }
 }
 
-TEST_F(Flat, LinesClipToTheNearPlaneAndViewport)
+TEST_F(RasterFlat, LinesClipToTheNearPlaneAndViewport)
 {
     Init(6, 3);
     tViewport vp;

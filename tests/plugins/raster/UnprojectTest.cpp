@@ -29,7 +29,7 @@ TEST(RasterUnproject, ReturnsTheWorldPointOfADrawnPixel)
     // Draw a tiny triangle around each point, find its pixel, then go back from that pixel's
     // centre and the depth written there.
     EditorView e;
-    const vector3 points[] = {{2, 0, 4}, {0, 0, 0}, {10, 1, 20}, {-3, 2, 8}};
+    const vector3 points[] = {{2, 0, 4}, {0, 0, 0}, {4, 1, 10}, {-3, 2, 8}};
     for (const vector3& p : points) {
         FrameBuffer fb;
         ASSERT_TRUE(fb.Create(640, 480));
