@@ -214,7 +214,8 @@ bool MakeFolders(const std::string& path)
         prefix += path[i];
         if ((path[i] == '/' && i > 0) || i + 1 == path.size()) {
             struct stat info;
-            if (stat(prefix.c_str(), &info) != 0 && mkdir(prefix.c_str(), 0700) != 0)
+            // Another process may make the same folder at the same moment.
+            if (stat(prefix.c_str(), &info) != 0 && mkdir(prefix.c_str(), 0700) != 0 && errno != EEXIST)
                 return false;
         }
     }
