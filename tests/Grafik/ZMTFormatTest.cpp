@@ -48,7 +48,7 @@ TEST(ZMTFormat, SavesTwoPixelPalettedImageByteForByte)
     image.GetRow(0)[1] = 200;
     image.GetPalette()->SetColor(0, 10, 20, 30);
     image.GetPalette()->SetColor(255, 1, 2, 3);
-    const std::string path = folder.Path("two.zmt");
+    const std::string path = folder.PathOf("two.zmt");
     ASSERT_TRUE(Zmt()->Save(path.c_str(), &image, nullptr));
 
     Bytes expected = ZmtHeader(6, 8, 2, 1);
@@ -92,7 +92,7 @@ TEST(ZMTFormat, RoundTripsEveryDepthWithoutRowPadding)
         for (int32_t y = 0; y < 2; ++y)
             for (int32_t i = 0; i < image.GetRowSize(); ++i)
                 image.GetRow(y)[i] = static_cast<uint8_t>(1 + y * 16 + i);
-        const std::string path = folder.Path("d.zmt");
+        const std::string path = folder.PathOf("d.zmt");
         ASSERT_TRUE(Zmt()->Save(path.c_str(), &image, nullptr));
 
         const Bytes file = ReadBytes(path);
@@ -113,7 +113,7 @@ TEST(ZMTFormat, RoundTripsEveryDepthWithoutRowPadding)
 TEST(ZMTFormat, ReadsRunListsAndPalettesByKind)
 {
     TempFolder folder;
-    const std::string path = folder.Path("k.zmt");
+    const std::string path = folder.PathOf("k.zmt");
     Bytes entries(768, 0);
     entries[3] = 9, entries[4] = 8, entries[5] = 7;  // entry 1
 
@@ -166,19 +166,19 @@ TEST(ZMTFormat, NameTestComesBeforeTheFile)
     const Case cases[] = {{"a.Zmt", true}, {"a.zm", false}, {"mt", false}, {"plain", false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        WriteBytes(folder.Path(c.name), file);
-        EXPECT_EQ(static_cast<bool>(Load(folder.Path(c.name))), c.loads);
+        WriteBytes(folder.PathOf(c.name), file);
+        EXPECT_EQ(static_cast<bool>(Load(folder.PathOf(c.name))), c.loads);
         // Content alone decides the claim.
-        EXPECT_TRUE(Zmt()->IsFileOfType(folder.Path(c.name).c_str()));
+        EXPECT_TRUE(Zmt()->IsFileOfType(folder.PathOf(c.name).c_str()));
     }
-    EXPECT_FALSE(Zmt()->IsFileOfType(folder.Path("missing.zmt").c_str()));
+    EXPECT_FALSE(Zmt()->IsFileOfType(folder.PathOf("missing.zmt").c_str()));
 }
 
 // Damaged files: no image (so the manager moves on), or the documented zero-filled one.
 TEST(ZMTFormat, DamagedFilesGiveNoImageOrZeroFilledOne)
 {
     TempFolder folder;
-    const std::string path = folder.Path("bad.zmt");
+    const std::string path = folder.PathOf("bad.zmt");
     struct Case {
         const char* what;
         Bytes file;
@@ -215,7 +215,7 @@ TEST(ZMTFormat, DamagedFilesGiveNoImageOrZeroFilledOne)
 TEST(ZMTFormat, RefusedSaveKeepsTheExistingFile)
 {
     TempFolder folder;
-    const std::string path = folder.Path("keep.zmt");
+    const std::string path = folder.PathOf("keep.zmt");
     WriteBytes(path, {1, 2, 3});
     ImageData alpha;
     ASSERT_TRUE(alpha.CreateData(2, 2, A8, 0));
@@ -228,7 +228,7 @@ TEST(ZMTFormat, RefusedSaveKeepsTheExistingFile)
 TEST(ZMTFormat, SingleFrameSetSavesAsImage)
 {
     TempFolder folder;
-    const std::string path = folder.Path("set.zmt");
+    const std::string path = folder.PathOf("set.zmt");
     tImageSet set;
     ImageData* image = new ImageData();
     ASSERT_TRUE(image->CreateData(1, 1, R5G6B5, 0));
@@ -258,7 +258,7 @@ TEST(ZMTFormat, ManagerAsksItAfterBmpAndTga)
     ImageData wide, alpha;
     ASSERT_TRUE(wide.CreateData(1, 1, R5G6B5, 0));
     ASSERT_TRUE(alpha.CreateData(1, 1, A8R8G8B8, 0));
-    const std::string widePath = folder.Path("w.img"), alphaPath = folder.Path("a.img");
+    const std::string widePath = folder.PathOf("w.img"), alphaPath = folder.PathOf("a.img");
     ASSERT_TRUE(manager->SaveImageData(widePath.c_str(), &wide));
     ASSERT_TRUE(manager->SaveImageData(alphaPath.c_str(), &alpha));
     EXPECT_EQ(ReadBytes(widePath).size(), 16u);

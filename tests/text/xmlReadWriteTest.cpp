@@ -1,6 +1,6 @@
 #include "io/MemoryStream.h"
 #include "text/XML.h"
-#include "io/TempFolder.h"
+#include "support/TempFolder.h"
 #include "support/ChildProcess.h"
 #include "support/LogViewer.h"
 
