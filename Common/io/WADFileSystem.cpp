@@ -2,6 +2,19 @@
 #include "io/WADFileSystem.h"
 
 #include "core/Log.h"
+#include "io/Path.h"
+
+namespace {
+
+// A name such as "..\..\secret.txt" leads out of every folder; such names are not looked for
+// in the folders, whose files are all that the finder hands out of them.
+bool LeavesFolder(const std::string& name)
+{
+    std::string normal = Path::Normalize(name, "\\/");
+    return normal == ".." || normal.compare(0, 3, "..\\") == 0;
+}
+
+}  // namespace
 
 CWADFileSystem& CWADFileSystem::Instance()
 {
@@ -47,8 +60,9 @@ QV::IO::FileStream CWADFileSystem::OpenFile(const char* path)
         Log("CWADFileSystem::OpenFile  No Source given when trying to open %s\n", name);
         return QV::IO::FileStream();
     }
-    for (const std::string& folder : folders) {
-        std::string full = folder;
+    const size_t folderCount = LeavesFolder(name) ? 0 : folders.size();
+    for (size_t i = 0; i < folderCount; ++i) {
+        std::string full = folders[i];
         if (!full.empty() && full.back() != '\\' && full.back() != '/')
             full += '\\';
         full += name;
