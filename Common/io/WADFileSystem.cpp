@@ -60,9 +60,11 @@ QV::IO::FileStream CWADFileSystem::OpenFile(const char* path)
         Log("CWADFileSystem::OpenFile  No Source given when trying to open %s\n", name);
         return QV::IO::FileStream();
     }
-    const size_t folderCount = LeavesFolder(name) ? 0 : folders.size();
-    for (size_t i = 0; i < folderCount; ++i) {
-        std::string full = folders[i];
+    const bool inFolders = !LeavesFolder(name);
+    for (const std::string& folder : folders) {
+        if (!inFolders)
+            break;
+        std::string full = folder;
         if (!full.empty() && full.back() != '\\' && full.back() != '/')
             full += '\\';
         full += name;
