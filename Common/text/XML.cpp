@@ -9,6 +9,7 @@
 #include "text/XMLEntities.h"
 #include "text/XMLSchema.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -35,23 +36,6 @@ std::string& LineEndText()
 bool IsTagSeparator(char c)
 {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
-
-bool StartsWith(const std::string& text, const char* prefix)
-{
-    return text.compare(0, std::strlen(prefix), prefix) == 0;
-}
-
-bool EndsWith(const std::string& text, const char* suffix)
-{
-    size_t length = std::strlen(suffix);
-    return text.size() >= length && text.compare(text.size() - length, length, suffix) == 0;
-}
-
-void StripQuotes(std::string& text, char quote)
-{
-    if (text.size() >= 2 && text.front() == quote && text.back() == quote)
-        text = text.substr(1, text.size() - 2);
 }
 
 const char kCDATAStart[] = "![CDATA[";
@@ -115,6 +99,7 @@ void XML::DropScratchState()
         delete topElement;
     topElement = nullptr;
     openElement = nullptr;
+    ClearText();
 }
 
 void XML::Clear()
@@ -250,139 +235,236 @@ bool XML::RunParse(const char* bytes, size_t length)
     return parsed;
 }
 
-bool XML::Parse(const char* bytes, size_t length)
+namespace {
+
+// The first '<' or '>' in [from, end), or end.
+const char* FindTagEnd(const char* from, const char* end)
 {
-    textBuffer.clear();
-    if (!bytes)
-        length = 0;
-    bool inTag = false;
-    bool inCDATA = false;
-    size_t tagStart = 0;
-    for (size_t i = 0; i < length; ++i) {
-        char c = bytes[i];
-        if (inTag && i == tagStart && length - i >= kCDATAStartLength &&
-            std::memcmp(bytes + i, kCDATAStart, kCDATAStartLength) == 0) {
-            inCDATA = true;
-            continue;
-        }
-        if (inTag && i == tagStart && c == '!') {
-            // A comment or declaration: skipped, nothing of it is kept.
-            size_t end = length;
-            if (length - i >= 3 && bytes[i + 1] == '-' && bytes[i + 2] == '-') {
-                // A comment runs to "-->", whatever it holds.
-                for (size_t j = i + 3; j + 2 < length; ++j)
-                    if (bytes[j] == '-' && bytes[j + 1] == '-' && bytes[j + 2] == '>') {
-                        end = j + 2;
-                        break;
-                    }
-            } else {
-                int depth = 0;
-                for (size_t j = i; j < length; ++j) {
-                    if (bytes[j] == '[')
-                        ++depth;
-                    else if (bytes[j] == ']')
-                        --depth;
-                    else if (bytes[j] == '>' && depth == 0) {
-                        end = j;
-                        break;
-                    }
-                }
-            }
-            if (end == length) {
-                comments.emplace_back(bytes + i, length - i);
-                break;
-            }
-            inTag = false;
-            i = end;
-            continue;
-        }
-        if (inCDATA) {
-            if (c == ']' && i + 1 < length && bytes[i + 1] == ']')
-                inCDATA = false;
-            continue;
-        }
-        if (c == '<') {
-            if (inTag) {
-                std::string open(bytes + tagStart, i - tagStart);
-                Log("Parse Error: Tag not closed %s", open.c_str());
-                return false;
-            }
-            inTag = true;
-            tagStart = i + 1;
-            continue;
-        }
-        if (c == '>' && inTag) {
-            inTag = false;
-            std::string tag(bytes + tagStart, i - tagStart);
-            if (!ParseTag(tag)) {
-                Log("Error parsing tag (%s)", tag.c_str());
-                return false;
-            }
-            textBuffer.clear();
-            continue;
-        }
-        if (!inTag)
-            textBuffer += c;
-    }
-    while (!textBuffer.empty() && textBuffer.back() == '\n')
-        textBuffer.pop_back();
-    while (!textBuffer.empty() && textBuffer.back() == '\r')
-        textBuffer.pop_back();
-    return !openElement && textBuffer.empty();
+    const char* close = static_cast<const char*>(std::memchr(from, '>', static_cast<size_t>(end - from)));
+    const char* limit = close ? close : end;
+    const char* open = static_cast<const char*>(std::memchr(from, '<', static_cast<size_t>(limit - from)));
+    return open ? open : limit;
 }
 
-void XML::TrimTextBuffer()
+// The first "]]" at or after from; null when there is none.
+const char* FindCDATAEnd(const char* from, const char* end)
 {
-    size_t start = textBuffer.find_first_not_of(' ');
-    if (start == std::string::npos) {
-        textBuffer.clear();
+    while (from + 1 < end) {
+        const char* bracket = static_cast<const char*>(std::memchr(from, ']', static_cast<size_t>(end - from - 1)));
+        if (!bracket)
+            return nullptr;
+        if (bracket[1] == ']')
+            return bracket;
+        from = bracket + 1;
+    }
+    return nullptr;
+}
+
+// Where a "<!" declaration or comment starting at bang ends (its '>'); null when the data
+// ends first. A comment runs to "-->", whatever it holds; a declaration to the first '>'
+// outside square brackets.
+const char* FindDeclarationEnd(const char* bang, const char* end)
+{
+    if (end - bang >= 3 && bang[1] == '-' && bang[2] == '-') {
+        const char* from = bang + 3;
+        const void* found = end - from >= 3 ? memmem(from, static_cast<size_t>(end - from), "-->", 3) : nullptr;
+        return found ? static_cast<const char*>(found) + 2 : nullptr;
+    }
+    int depth = 0;
+    for (const char* p = bang; p < end; ++p) {
+        if (*p == '[')
+            ++depth;
+        else if (*p == ']')
+            --depth;
+        else if (*p == '>' && depth == 0)
+            return p;
+    }
+    return nullptr;
+}
+
+bool HoldsNonBlank(const char* text, size_t length)
+{
+    for (size_t i = 0; i < length; ++i)
+        if (text[i] != ' ')
+            return true;
+    return false;
+}
+
+bool HoldsNonSpace(const char* text, size_t length)
+{
+    for (size_t i = 0; i < length; ++i)
+        if (!IsTagSeparator(text[i]))
+            return true;
+    return false;
+}
+
+bool SameText(const std::string& text, const char* bytes, size_t length)
+{
+    return text.size() == length && std::memcmp(text.data(), bytes, length) == 0;
+}
+
+// The bytes between a pair of the given quotes, or all of them.
+void StripQuotes(const char*& text, size_t& length, char quote)
+{
+    if (length >= 2 && text[0] == quote && text[length - 1] == quote) {
+        ++text;
+        length -= 2;
+    }
+}
+
+}  // namespace
+
+bool XML::Parse(const char* bytes, size_t length)
+{
+    ClearText();
+    if (!bytes || length == 0)
+        return false;
+    const char* end = bytes + length;
+    const char* textStart = bytes;
+    const char* p = bytes;
+    while (p < end) {
+        const char* open = static_cast<const char*>(std::memchr(p, '<', static_cast<size_t>(end - p)));
+        if (!open)
+            break;
+        const char* tag = open + 1;
+        if (tag < end && *tag == '!' &&
+            !(static_cast<size_t>(end - tag) >= kCDATAStartLength && std::memcmp(tag, kCDATAStart, kCDATAStartLength) == 0)) {
+            // A comment or declaration: skipped; the text around it stays one text.
+            const char* close = FindDeclarationEnd(tag, end);
+            SpillText(textStart, open);
+            if (!close) {
+                comments.emplace_back(tag, static_cast<size_t>(end - tag));
+                textStart = end;
+                p = end;
+                break;
+            }
+            textStart = p = close + 1;
+            continue;
+        }
+        const char* scan = tag;
+        if (static_cast<size_t>(end - tag) >= kCDATAStartLength && std::memcmp(tag, kCDATAStart, kCDATAStartLength) == 0) {
+            // Inside a CDATA section '<' and '>' are bytes of the tag.
+            const char* cdataEnd = FindCDATAEnd(tag + kCDATAStartLength, end);
+            if (!cdataEnd) {
+                Log("Parse Error: Tag not closed %s", std::string(tag, static_cast<size_t>(end - tag)).c_str());
+                return false;
+            }
+            scan = cdataEnd + 1;
+        }
+        const char* tagEnd = FindTagEnd(scan, end);
+        if (tagEnd == end || *tagEnd == '<') {
+            // Data cut inside a tag fails as well: the tag's element would be lost unnoticed.
+            Log("Parse Error: Tag not closed %s", std::string(tag, static_cast<size_t>(tagEnd - tag)).c_str());
+            return false;
+        }
+        SetText(textStart, open);
+        if (!ParseTagText(tag, static_cast<size_t>(tagEnd - tag))) {
+            Log("Error parsing tag (%s)", std::string(tag, static_cast<size_t>(tagEnd - tag)).c_str());
+            return false;
+        }
+        ClearText();
+        textStart = p = tagEnd + 1;
+    }
+    SetText(textStart, end);
+    while (textLength && textData[textLength - 1] == '\n')
+        --textLength;
+    while (textLength && textData[textLength - 1] == '\r')
+        --textLength;
+    return !openElement && textLength == 0;
+}
+
+void XML::SetText(const char* from, const char* to)
+{
+    if (textSpill.empty()) {
+        textData = from;
+        textLength = static_cast<size_t>(to - from);
         return;
     }
-    textBuffer.erase(0, start);
-    while (!textBuffer.empty() && textBuffer.back() == ' ')
-        textBuffer.pop_back();
-    while (!textBuffer.empty() && textBuffer.back() == '\n')
-        textBuffer.pop_back();
-    while (!textBuffer.empty() && textBuffer.back() == '\r')
-        textBuffer.pop_back();
+    textSpill.append(from, static_cast<size_t>(to - from));
+    textData = textSpill.data();
+    textLength = textSpill.size();
+}
+
+void XML::SpillText(const char* from, const char* to)
+{
+    textSpill.append(from, static_cast<size_t>(to - from));
+}
+
+void XML::ClearText()
+{
+    textSpill.clear();
+    textData = nullptr;
+    textLength = 0;
+}
+
+void XML::TrimText()
+{
+    size_t start = 0;
+    while (start < textLength && textData[start] == ' ')
+        ++start;
+    textData += start;
+    textLength -= start;
+    while (textLength && textData[textLength - 1] == ' ')
+        --textLength;
+    while (textLength && textData[textLength - 1] == '\n')
+        --textLength;
+    while (textLength && textData[textLength - 1] == '\r')
+        --textLength;
 }
 
 void XML::AppendDecodedText(XMLElement* element)
 {
-    XMLElement decoded;
-    decoded.SetContent(textBuffer, true);
     // Appended in place: an element may collect text between many children.
-    element->content += decoded.content;
+    XMLAppendDecoded(element->content, textData, textLength);
     element->cdata = false;
 }
 
-XMLElement* XML::SplitElementTag(const std::string& tag)
+bool XML::AddAttributePart(XMLElement* element, const char* tag, size_t length, size_t start, size_t end)
+{
+    const char* equals = static_cast<const char*>(std::memchr(tag + start, '=', length - start));
+    if (!equals) {
+        Log("no param set (kein '=') ");
+        return false;
+    }
+    size_t equalsAt = static_cast<size_t>(equals - tag);
+    if (equalsAt >= end) {
+        Log("no param set ('=' zuweit weg)");
+        return false;
+    }
+    const char* name = tag + start;
+    size_t nameLength = equalsAt - start;
+    const char* value = equals + 1;
+    size_t valueLength = end - equalsAt - 1;
+    StripQuotes(name, nameLength, '"');
+    StripQuotes(name, nameLength, '\'');
+    StripQuotes(value, valueLength, '"');
+    StripQuotes(value, valueLength, '\'');
+    // A repeated name keeps its first position and takes the last value.
+    std::string* slot = nullptr;
+    for (auto& attribute : element->attributes)
+        if (SameText(attribute.first, name, nameLength)) {
+            slot = &attribute.second;
+            break;
+        }
+    if (slot) {
+        slot->clear();
+    } else {
+        element->attributes.emplace_back(std::string(name, nameLength), std::string());
+        slot = &element->attributes.back().second;
+    }
+    XMLAppendDecoded(*slot, value, valueLength);
+    return true;
+}
+
+XMLElement* XML::SplitElementTag(const char* tag, size_t length)
 {
     std::unique_ptr<XMLElement> element(new XMLElement);
-    auto addAttribute = [&](size_t start, size_t end) -> bool {
-        size_t equals = tag.find('=', start);
-        if (equals == std::string::npos) {
-            Log("no param set (kein '=') ");
-            return false;
-        }
-        if (equals >= end) {
-            Log("no param set ('=' zuweit weg)");
-            return false;
-        }
-        std::string name = tag.substr(start, equals - start);
-        std::string value = tag.substr(equals + 1, end - equals - 1);
-        StripQuotes(name, '"');
-        StripQuotes(name, '\'');
-        StripQuotes(value, '"');
-        StripQuotes(value, '\'');
-        element->SetAttribute(name, XMLDecodeEntities(value));
-        return true;
-    };
-
+    // The parts ended by a blank, as [start, end) offsets; the list is kept between tags.
+    partBounds.clear();
     char quote = 0;
     bool haveName = false;
     size_t partStart = 0;
-    for (size_t i = 0; i < tag.size(); ++i) {
+    for (size_t i = 0; i < length; ++i) {
         char c = tag[i];
         if (quote) {
             if (c == quote)
@@ -396,55 +478,71 @@ XMLElement* XML::SplitElementTag(const std::string& tag)
         if (!IsTagSeparator(c))
             continue;
         if (!haveName) {
-            element->SetName(tag.substr(0, i));
+            element->name.assign(tag, i);
             haveName = true;
-        } else if (i > partStart && !addAttribute(partStart, i)) {
-            return nullptr;
+        } else if (i > partStart) {
+            partBounds.emplace_back(partStart, i);
         }
         partStart = i + 1;
     }
+    if (!haveName)
+        element->name.assign(tag, length);
+    // The parts ended by a blank are checked before an open quote at the end is reported.
+    element->attributes.reserve(partBounds.size() + (haveName && length > partStart ? 1 : 0));
+    for (const auto& part : partBounds)
+        if (!AddAttributePart(element.get(), tag, length, part.first, part.second))
+            return nullptr;
     if (quote) {
         Log("Parse error - no closing '\"'");
         return nullptr;
     }
-    if (!haveName)
-        element->SetName(tag);
-    else if (tag.size() > partStart && !addAttribute(partStart, tag.size()))
+    if (haveName && length > partStart && !AddAttributePart(element.get(), tag, length, partStart, length))
         return nullptr;
     return element.release();
 }
 
 bool XML::ParseTag(const std::string& tag)
 {
-    if (tag.empty()) {
+    return ParseTagText(tag.data(), tag.size());
+}
+
+bool XML::ParseTagText(const char* tag, size_t length)
+{
+    if (length == 0) {
         Log("XML::ParseTag empty tag");
         return false;
     }
-    if (tag.size() >= 3 && tag.find("!--") != std::string::npos)
+    // Only a tag that begins as a comment is one; "!--" inside an attribute value is data.
+    if (length >= 3 && std::memcmp(tag, "!--", 3) == 0)
         return true;
-    TrimTextBuffer();
+    TrimText();
 
-    std::string text = tag;
     TagKind kind = TagKind::Start;
-    if (text[0] == '?') {
-        text.erase(0, 1);
-        if (!text.empty())
-            text.pop_back();
-        if (!StartsWith(text, "xml")) {
+    if (tag[0] == '?') {
+        ++tag;
+        --length;
+        if (length)
+            --length;
+        if (length < 3 || std::memcmp(tag, "xml", 3) != 0) {
             Log("XML::ParseTag no xml signature");
             return false;
         }
         kind = TagKind::Declaration;
-    } else if (text[0] == '/') {
-        text = SubStr(text, 1);
-        if (text.empty())
+    } else if (tag[0] == '/') {
+        if (length == 1) {
+            SubStr(std::string(tag, length), 1);
             return false;
+        }
+        ++tag;
+        --length;
         kind = TagKind::Closing;
-    } else if (text.back() == '/') {
-        text.pop_back();
+        if (!validating && IsPlainName(tag, length))
+            return CloseElement(tag, length);
+    } else if (tag[length - 1] == '/') {
+        --length;
         kind = TagKind::SelfClosing;
-    } else if (StartsWith(text, kCDATAStart)) {
-        if (!EndsWith(text, "]]")) {
+    } else if (length >= kCDATAStartLength && std::memcmp(tag, kCDATAStart, kCDATAStartLength) == 0) {
+        if (length < kCDATAStartLength + 2 || tag[length - 1] != ']' || tag[length - 2] != ']') {
             Log("XML::ParseTag CDATA not closed correctly");
             return false;
         }
@@ -452,18 +550,44 @@ bool XML::ParseTag(const std::string& tag)
             Log("XML::ParseTag CDATA without enclosing element");
             return false;
         }
-        openElement->SetCDATA(text.substr(kCDATAStartLength, text.size() - kCDATAStartLength - 2));
+        openElement->content.assign(tag + kCDATAStartLength, length - kCDATAStartLength - 2);
+        openElement->cdata = true;
         return true;
     }
 
-    std::unique_ptr<XMLElement> element(SplitElementTag(text));
+    std::unique_ptr<XMLElement> element(SplitElementTag(tag, length));
     if (!element)
         return false;
     if (!IsKnownType(element.get())) {
-        Log("Unknown element type %s", element->GetName().c_str());
+        Log("Unknown element type %s", element->name.c_str());
         return false;
     }
+    if (kind == TagKind::Closing)
+        return CloseElement(element->name.data(), element->name.size());
     return PlaceElement(element.release(), kind);
+}
+
+bool XML::IsPlainName(const char* text, size_t length)
+{
+    for (size_t i = 0; i < length; ++i)
+        if (IsTagSeparator(text[i]) || text[i] == '"' || text[i] == '\'')
+            return false;
+    return true;
+}
+
+bool XML::CloseElement(const char* name, size_t length)
+{
+    if (!openElement || !SameText(openElement->name, name, length)) {
+        // A closing tag with no element open is refused as a mismatch.
+        std::string openName = openElement ? openElement->name : std::string();
+        Log("mismatching closed tag! (%s != %s)", openName.c_str(), std::string(name, length).c_str());
+        return false;
+    }
+    if (!openElement->cdata && HoldsNonBlank(textData, textLength) &&
+        !(openElement->firstChild && !HoldsNonSpace(textData, textLength)))
+        AppendDecodedText(openElement);
+    openElement = openElement->parent;
+    return true;
 }
 
 bool XML::PlaceElement(XMLElement* element, TagKind kind)
@@ -473,20 +597,10 @@ bool XML::PlaceElement(XMLElement* element, TagKind kind)
         declaration = *element;
         delete element;
         return true;
-    case TagKind::Closing: {
-        std::unique_ptr<XMLElement> closing(element);
-        if (!openElement || openElement->GetName() != closing->GetName()) {
-            // A closing tag with no element open is refused as a mismatch.
-            std::string openName = openElement ? openElement->GetName() : std::string();
-            Log("mismatching closed tag! (%s != %s)", openName.c_str(), closing->GetName().c_str());
-            return false;
-        }
-        if (!openElement->IsCDATA() && textBuffer.find_first_not_of(' ') != std::string::npos &&
-            !(openElement->FirstChild() && textBuffer.find_first_not_of(" \t\r\n") == std::string::npos))
-            AppendDecodedText(openElement);
-        openElement = openElement->GetParent();
-        return true;
-    }
+    case TagKind::Closing:
+        // Closing tags are handled by CloseElement.
+        delete element;
+        return false;
     case TagKind::SelfClosing:
     case TagKind::Start:
         if (!openElement) {
@@ -500,11 +614,11 @@ bool XML::PlaceElement(XMLElement* element, TagKind kind)
             // Text before a child belongs to the open element, also before a self-closing
             // child: the writer puts an element's content in front of its first child.
             // Text of white space only is the layout of documents indented with tabs.
-            if (textBuffer.find_first_not_of(" \t\r\n") != std::string::npos)
+            if (HoldsNonSpace(textData, textLength))
                 AppendDecodedText(openElement);
             else
                 openElement->cdata = false;
-            textBuffer.clear();
+            ClearText();
             AddKnownType(element);
             openElement->AddChild(element);
             if (kind == TagKind::Start)
@@ -513,7 +627,7 @@ bool XML::PlaceElement(XMLElement* element, TagKind kind)
         break;
     }
 
-    if (element->GetName() == "xs:include") {
+    if (element->name == "xs:include") {
         std::string location = element->GetAttribute("schemaLocation");
         if (!location.empty() && !IncludeSchema(IncludePath(location))) {
             Log("xs::include (%s) failed", location.c_str());
@@ -526,78 +640,150 @@ bool XML::PlaceElement(XMLElement* element, TagKind kind)
 // ---------------------------------------------------------------------------------------
 // Writing
 
-std::string XMLElement::ToString(int indentUnit) const
+namespace {
+
+// Indentation stops growing at this depth, so that a deeply nested document's text stays
+// linear in its size. The reader ignores layout blanks, so the text reads back the same.
+constexpr size_t kMaxIndentLevels = 64;
+
+bool WriteToStream(void* target, const std::string& chunk)
 {
-    const std::string& lineEnd = LineEndText();
-    size_t unit = indentUnit > 0 ? static_cast<size_t>(indentUnit) : 0;
-    std::string out;
-    struct Frame {
-        const XMLElement* element;
-        unsigned depth;
-        size_t nextChild;
-    };
-    auto indent = [&](unsigned depth) {
+    IIOStream* stream = static_cast<IIOStream*>(target);
+    return stream->WriteBlock(chunk.data(), static_cast<uint32_t>(chunk.size())) == chunk.size();
+}
+
+}  // namespace
+
+// Writes element texts into a buffer that is handed to a sink whenever it fills; without a
+// sink the buffer collects the whole text.
+class XML::TextWriter {
+public:
+    using Sink = bool (*)(void* target, const std::string& chunk);
+
+    TextWriter(int indentUnit, Sink sink = nullptr, void* target = nullptr)
+        : unit(indentUnit > 0 ? static_cast<size_t>(indentUnit) : 0), sink(sink), target(target)
+    {
+    }
+
+    void Append(const std::string& text) { out += text; }
+
+    void Element(const XMLElement* element, unsigned depth)
+    {
+        struct Frame {
+            const XMLElement* element;
+            unsigned depth;
+            const XMLElement* nextChild;
+        };
+        if (!Opening(element, depth))
+            return;
+        std::vector<Frame> stack{{element, depth, element->firstChild}};
+        while (!stack.empty() && good) {
+            Frame& top = stack.back();
+            if (const XMLElement* child = top.nextChild) {
+                top.nextChild = child->nextSibling;
+                unsigned childDepth = top.depth + 1;
+                if (Opening(child, childDepth))
+                    stack.push_back({child, childDepth, child->FirstChild()});
+                continue;
+            }
+            Closing(top.element, top.depth);
+            stack.pop_back();
+        }
+    }
+
+    // Hands what is left to the sink; false when any write failed.
+    bool Finish()
+    {
+        if (sink && good && !out.empty())
+            good = sink(target, out);
+        out.clear();
+        return good;
+    }
+
+    std::string& Text() { return out; }
+
+private:
+    static constexpr size_t kChunk = 64 * 1024;
+
+    void Indent(unsigned depth)
+    {
         if (depth > 1)
-            out.append((depth - 1) * unit, ' ');
-    };
+            out.append(std::min<size_t>(depth - 1, kMaxIndentLevels) * unit, ' ');
+    }
+
+    void Emit()
+    {
+        if (sink && out.size() >= kChunk) {
+            if (good)
+                good = sink(target, out);
+            out.clear();
+        }
+    }
+
     // Writes the start of element; true when children and an end tag follow.
-    auto opening = [&](const XMLElement* element, unsigned depth) {
-        indent(depth);
+    bool Opening(const XMLElement* element, unsigned depth)
+    {
+        const std::string& lineEnd = LineEndText();
+        Indent(depth);
         out += '<';
-        out += element->name;
+        const std::string& name = element->name;
+        out += name;
         if (!element->attributes.empty()) {
-            if (!element->name.empty())
+            if (!name.empty())
                 out += ' ';
-            for (size_t i = 0; i < element->attributes.size(); ++i) {
-                if (i)
+            bool first = true;
+            for (const auto& attribute : element->attributes) {
+                if (!first)
                     out += ' ';
-                out += element->attributes[i].first;
+                first = false;
+                out += attribute.first;
                 out += "=\"";
-                out += XMLEncodeEntities(element->attributes[i].second);
+                XMLAppendEncoded(out, attribute.second.data(), attribute.second.size());
                 out += '"';
             }
         }
-        if (element->children.empty() && element->content.empty()) {
+        const std::string& content = element->content;
+        if (!element->firstChild && content.empty()) {
             out += " />";
             out += lineEnd;
+            Emit();
             return false;
         }
         out += '>';
-        if (element->content.empty()) {
+        if (content.empty()) {
             out += lineEnd;
         } else {
-            out += XMLEncodeEntities(element->content);
-            if (!element->children.empty())
+            XMLAppendEncoded(out, content.data(), content.size());
+            if (element->firstChild)
                 out += lineEnd;
         }
+        Emit();
         return true;
-    };
-    auto closing = [&](const XMLElement* element, unsigned depth) {
-        if (!element->children.empty())
-            indent(depth);
+    }
+
+    void Closing(const XMLElement* element, unsigned depth)
+    {
+        if (element->firstChild)
+            Indent(depth);
         out += "</";
         out += element->name;
         out += '>';
-        out += lineEnd;
-    };
-
-    unsigned depth = GetDepth();
-    if (!opening(this, depth))
-        return out;
-    std::vector<Frame> stack{{this, depth, 0}};
-    while (!stack.empty()) {
-        Frame& top = stack.back();
-        if (top.nextChild < top.element->children.size()) {
-            const XMLElement* child = top.element->children[top.nextChild++];
-            unsigned childDepth = top.depth + 1;
-            if (opening(child, childDepth))
-                stack.push_back({child, childDepth, 0});
-            continue;
-        }
-        closing(top.element, top.depth);
-        stack.pop_back();
+        out += LineEndText();
+        Emit();
     }
-    return out;
+
+    std::string out;
+    size_t unit;
+    Sink sink;
+    void* target;
+    bool good = true;
+};
+
+std::string XMLElement::ToString(int indentUnit) const
+{
+    XML::TextWriter writer(indentUnit);
+    writer.Element(this, GetDepth());
+    return std::move(writer.Text());
 }
 
 std::string XMLElement::ToDocument(int indentUnit) const
@@ -605,15 +791,24 @@ std::string XMLElement::ToDocument(int indentUnit) const
     return XML::GetHeaderLine() + ToString(indentUnit);
 }
 
+bool XML::WriteText(int indentUnit, bool (*sink)(void*, const std::string&), void* target, std::string* text) const
+{
+    TextWriter writer(indentUnit, sink, target);
+    writer.Append(HeaderText() + LineEndText());
+    for (const std::string& comment : comments)
+        writer.Append("<!-- " + comment + " -->" + LineEndText());
+    for (XMLIterator it = Begin(); it != End(); it = it.NextSibling())
+        writer.Element(*it, 1);
+    if (text)
+        *text = std::move(writer.Text());
+    return writer.Finish();
+}
+
 std::string XML::ToString(int indentUnit) const
 {
-    if (!root.FirstChild())
-        return std::string();
-    std::string out = HeaderText() + LineEndText();
-    for (const std::string& comment : comments)
-        out += "<!-- " + comment + " -->" + LineEndText();
-    for (XMLIterator it = Begin(); it != End(); it = it.NextSibling())
-        out += (*it)->ToString(indentUnit);
+    std::string out;
+    if (root.FirstChild())
+        WriteText(indentUnit, nullptr, nullptr, &out);
     return out;
 }
 
@@ -621,9 +816,8 @@ bool XML::SaveToStream(IIOStream* stream)
 {
     if (!root.FirstChild() || !stream || !stream->IsGood())
         return false;
-    std::string text = ToString(2);
-    stream->WriteBlock(text.data(), static_cast<uint32_t>(text.size()));
-    return true;
+    // Written in chunks as the text is made; a short write fails the save.
+    return WriteText(2, WriteToStream, stream, nullptr);
 }
 
 bool XML::Save(const char* fileName)

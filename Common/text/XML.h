@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct IIOStream;
@@ -40,6 +41,8 @@ public:
     bool SaveToStream(IIOStream* stream);
     // Header line, comment lines and the top-level elements; empty without elements.
     std::string ToString(int indentUnit) const;
+    // Writes element and document texts, as one text or in chunks to a stream (XML.cpp).
+    class TextWriter;
 
     // Header and line end are shared by every document of the process.
     static std::string GetHeaderLine();
@@ -77,11 +80,22 @@ public:
 private:
     enum class TagKind { Declaration, Closing, SelfClosing, Start };
 
-    QV::Strings::XMLElement* SplitElementTag(const std::string& tag);
+    // Parses the tag text of length bytes; the public ParseTag wraps it.
+    bool ParseTagText(const char* tag, size_t length);
+    QV::Strings::XMLElement* SplitElementTag(const char* tag, size_t length);
+    bool AddAttributePart(QV::Strings::XMLElement* element, const char* tag, size_t length, size_t start, size_t end);
+    static bool IsPlainName(const char* text, size_t length);
+    bool CloseElement(const char* name, size_t length);
     bool PlaceElement(QV::Strings::XMLElement* element, TagKind kind);
-    void TrimTextBuffer();
+    // The text buffer: a view into the input, or into textSpill once a comment split it.
+    void SetText(const char* from, const char* to);
+    void SpillText(const char* from, const char* to);
+    void ClearText();
+    void TrimText();
     void AppendDecodedText(QV::Strings::XMLElement* element);
     bool RunParse(const char* bytes, size_t length);
+    // The document text, into text or through sink in chunks; false when a chunk failed.
+    bool WriteText(int indentUnit, bool (*sink)(void*, const std::string&), void* target, std::string* text) const;
     void DropScratchState();
     // Where an xs:include's schemaLocation points, seen from this document.
     std::string IncludePath(const std::string& location) const;
@@ -94,7 +108,10 @@ private:
     QV::Strings::XMLElement declaration;
     int loadDepth = 0;
     bool validating = false;
-    std::string textBuffer;
+    const char* textData = nullptr;
+    size_t textLength = 0;
+    std::string textSpill;
+    std::vector<std::pair<size_t, size_t>> partBounds;
     std::vector<std::string> comments;
 };
 

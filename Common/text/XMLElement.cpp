@@ -7,7 +7,6 @@
 #include "text/XMLEntities.h"
 #include "text/XMLSchema.h"
 
-#include <algorithm>
 #include <cstdint>
 
 namespace QV::Strings {
@@ -34,14 +33,21 @@ XMLElement& XMLElement::operator=(const XMLElement& other)
 
 void XMLElement::ClearAll()
 {
-    // Detach grandchildren before deleting a child, so each delete finds no children.
-    std::vector<XMLElement*> pending;
-    pending.swap(children);
-    while (!pending.empty()) {
-        XMLElement* element = pending.back();
-        pending.pop_back();
-        pending.insert(pending.end(), element->children.begin(), element->children.end());
-        element->children.clear();
+    // Each subtree is handed to a pending list before its root is deleted, so every delete
+    // finds an element without children and the walk needs no stack of its own.
+    XMLElement* pending = firstChild;
+    firstChild = lastChild = nullptr;
+    childCount = 0;
+    while (pending) {
+        XMLElement* element = pending;
+        pending = element->nextSibling;
+        if (element->firstChild) {
+            element->lastChild->nextSibling = pending;
+            pending = element->firstChild;
+            element->firstChild = element->lastChild = nullptr;
+            element->childCount = 0;
+        }
+        element->nextSibling = element->previousSibling = nullptr;
         delete element;
     }
     attributes.clear();
@@ -54,22 +60,10 @@ void XMLElement::SetContent(const std::string& text, bool decode)
         content = text;
         return;
     }
+    // A reference runs from its "&" to the next ";", and every named reference ends in ";",
+    // so decoding the references one by one gives what decoding the whole text gives.
     content.clear();
-    size_t referenceStart = std::string::npos;
-    for (size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        if (referenceStart == std::string::npos) {
-            if (c == '&')
-                referenceStart = i;
-            else
-                content += c;
-        } else if (c == ';') {
-            content += XMLDecodeEntities(text.substr(referenceStart, i + 1 - referenceStart));
-            referenceStart = std::string::npos;
-        }
-    }
-    if (referenceStart != std::string::npos)
-        content.append(text, referenceStart, std::string::npos);
+    XMLAppendDecoded(content, text.data(), text.size());
 }
 
 void XMLElement::SetCDATA(const std::string& text)
@@ -138,24 +132,35 @@ void XMLElement::AddChild(XMLElement* child)
     if (!child)
         return;
     child->parent = this;
-    child->siblingIndex = children.size();
-    children.push_back(child);
+    child->previousSibling = lastChild;
+    child->nextSibling = nullptr;
+    if (lastChild)
+        lastChild->nextSibling = child;
+    else
+        firstChild = child;
+    lastChild = child;
+    ++childCount;
+}
+
+void XMLElement::Unlink(XMLElement* child)
+{
+    if (child->previousSibling)
+        child->previousSibling->nextSibling = child->nextSibling;
+    else
+        firstChild = child->nextSibling;
+    if (child->nextSibling)
+        child->nextSibling->previousSibling = child->previousSibling;
+    else
+        lastChild = child->previousSibling;
+    child->previousSibling = child->nextSibling = nullptr;
+    --childCount;
 }
 
 void XMLElement::RemoveChild(XMLElement* child)
 {
     if (!child || child->parent != this)
         return;
-    size_t index = child->siblingIndex;
-    if (index >= children.size() || children[index] != child) {
-        auto found = std::find(children.begin(), children.end(), child);
-        if (found == children.end())
-            return;
-        index = static_cast<size_t>(found - children.begin());
-    }
-    children.erase(children.begin() + static_cast<std::ptrdiff_t>(index));
-    for (size_t i = index; i < children.size(); ++i)
-        children[i]->siblingIndex = i;
+    Unlink(child);
     delete child;
 }
 
@@ -163,22 +168,19 @@ void XMLElement::MoveChildrenTo(XMLElement* target)
 {
     if (!target || target == this)
         return;
-    std::vector<XMLElement*> moving;
-    moving.swap(children);
-    for (XMLElement* child : moving)
-        target->AddChild(child);
+    XMLElement* moving = firstChild;
+    firstChild = lastChild = nullptr;
+    childCount = 0;
+    while (moving) {
+        XMLElement* next = moving->nextSibling;
+        target->AddChild(moving);
+        moving = next;
+    }
 }
 
 XMLElement* XMLElement::ChildAfter(const XMLElement* child) const
 {
-    size_t index = child->siblingIndex;
-    if (index >= children.size() || children[index] != child) {
-        auto found = std::find(children.begin(), children.end(), child);
-        if (found == children.end())
-            return nullptr;
-        index = static_cast<size_t>(found - children.begin());
-    }
-    return index + 1 < children.size() ? children[index + 1] : nullptr;
+    return child && child->parent == this ? child->nextSibling : nullptr;
 }
 
 unsigned XMLElement::GetDepth() const
@@ -202,7 +204,7 @@ XMLElement* XMLElement::Clone(bool deep) const
     while (!pending.empty()) {
         auto [source, target] = pending.back();
         pending.pop_back();
-        for (const XMLElement* child : source->children) {
+        for (const XMLElement* child = source->firstChild; child; child = child->nextSibling) {
             XMLElement* childCopy = child->Clone(false);
             target->AddChild(childCopy);
             pending.emplace_back(child, childCopy);
@@ -219,7 +221,8 @@ XMLElement* XMLElement::FindElement(const std::string& elementName)
         pending.pop_back();
         if (element->name == elementName)
             return element;
-        pending.insert(pending.end(), element->children.rbegin(), element->children.rend());
+        for (XMLElement* child = element->lastChild; child; child = child->previousSibling)
+            pending.push_back(child);
     }
     return nullptr;
 }
@@ -228,7 +231,7 @@ void XMLElement::Dump(const std::string& prefix) const
 {
     struct Frame {
         const XMLElement* element;
-        size_t nextChild;
+        const XMLElement* nextChild;
         std::string prefix;
     };
     auto opening = [](const XMLElement* element, const std::string& linePrefix) {
@@ -241,14 +244,15 @@ void XMLElement::Dump(const std::string& prefix) const
         Log("%s", "");
     };
     opening(this, prefix);
-    std::vector<Frame> stack{{this, 0, prefix}};
+    std::vector<Frame> stack{{this, firstChild, prefix}};
     while (!stack.empty()) {
         Frame& top = stack.back();
-        if (top.nextChild < top.element->children.size()) {
-            const XMLElement* child = top.element->children[top.nextChild++];
+        if (top.nextChild) {
+            const XMLElement* child = top.nextChild;
+            top.nextChild = child->nextSibling;
             std::string childPrefix = top.prefix + "  ";
             opening(child, childPrefix);
-            stack.push_back({child, 0, childPrefix});
+            stack.push_back({child, child->firstChild, childPrefix});
             continue;
         }
         Log("%s", top.prefix.c_str());

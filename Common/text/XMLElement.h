@@ -1,5 +1,7 @@
 // XMLElement: one node of an XML tree. A name, ordered attributes, text content with a CDATA
 // mark and ordered children, which it owns; the parent link is a back reference only.
+// Children are linked through their sibling links, so attaching, removing and stepping to
+// the next sibling take constant time and a parent holds no growing list.
 // Names are compared byte by byte, case-sensitively. Elements are created with new and
 // deleted through the virtual destructor, which deletes the whole subtree.
 #pragma once
@@ -53,8 +55,8 @@ public:
     void RemoveChild(XMLElement* child);
     // Hands every child, in order, to target; a null target keeps them.
     void MoveChildrenTo(XMLElement* target);
-    XMLElement* FirstChild() const { return children.empty() ? nullptr : children.front(); }
-    unsigned GetChildCount() const { return static_cast<unsigned>(children.size()); }
+    XMLElement* FirstChild() const { return firstChild; }
+    unsigned GetChildCount() const { return childCount; }
     XMLElement* GetParent() const { return parent; }
     unsigned GetDepth() const;
 
@@ -77,15 +79,19 @@ private:
     friend class ::XML;
     // The element after child in this element's list; null when child is the last or absent.
     XMLElement* ChildAfter(const XMLElement* child) const;
+    // Unlinks child from this element's list without deleting it.
+    void Unlink(XMLElement* child);
 
     std::string content;
     bool cdata = false;
     XMLElement* parent = nullptr;
     std::vector<std::pair<std::string, std::string>> attributes;
-    std::vector<XMLElement*> children;
+    XMLElement* firstChild = nullptr;
+    XMLElement* lastChild = nullptr;
+    XMLElement* previousSibling = nullptr;
+    XMLElement* nextSibling = nullptr;
+    unsigned childCount = 0;
     std::string name;
-    // Position in the parent's child list, so that sibling steps take constant time.
-    size_t siblingIndex = 0;
 };
 
 }  // namespace QV::Strings

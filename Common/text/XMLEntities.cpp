@@ -20,57 +20,81 @@ char UpperAscii(char c)
     return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
-// True when text holds reference at position, ignoring letter case.
-bool MatchesAt(const std::string& text, size_t position, const EntityReference& reference)
+// True when the left bytes at text hold reference, ignoring letter case.
+bool MatchesAt(const char* text, size_t left, const EntityReference& reference)
 {
-    if (text.size() - position < reference.length)
+    if (left < reference.length)
         return false;
     for (size_t i = 0; i < reference.length; ++i)
-        if (UpperAscii(text[position + i]) != UpperAscii(reference.text[i]))
+        if (UpperAscii(text[i]) != UpperAscii(reference.text[i]))
             return false;
     return true;
 }
 
+const char* Reference(char c)
+{
+    switch (c) {
+    case '&': return "&amp;";
+    case '<': return "&lt;";
+    case '>': return "&gt;";
+    case '\'': return "&apos;";
+    case '"': return "&quot;";
+    default: return nullptr;
+    }
+}
+
 }  // namespace
+
+void XMLAppendEncoded(std::string& out, const char* text, size_t length)
+{
+    // One pass gives the same text as five replace-all passes with the ampersand first.
+    size_t plain = 0;
+    for (size_t i = 0; i < length; ++i) {
+        const char* reference = Reference(text[i]);
+        if (!reference)
+            continue;
+        out.append(text + plain, i - plain);
+        out += reference;
+        plain = i + 1;
+    }
+    out.append(text + plain, length - plain);
+}
 
 std::string XMLEncodeEntities(const std::string& text)
 {
-    // One pass gives the same text as five replace-all passes with the ampersand first.
     std::string result;
     result.reserve(text.size());
-    for (char c : text) {
-        switch (c) {
-        case '&': result += "&amp;"; break;
-        case '<': result += "&lt;"; break;
-        case '>': result += "&gt;"; break;
-        case '\'': result += "&apos;"; break;
-        case '"': result += "&quot;"; break;
-        default: result += c; break;
+    XMLAppendEncoded(result, text.data(), text.size());
+    return result;
+}
+
+void XMLAppendDecoded(std::string& out, const char* text, size_t length)
+{
+    const char* end = text + length;
+    const char* plain = text;
+    while (const char* amp = static_cast<const char*>(std::memchr(plain, '&', static_cast<size_t>(end - plain)))) {
+        out.append(plain, static_cast<size_t>(amp - plain));
+        const EntityReference* found = nullptr;
+        for (const EntityReference& reference : kReferences)
+            if (MatchesAt(amp, static_cast<size_t>(end - amp), reference)) {
+                found = &reference;
+                break;
+            }
+        if (found) {
+            out += found->character;
+            plain = amp + found->length;
+        } else {
+            out += '&';
+            plain = amp + 1;
         }
     }
-    return result;
+    out.append(plain, static_cast<size_t>(end - plain));
 }
 
 std::string XMLDecodeEntities(const std::string& text)
 {
     std::string result;
     result.reserve(text.size());
-    size_t position = 0;
-    while (position < text.size()) {
-        if (text[position] == '&') {
-            const EntityReference* found = nullptr;
-            for (const EntityReference& reference : kReferences)
-                if (MatchesAt(text, position, reference)) {
-                    found = &reference;
-                    break;
-                }
-            if (found) {
-                result += found->character;
-                position += found->length;
-                continue;
-            }
-        }
-        result += text[position++];
-    }
+    XMLAppendDecoded(result, text.data(), text.size());
     return result;
 }

@@ -6,16 +6,19 @@
 #include "io/Path.h"
 #include "text/XML.h"
 
+#include <algorithm>
 #include <unordered_map>
+#include <vector>
 
 using QV::Strings::XMLElement;
 
 namespace {
 
-// Number of registry entries naming each defining element.
-std::unordered_map<const XMLElement*, unsigned>& DefiningElements()
+// The registry names entered for each defining element, so that deleting a definition
+// visits only its own entries.
+std::unordered_map<const XMLElement*, std::vector<std::string>>& DefiningElements()
 {
-    static auto* elements = new std::unordered_map<const XMLElement*, unsigned>;
+    static auto* elements = new std::unordered_map<const XMLElement*, std::vector<std::string>>;
     return *elements;
 }
 
@@ -37,14 +40,20 @@ std::set<std::string>& XMLIncludedSchemas()
 void XMLRegisterTypeDefinition(const std::string& name, const XMLElement* definition)
 {
     const XMLElement*& entry = XMLKnownTypes()[name];
+    if (entry == definition)
+        return;
     if (entry) {
         auto previous = DefiningElements().find(entry);
-        if (previous != DefiningElements().end() && --previous->second == 0)
-            DefiningElements().erase(previous);
+        if (previous != DefiningElements().end()) {
+            std::vector<std::string>& names = previous->second;
+            names.erase(std::find(names.begin(), names.end(), name));
+            if (names.empty())
+                DefiningElements().erase(previous);
+        }
     }
     entry = definition;
     if (definition)
-        ++DefiningElements()[definition];
+        DefiningElements()[definition].push_back(name);
 }
 
 void XMLForgetTypeDefinition(const XMLElement* element)
@@ -55,11 +64,14 @@ void XMLForgetTypeDefinition(const XMLElement* element)
     auto found = defining.find(element);
     if (found == defining.end())
         return;
+    // The names stay known; only the way to the deleted definition goes.
+    std::map<std::string, const XMLElement*>& types = XMLKnownTypes();
+    for (const std::string& name : found->second) {
+        auto entry = types.find(name);
+        if (entry != types.end() && entry->second == element)
+            entry->second = nullptr;
+    }
     defining.erase(found);
-    // The name stays known; only the way to the deleted definition goes.
-    for (auto& entry : XMLKnownTypes())
-        if (entry.second == element)
-            entry.second = nullptr;
 }
 
 bool XML::IsKnownType(const XMLElement* element) const

@@ -158,7 +158,7 @@ TEST(XMLReader, ContentAndStructureRules)
         {"<a>x &amp; y &LT;</a>", "a [x & y <]\n"},
         {"<a><![CDATA[x<y]]></a>", "a [x<y]\n"},
         {"<a>before<![CDATA[]]></a>", "a\n"},
-        {"<a><![CDATA[x!--y]]></a>", "a\n"},
+        {"<a><![CDATA[x!--y]]></a>", "a [x!--y]\n"},
         {"\xEF\xBB\xBF \r\n\t <a>1</a>", "a [1]\n"},
         {"<a></a>\r\n", "a\n"},
         {"<a></a>\n\n\n", "a\n"},
@@ -169,7 +169,8 @@ TEST(XMLReader, ContentAndStructureRules)
         {"<?xml version='1.0'?>\r\n<!DOCTYPE a [ <!ELEMENT a (b)> ]>\r\n<a/>", "a\n"},
         {"<!-- a > b --><a>1<!-- c -->2</a>", "a [12]\n"},
         {"<a x=\"1\"  y=\"2\"\n\tz=\"3\" ></a>", "a x=1 y=2 z=3\n"},
-        {"<a><b x='!--'></a>", "a\n"},
+        {"<a><b x='!--'></b></a>", "a\n  b x=!--\n"},
+        {"<a><b x=\"&lt;!--\"/></a>", "a\n  b x=<!--\n"},
         {"<r><s>1</s><s>2<t/></s></r>", "r\n  s [1]\n  s [2]\n    t\n"},
     };
     for (const Case& c : cases) {
@@ -199,10 +200,15 @@ TEST(XMLReader, MalformedDocumentsFailWithTheirMessages)
         {"<a><![CDATA[x]]y></a>", {"XML::ParseTag CDATA not closed correctly", "Error parsing tag (![CDATA[x]]y)"}},
         {"<![CDATA[x]]>", {"XML::ParseTag CDATA without enclosing element", "Error parsing tag (![CDATA[x]])"}},
         {"<a></b>", {"mismatching closed tag! (a != b)", "Error parsing tag (/b)"}},
-        {"<a><b x='!--'></b></a>", {"mismatching closed tag! (a != b)", "Error parsing tag (/b)"}},
+        {"<a><b x='!--'></a>", {"mismatching closed tag! (b != a)", "Error parsing tag (/a)"}},
         {"</a>", {"mismatching closed tag! ( != a)", "Error parsing tag (/a)"}},
         {"<a></>", {"SubStr Offset zu gross!", "Error parsing tag (/)"}},
+        // Data cut inside a tag: the element there would be lost unnoticed.
+        {"<r xxxx", {"Parse Error: Tag not closed r xxxx"}},
+        {"<a></a><b", {"Parse Error: Tag not closed b"}},
+        {"<a><![CDATA[x></a>", {"Parse Error: Tag not closed ![CDATA[x></a>"}},
         // Failures without a message.
+        {"", {}},
         {"<a>", {}},
         {"<a><b></b>", {}},
         {"<a></a>x", {}},
@@ -326,6 +332,11 @@ TEST(XMLFiles, SaveAndLoadThroughFilesAndStreams)
     EXPECT_EQ(ReadFile(path), document.ToString(2));
     std::remove(path.c_str());
 
+    WriteFile(path, "");
+    EXPECT_FALSE(loaded.Load(path.c_str()));
+    std::remove(path.c_str());
+    EXPECT_FALSE(document.Save("/dev/full"));
+
     EXPECT_FALSE(loaded.Load(TempPath("missing.xml").c_str()));
     EXPECT_EQ(loaded.FirstElement(), nullptr);
     EXPECT_FALSE(loaded.Load(nullptr));
@@ -421,4 +432,34 @@ TEST(XMLReader, DeepAndLargeDocumentsLoadWithoutRecursion)
 
     text.resize(text.size() - 4);
     EXPECT_FALSE(LoadText(document, text));
+}
+
+TEST(XMLWriter, DeepDocumentsWriteLinearTextThatReadsBack)
+{
+    // Indentation stops growing at some depth, so the text stays linear in the depth.
+    const int depth = 5000;
+    XML document;
+    XMLElement* element = new XMLElement("n");
+    document.AddTopElement(element);
+    for (int i = 1; i < depth; ++i) {
+        XMLElement* child = new XMLElement("n");
+        element->AddChild(child);
+        element = child;
+    }
+    element->SetContent("leaf", false);
+    std::string text = document.ToString(2);
+    EXPECT_LT(text.size(), static_cast<size_t>(depth) * 300);
+    EXPECT_NE(text.find("\r\n  <n>\r\n"), std::string::npos);
+
+    XML loaded;
+    ASSERT_TRUE(LoadText(loaded, text));
+    EXPECT_EQ(loaded.ToString(2), text);
+    EXPECT_EQ(loaded.FindElement("n")->GetChildCount(), 1u);
+
+    // A stream gets the same text, written in several blocks.
+    MemoryStream out;
+    ASSERT_TRUE(out.Open(2));
+    ASSERT_TRUE(document.SaveToStream(&out));
+    ByteBuffer bytes = out.GetBuffer();
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes.Data()), bytes.Size()), text);
 }

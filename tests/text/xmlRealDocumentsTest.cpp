@@ -28,23 +28,11 @@ std::string DirectText(const pugi::xml_node& node)
     return text;
 }
 
-// The dialect ignores every tag whose text holds "!--", also inside an attribute value.
-bool HoldsCommentMark(const pugi::xml_node& node)
-{
-    if (std::string(node.name()).find("!--") != std::string::npos)
-        return true;
-    for (pugi::xml_attribute attribute : node.attributes())
-        if (std::string(attribute.name()).find("!--") != std::string::npos ||
-            std::string(attribute.value()).find("!--") != std::string::npos)
-            return true;
-    return false;
-}
-
 struct Comparison {
-    size_t ignoredTags = 0;
     size_t elements = 0;
     size_t attributes = 0;
     size_t contents = 0;
+    size_t valuesWithCommentMark = 0;
     std::vector<std::string> differences;
 
     void Differ(const std::string& where, const std::string& what)
@@ -74,6 +62,8 @@ void Compare(XMLElement* ours, const pugi::xml_node& theirs, const std::string& 
             if (pair.ours->GetAttributeName(index) != attribute.name() ||
                 pair.ours->GetAttributeValue(index) != attribute.value())
                 result.Differ(pair.where, std::string("attribute ") + attribute.name());
+            if (std::string(attribute.value()).find("<!--") != std::string::npos)
+                ++result.valuesWithCommentMark;
             ++index;
             ++result.attributes;
         }
@@ -88,11 +78,7 @@ void Compare(XMLElement* ours, const pugi::xml_node& theirs, const std::string& 
 
         std::vector<pugi::xml_node> children;
         for (pugi::xml_node child : pair.theirs.children()) {
-            if (child.type() != pugi::node_element)
-                continue;
-            if (HoldsCommentMark(child))
-                ++result.ignoredTags;
-            else
+            if (child.type() == pugi::node_element)
                 children.push_back(child);
         }
         if (children.size() != pair.ours->GetChildCount()) {
@@ -114,16 +100,17 @@ TEST(XMLRealDocuments, SameTreeAsAnIndependentParser)
         const char* path;
         size_t minimumElements;
         size_t minimumContents;
-        bool commentMarksInAttributes;
+        // Some of the file's matches hold "<!--" in an attribute value.
+        size_t minimumValuesWithCommentMark;
     };
     const Case cases[] = {
-        {"/usr/share/xml/iso-codes/iso_3166-1.xml", 200, 0, false},
-        {"/usr/share/xml/iso-codes/iso_3166-2.xml", 5000, 0, false},
-        {"/usr/share/xml/iso-codes/iso_639-2.xml", 400, 0, false},
-        {"/usr/share/xml/iso-codes/iso_4217.xml", 150, 0, false},
-        {"/usr/share/xml/iso-codes/iso_15924.xml", 150, 0, false},
+        {"/usr/share/xml/iso-codes/iso_3166-1.xml", 200, 0, 0},
+        {"/usr/share/xml/iso-codes/iso_3166-2.xml", 5000, 0, 0},
+        {"/usr/share/xml/iso-codes/iso_639-2.xml", 400, 0, 0},
+        {"/usr/share/xml/iso-codes/iso_4217.xml", 150, 0, 0},
+        {"/usr/share/xml/iso-codes/iso_15924.xml", 150, 0, 0},
         // Texts in many languages, matches written with entity references.
-        {"/usr/share/mime/packages/freedesktop.org.xml", 10000, 1000, true},
+        {"/usr/share/mime/packages/freedesktop.org.xml", 10000, 1000, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
@@ -141,11 +128,7 @@ TEST(XMLRealDocuments, SameTreeAsAnIndependentParser)
         EXPECT_TRUE(result.differences.empty()) << ::testing::PrintToString(result.differences);
         EXPECT_GE(result.elements, c.minimumElements);
         EXPECT_GE(result.contents, c.minimumContents);
-        // The mime database matches files that begin with "<!--": those few tags we skip.
-        if (c.commentMarksInAttributes)
-            EXPECT_GT(result.ignoredTags, 0u);
-        else
-            EXPECT_EQ(result.ignoredTags, 0u);
+        EXPECT_GE(result.valuesWithCommentMark, c.minimumValuesWithCommentMark);
         EXPECT_GT(result.attributes, result.elements / 2);
     }
 }

@@ -1,5 +1,6 @@
 #include "text/DateTime.h"
 #include "text/XML.h"
+#include "text/XMLSchema.h"
 #include "support/LogViewer.h"
 
 #include <gtest/gtest.h>
@@ -108,6 +109,30 @@ TEST(XMLSchema, ValidationKnowsNamesFromTheirDefinitionOn)
     EXPECT_EQ(second.CreateElement("Level"), nullptr);
     XML third(true);
     EXPECT_TRUE(LoadText(third, "<Level/>"));
+}
+
+TEST(XMLSchema, ManyDefinitionsAreForgottenOneByOne)
+{
+    // Each deleted definition visits only its own registry entries.
+    const int count = 40000;
+    std::string text = "<xs:schema>";
+    for (int i = 0; i < count; ++i)
+        text += "<xs:element name=\"Many" + std::to_string(i) + "\"/>";
+    text += "</xs:schema>";
+    {
+        XML schema(true);
+        ASSERT_TRUE(LoadText(schema, text));
+        ASSERT_NE(schema.GetTypeDefinition("Many7"), nullptr);
+        // A definition entered again under a second name is forgotten under both.
+        XMLElement* first = schema.FirstElement()->FirstChild();
+        XMLRegisterTypeDefinition("ManyAlias", first);
+        EXPECT_EQ(schema.GetTypeDefinition("ManyAlias"), first);
+    }
+    XML later(true);
+    EXPECT_EQ(later.GetTypeDefinition("Many0"), nullptr);
+    EXPECT_EQ(later.GetTypeDefinition("ManyAlias"), nullptr);
+    EXPECT_EQ(later.GetTypeDefinition("Many39999"), nullptr);
+    EXPECT_TRUE(LoadText(later, "<Many123/>"));
 }
 
 TEST(XMLSchema, CreateElementBuildsChildrenAndDefaultAttributes)

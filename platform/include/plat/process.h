@@ -41,6 +41,10 @@ struct PROCESS_INFORMATION {
     DWORD dwThreadId;
 };
 
+// The program's command line as one text: its arguments, program first, joined by blanks; an
+// argument that is empty or holds a blank stands in double quotes.
+LPSTR GetCommandLineA();
+
 DWORD GetCurrentProcessId();
 DWORD GetCurrentThreadId();
 

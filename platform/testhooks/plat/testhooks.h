@@ -16,6 +16,9 @@ size_t WindowCount();
 #if __has_include("plat/testhooks_files.h")
 #include "plat/testhooks_files.h"
 #endif
+#if __has_include("plat/testhooks_process.h")
+#include "plat/testhooks_process.h"
+#endif
 #if __has_include("plat/testhooks_time.h")
 #include "plat/testhooks_time.h"
 #endif

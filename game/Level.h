@@ -1,0 +1,62 @@
+// CLevel: one maze, a grid of tile stacks, with the units that play on it. It reads and writes
+// the level file, moves its units each frame, tests players against ghosts and reports what
+// happens as tGameEvent records through its event channel.
+#pragma once
+
+#include "GameEvent.h"
+#include "Tile.h"
+#include "TileLayer2D.h"
+
+#include "math/Point.h"
+
+#include <cstdint>
+#include <list>
+
+struct IIOStream;
+class CUnit;
+
+typedef std::list<Pimble::tTile> TileStack;
+
+class CLevel : public QV::Gamebase::TileLayer2D<TileStack> {
+public:
+    // Largest width or height a level file may give; larger files are refused.
+    static constexpr uint32_t MaxSide = 1024;
+
+    CLevel() = default;
+    CLevel(const CLevel&) = delete;
+    CLevel& operator=(const CLevel&) = delete;
+    ~CLevel() override;
+
+    // Reads a level file; false (and no message) when it is not one. See Level.cpp.
+    bool Load(IIOStream& stream);
+    bool Save(IIOStream& stream);
+    void AddTile(int32_t x, int32_t y, const Pimble::tTile& tile);
+    // Removes that very tile (by address) from the cell's stack.
+    void RemoveTile(const tPoint& cell, const Pimble::tTile* tile);
+
+    // Makes the units the tiles' flags ask for: players, ghosts, pellets and power pellets.
+    void BuildUnits();
+    // Deletes every unit; the pellet count goes to 0 and the tiles stay.
+    void Clear();
+
+    void Update(float elapsed);
+    // Whether the unit may move from the tile it stands on into cell (x, y) in direction.
+    bool CanMove(CUnit* unit, int32_t direction, int32_t x, int32_t y);
+    // The tile the unit stands on; with exact false, the next cell's once the unit has
+    // passed the border into it.
+    Pimble::tTile* GetUnitTile(CUnit* unit, bool exact);
+    CUnit* FindPlayer(int32_t index);
+
+    std::list<CUnit*>& GetUnits() { return units; }
+    int32_t GetPelletsLeft() const { return pelletsLeft; }
+    void PelletEaten() { --pelletsLeft; }
+    const GameEventChannel& GetEventChannel() const { return eventChannel; }
+    void SetEventChannel(const GameEventChannel& channel) { eventChannel = channel; }
+
+private:
+    void TestCollisions();
+
+    std::list<CUnit*> units;
+    int32_t pelletsLeft = 0;
+    GameEventChannel eventChannel;
+};

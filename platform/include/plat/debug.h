@@ -1,0 +1,6 @@
+// Text for an attached debugger: written to the process's standard error stream.
+#pragma once
+
+#include "plat/types.h"
+
+void OutputDebugStringA(LPCSTR text);
