@@ -266,8 +266,10 @@ tImageSet* CFormatBMP::LoadImageSet(const char* fileName)
     }
     const bool bottomUp = header.height >= 0;
     const int64_t height = header.height >= 0 ? static_cast<int64_t>(header.height) : -static_cast<int64_t>(header.height);
-    if (header.width < 0 || height > INT32_MAX ||
-        !PixelBytesFitFile(ImageData::RowSizeFor(format, header.width) * height, fileSize))
+    if (header.width < 0 || height > kMaxImageSide)
+        return nullptr;
+    const int64_t pixelBytes = ImageData::RowSizeFor(format, header.width) * height;
+    if (!ImageSizeAllowed(header.width, height, pixelBytes) || !PixelBytesFitFile(pixelBytes, fileSize))
         return nullptr;
 
     ImageData* image = new ImageData();

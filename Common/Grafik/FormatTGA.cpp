@@ -197,8 +197,9 @@ tImageSet* CFormatTGA::LoadImageSet(const char* fileName)
         header.depth = 16;
 
     const int32_t format = FormatOfDepth(header.depth);
-    if (format == PF_NONE ||
-        !PixelBytesFitFile(ImageData::RowSizeFor(format, header.width) * header.height, fileSize)) {
+    const int64_t pixelBytes = format == PF_NONE ? 0 : ImageData::RowSizeFor(format, header.width) * header.height;
+    if (format == PF_NONE || !ImageSizeAllowed(header.width, header.height, pixelBytes) ||
+        !PixelBytesFitFile(pixelBytes, fileSize)) {
         file.Close();
         return nullptr;
     }

@@ -131,6 +131,17 @@ TEST_F(PaletteFile, BarePaletteFiles)
     std::string missing = folder.PathOf("none.pal");
     EXPECT_FALSE(palette.LoadPAL(missing.c_str()));
     EXPECT_EQ(viewer.Last(), "Fehler: Palette.LoadPAL Could'nt load " + missing + ".");
+
+    for (size_t size : {size_t(0), size_t(1), size_t(767)}) {
+        WriteBytes(path, Bytes(file.begin(), file.begin() + size));
+        palette = Palette();
+        palette.SetColor(0, 1, 2, 3);
+        EXPECT_FALSE(palette.LoadPAL(path.c_str())) << size << " bytes";
+        EXPECT_EQ(viewer.Last(), "Fehler: Palette.LoadPALAt Could'nt load Palette.");
+        EXPECT_EQ(palette.GetCount(), 256u);
+        EXPECT_EQ(palette.GetRed(0), size ? file[0] : 0) << size << " bytes";
+        EXPECT_EQ(palette.GetBlue(255), 0);
+    }
 }
 
 TEST_F(PaletteFile, HandleForms)

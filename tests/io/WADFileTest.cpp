@@ -183,6 +183,14 @@ TEST(WADFileSystem, FoldersComeBeforeArchives)
     fromFolder.ReadLine(line);
     EXPECT_EQ(line, "loose");
 
+    // Names that lead out of the folder find nothing, however they are written.
+    folder.Write("secret.txt", "secret");
+    folder.Write("data/sub/inner.txt", "inner");
+    for (const char* outside : {"..\\secret.txt", "../secret.txt", "sub\\..\\..\\secret.txt", "./../secret.txt",
+                                "..\\..\\..\\..\\..\\etc/hostname", ".."})
+        EXPECT_FALSE(fileSystem.OpenFile(outside).IsGood()) << outside;
+    EXPECT_TRUE(fileSystem.OpenFile("sub\\..\\sub\\inner.txt").IsGood());  // staying inside is fine
+
     viewer.Clear();
     EXPECT_FALSE(fileSystem.OpenFile("z.bin").IsGood());
     EXPECT_EQ(viewer.Lines().back(), "CWADFileSystem::OpenFile  File not found z.bin\n\n");

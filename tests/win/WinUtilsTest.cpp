@@ -203,6 +203,28 @@ TEST(WinUtils, CreateSubDirMakesEveryMissingFolder)
     EXPECT_STREQ(after, before);
 }
 
+TEST(WinUtils, CreateSubDirFromALongWorkingFolderAndWithRelativePaths)
+{
+    TempFolder work;
+    std::string original = std::filesystem::current_path().string();
+    std::string deep = work.PathOf(std::string(120, 'd') + "/" + std::string(120, 'e') + "/" + std::string(60, 'f'));
+    std::filesystem::create_directories(deep);
+    ASSERT_GE(deep.size(), 260u);
+    ASSERT_TRUE(SetCurrentDirectoryA(deep.c_str()));
+    EXPECT_TRUE(CWinUtils::CreateSubDir(work.PathOf("x/y")));
+    EXPECT_TRUE(std::filesystem::is_directory(work.PathOf("x/y")));
+    EXPECT_EQ(std::filesystem::current_path().string(), deep);  // the working folder is back
+
+    ASSERT_TRUE(SetCurrentDirectoryA(work.Folder().c_str()));
+    std::filesystem::create_directories(work.PathOf("ab/cd"));
+    EXPECT_TRUE(CWinUtils::CreateSubDir("ab/cd/ef"));  // its first parts exist
+    EXPECT_TRUE(std::filesystem::is_directory(work.PathOf("ab/cd/ef")));
+    EXPECT_TRUE(CWinUtils::CreateSubDir("g\\hi/j"));  // nothing of it exists
+    EXPECT_TRUE(std::filesystem::is_directory(work.PathOf("g/hi/j")));
+    EXPECT_EQ(std::filesystem::current_path().string(), work.Folder());
+    SetCurrentDirectoryA(original.c_str());
+}
+
 TEST(WinUtils, OnlyAnEnabledAdministratorsGroupCounts)
 {
     plat::test::SetUserRights(2);
