@@ -1,7 +1,7 @@
 // A process killed at any point while it saves loses nothing it had saved before: the settings
 // store's byte form and the registry file are replaced in one step, never cut.
 #include "core/LocalRegistry.h"
-#include "io/TempFolder.h"
+#include "support/TempFolder.h"
 #include "support/ChildProcess.h"
 
 #include "plat/error.h"
