@@ -3,7 +3,7 @@
 #include "dxinput/core/InputState.h"
 
 #include "app/KInput.h"
-#include "win/RecordingWindow.h"
+#include "support/RecordingWindow.h"
 
 #include "plat/testhooks.h"
 
