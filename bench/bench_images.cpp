@@ -3,6 +3,8 @@
 // SDL_ConvertPixels. Each case runs once per implementation; the ratios follow the table.
 #include "Grafik/ImageFormatManager.h"
 
+#include "RatioReporter.h"
+
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <stb_image.h>
@@ -201,33 +203,6 @@ void ConvertSdl(benchmark::State& state, Conversion c)
         benchmark::DoNotOptimize(target.GetData());
     }
 }
-
-// Keeps each run's time per iteration, to print ours against the other at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            if (!run.error_occurred)
-                times[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void PrintRatios(const std::vector<std::pair<std::string, std::string>>& pairs) const
-    {
-        std::printf("\n%-36s %12s\n", "case (ours / other)", "time ratio");
-        for (const auto& pair : pairs) {
-            auto ours = times.find(pair.first), other = times.find(pair.second);
-            if (ours == times.end() || other == times.end() || other->second <= 0) {
-                std::printf("%-36s %12s\n", pair.first.c_str(), "n/a");
-                continue;
-            }
-            std::printf("%-36s %12.2f\n", pair.first.substr(0, pair.first.rfind('/')).c_str(), ours->second / other->second);
-        }
-    }
-
-private:
-    std::map<std::string, double> times;
-};
 
 }  // namespace
 

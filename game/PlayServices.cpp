@@ -1,52 +1,50 @@
-// Play services: keys from the input service, assets through the lookups set.
+// Play services over the process-wide service locator.
 #include "PlayServices.h"
 
+#include "app/AssetAccessors.h"
 #include "app/KInput.h"
+#include "app/KSound.h"
 #include "core/Environment.h"
 
 namespace PlayServices {
 
 namespace {
 
-const Assets* assets = nullptr;
-
-KInput* Input()
+template <class Interface>
+Interface* Find(const char* service)
 {
-    return dynamic_cast<KInput*>(QV::Service::Environment::Instance()->GetService("Input"));
+    return dynamic_cast<Interface*>(QV::Service::Environment::Instance()->GetService(service));
+}
+
+// Lookups only; never destroyed, as services must not be used once the process exits.
+CAssetAccessors& Assets()
+{
+    static CAssetAccessors* accessors = new CAssetAccessors();
+    return *accessors;
 }
 
 }  // namespace
 
 bool IsMappedKeyDown(int32_t id)
 {
-    KInput* input = Input();
+    KInput* input = Find<KInput>("Input");
     return input && input->IsMappedKeyDown(id);
 }
 
 bool WasMappedKeyPressed(int32_t id)
 {
-    KInput* input = Input();
+    KInput* input = Find<KInput>("Input");
     return input && input->WasMappedKeyPressed(id);
 }
 
-void SetAssets(const Assets* lookups) { assets = lookups; }
-
-tBoundingBox MeshBounds(const char* mesh)
-{
-    return assets && assets->meshBounds ? assets->meshBounds(mesh) : tBoundingBox();
-}
-
-KVertexBuffer* VertexBuffer(const char* mesh)
-{
-    return assets && assets->vertexBuffer ? assets->vertexBuffer(mesh) : nullptr;
-}
-
-KTexture* Texture(const char* image) { return assets && assets->texture ? assets->texture(image) : nullptr; }
+tBoundingBox MeshBounds(const char* mesh) { return Assets().MeshBounds(mesh); }
+KVertexBuffer* VertexBuffer(const char* mesh) { return Assets().VertexBuffer(mesh); }
+KTexture* Texture(const char* image) { return Assets().Texture(image); }
 
 void PlaySound(const char* sound)
 {
-    if (assets && assets->playSound)
-        assets->playSound(sound);
+    if (KSound* player = Find<KSound>("Sound"))
+        player->Play(Assets().Sound(sound), 0);
 }
 
 }  // namespace PlayServices

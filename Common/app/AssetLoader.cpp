@@ -38,6 +38,7 @@ bool KAssetLoader::LoadProject(const char* path)
     XMLElement* project = document.FindElement("AssetProject");
     if (!project)
         return false;
+    cursor.type = -1;
     AddGroups(project);
     return true;
 }
@@ -68,6 +69,7 @@ void KAssetLoader::ReleaseAll()
         }
     }
     table.clear();
+    cursor.type = -1;
 }
 
 KAssetLoader::Entry* KAssetLoader::EntryAt(int type, unsigned index)
@@ -75,7 +77,14 @@ KAssetLoader::Entry* KAssetLoader::EntryAt(int type, unsigned index)
     auto names = table.find(type);
     if (names == table.end() || index >= names->second.size())
         return nullptr;
-    return &std::next(names->second.begin(), index)->second;
+    if (cursor.type == type && cursor.index <= index) {
+        std::advance(cursor.position, index - cursor.index);
+    } else {
+        cursor.type = type;
+        cursor.position = std::next(names->second.begin(), index);
+    }
+    cursor.index = index;
+    return &cursor.position->second;
 }
 
 KAsset* KAssetLoader::GetAssetByIndex(int type, unsigned index)

@@ -44,6 +44,13 @@ private:
     Entry* EntryAt(int type, unsigned index);
 
     std::map<int, NameTable> table;
+    // The entry EntryAt found last, so that a walk by index takes one step per entry. Any
+    // change to the table forgets it.
+    struct Cursor {
+        int type = -1;
+        unsigned index = 0;
+        NameTable::iterator position;
+    } cursor;
 };
 
 }  // namespace Kelvra::Asset

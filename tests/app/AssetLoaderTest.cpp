@@ -167,6 +167,25 @@ TEST_F(AssetLoaderTest, ASecondProjectAddsAndReplacesWithObjectsDetached)
     loader.SetAsset(ASSET_IMAGE, 1, nullptr);
 }
 
+TEST_F(AssetLoaderTest, IndicesFollowNamesAddedBetweenWalks)
+{
+    ASSERT_TRUE(Load(kProject));
+    EXPECT_EQ(NameAt(ASSET_IMAGE, 1), "B");  // a walk stands on "B"
+    ASSERT_TRUE(Load(R"(<AssetProject><AssetGroup Type="Image"><Image Name="AB"/></AssetGroup></AssetProject>)",
+                     "second.assetproject"));
+    EXPECT_EQ(NameAt(ASSET_IMAGE, 2), "B");  // "AB" now stands before it
+    const char* const expected[] = {"A", "AB", "B", "a"};
+    for (unsigned i = 0; i < 4; ++i)
+        EXPECT_EQ(NameAt(ASSET_IMAGE, i), expected[i]) << i;
+    EXPECT_EQ(NameAt(ASSET_IMAGE, 2), "B");  // backwards after forwards
+    EXPECT_EQ(NameAt(ASSET_IMAGE, 0), "A");
+    EXPECT_EQ(NameAt(ASSET_IMAGE, 3), "a");
+    EXPECT_EQ(NameAt(ASSET_SPLINE, 0), "Path");  // another type in between
+    EXPECT_EQ(NameAt(ASSET_IMAGE, 3), "a");
+    loader.ReleaseAll();
+    EXPECT_EQ(NameAt(ASSET_IMAGE, 0), "<none>");
+}
+
 TEST_F(AssetLoaderTest, UnreadableOrForeignFilesFailAndKeepTheTable)
 {
     ASSERT_TRUE(Load(kProject));

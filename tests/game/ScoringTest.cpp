@@ -41,7 +41,7 @@ TEST(ScoringTest, PelletsScoreTenAndTheLastOneEmptiesTheLevel)
     EXPECT_EQ(t.events[0].player, 1);
     EXPECT_EQ(t.events[0].value, 10);
     EXPECT_EQ(t.level.GetPelletsLeft(), 1);
-    EXPECT_EQ(t.sounds, std::vector<std::string>{"EatDot"});
+    EXPECT_EQ(t.Sounds(), std::vector<std::string>{"EatDot"});
     t.Run(1.0f);
     EXPECT_EQ(Points(t.events), 20);
     EXPECT_EQ(t.level.GetPelletsLeft(), 0);
@@ -60,7 +60,7 @@ TEST(ScoringTest, APelletIsNeverEatenTwice)
     t.level.Update(0.4f);
     EXPECT_EQ(t.events.size(), 1u);
     EXPECT_EQ(t.level.GetPelletsLeft(), 0);
-    EXPECT_EQ(t.sounds.size(), 1u);
+    EXPECT_EQ(t.Sounds().size(), 1u);
 }
 
 TEST(ScoringTest, APowerPelletScoresFiftyAndFrightensTheGhosts)
@@ -79,7 +79,7 @@ TEST(ScoringTest, APowerPelletScoresFiftyAndFrightensTheGhosts)
     EXPECT_EQ(ghost->GetSpeed(), 2.0f);
     EXPECT_EQ(ghost->GetDirection(), DIR_WEST) << "reversed";
     EXPECT_EQ(t.level.GetPelletsLeft(), 0);
-    EXPECT_EQ(t.sounds, std::vector<std::string>{"EatDot"});
+    EXPECT_EQ(t.Sounds(), std::vector<std::string>{"EatDot"});
 }
 
 TEST(ScoringTest, FrightRunsOutAfterTenSeconds)
@@ -126,7 +126,7 @@ TEST(ScoringTest, GhostValuesDoubleAndSaturate)
             values.push_back(e.value);
         EXPECT_EQ(values, c.values) << c.start;
         EXPECT_EQ(t.Player()->GetGhostValue(), c.after) << c.start;
-        EXPECT_EQ(t.sounds.size(), size_t(c.ghosts));
+        EXPECT_EQ(t.Sounds(), std::vector<std::string>(size_t(c.ghosts), "EatGhost"));
         for (int i = 0; i < c.ghosts; ++i)
             EXPECT_TRUE(t.Ghost(i)->IsEaten());
     }

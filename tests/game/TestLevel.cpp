@@ -5,28 +5,16 @@
 
 using Pimble::tTile;
 
-TestLevel* TestLevel::current = nullptr;
-
 TestLevel::TestLevel()
 {
-    current = this;
-    assets.meshBounds = [](const char*) {
-        tBoundingBox box;
-        box.AddPoint(vector3(-0.3f, -0.3f, -0.3f));
-        box.AddPoint(vector3(0.3f, 0.3f, 0.3f));
-        return box;
-    };
-    assets.playSound = [](const char* name) { current->sounds.push_back(name); };
-    PlayServices::SetAssets(&assets);
     QV::Service::Environment::Instance()->SetService("Input", &input);
     level.SetEventChannel(MakeDelegate(this, &TestLevel::OnGameEvent));
 }
 
 TestLevel::~TestLevel()
 {
+    level.Clear();
     QV::Service::Environment::Instance()->RemoveService("Input");
-    PlayServices::SetAssets(nullptr);
-    current = nullptr;
 }
 
 tTile TestLevel::Flat(int32_t h, uint32_t flags) { return Corners(h, h, h, h, flags); }

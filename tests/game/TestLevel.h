@@ -1,6 +1,6 @@
 // Tiny levels for the game tests, drawn as rows of text, played with a scripted input as the
-// "Input" service, assets of our own (collision boxes of +-0.3, a record of the sounds
-// played), and a record of the level's events.
+// "Input" service and the test assets (collision boxes of +-0.3, a recording sound), with a
+// record of the level's events.
 #pragma once
 
 #include "Ghost.h"
@@ -8,6 +8,7 @@
 #include "Pimbly.h"
 #include "PlayServices.h"
 
+#include "game/TestAssets.h"
 #include "support/FakeInput.h"
 
 #include <string>
@@ -43,9 +44,12 @@ public:
     // Frames of dt for the time given.
     void Run(float seconds, float dt = 0.05f);
 
+    // The names of the sounds played, in order.
+    std::vector<std::string> Sounds() const { return assets.Played(); }
+
+    TestAssets assets;
     CLevel level;
     std::vector<tGameEvent> events;
-    std::vector<std::string> sounds;
     tPlayer records[4];
 
 private:
@@ -53,7 +57,5 @@ private:
 
     static int Code(int key, int player);
 
-    static TestLevel* current;
-    PlayServices::Assets assets;
     FakeInput input;
 };

@@ -9,41 +9,22 @@
 
 namespace {
 
-// Fake asset objects, told apart by address.
-KVertexBuffer* BufferOf(const char* mesh)
+// Where the last world transform puts a model point.
+vector3 Placed(FakeRenderer& renderer, vector3 p)
 {
-    static const std::string names[] = {"Pellet", "PowerPellet", "Pimbly", "Ghost"};
-    for (const std::string& name : names)
-        if (name == mesh)
-            return reinterpret_cast<KVertexBuffer*>(const_cast<std::string*>(&name));
-    return nullptr;
-}
-
-KTexture* TextureOf(const char* image)
-{
-    static std::map<std::string, KTexture> textures;
-    return &textures[image];
+    vector3 out;
+    renderer.transforms[KRenderer::TRANSFORM_WORLD].TransformCoord(out, p);
+    return out;
 }
 
 class UnitRenderTest : public testing::Test {
 protected:
-    UnitRenderTest()
-    {
-        assets.vertexBuffer = BufferOf;
-        assets.texture = TextureOf;
-        PlayServices::SetAssets(&assets);
-    }
-    ~UnitRenderTest() override { PlayServices::SetAssets(nullptr); }
+    KVertexBuffer* BufferOf(const char* mesh) { return assets.BufferOf(mesh); }
+    KTexture* TextureOf(const char* image) { return assets.TextureOf(image); }
 
-    // Where the last world transform puts a model point.
-    vector3 Placed(vector3 p)
-    {
-        vector3 out;
-        renderer.transforms[KRenderer::TRANSFORM_WORLD].TransformCoord(out, p);
-        return out;
-    }
+    vector3 Placed(vector3 p) { return ::Placed(renderer, p); }
 
-    PlayServices::Assets assets;
+    TestAssets assets;
     FakeRenderer renderer;
 };
 
@@ -56,7 +37,7 @@ void ExpectNear(const vector3& a, const vector3& b, const char* what)
 
 }  // namespace
 
-TEST_F(UnitRenderTest, PelletsAndThePlayerDrawUntexturedWhereTheyStand)
+TEST_F(UnitRenderTest, PelletsDrawUntexturedWhereTheyStand)
 {
     CPellet pellet;
     pellet.SetPosition(2.5f, 3.5f, 0.5f);
@@ -69,21 +50,6 @@ TEST_F(UnitRenderTest, PelletsAndThePlayerDrawUntexturedWhereTheyStand)
     CPowerPellet power;
     power.Render(&renderer);
     EXPECT_EQ(renderer.Calls("DrawVertexBuffer")[1].object, BufferOf("PowerPellet"));
-
-    TestLevel t;
-    PlayServices::SetAssets(&assets);  // in place of the level's own
-    t.Rows({"P"});
-    t.Build();
-    CPimbly* player = t.Player();
-    player->Render(&renderer);
-    EXPECT_EQ(renderer.Calls("DrawVertexBuffer")[2].object, BufferOf("Pimbly"));
-    ExpectNear(Placed(vector3()), vector3(0.5f, 0.5f, 0.5f), "standing player");
-    t.Press(KEY_JUMP);
-    t.Step(0.0f);
-    t.Step(0.5f);  // phase 1: the top of the jump
-    player->Render(&renderer);
-    ExpectNear(Placed(vector3()), vector3(0.5f, 0.5f, 2.3f), "player at the top of a jump");
-    ExpectNear(Placed(vector3(1.0f, 0.0f, 0.0f)), vector3(1.5f, 0.5f, 2.3f), "the model does not turn");
 }
 
 // The ghost model faces +x; drawn, it faces the way it moves.
@@ -123,4 +89,23 @@ TEST_F(UnitRenderTest, AnEatenGhostIsATranslucentShell)
     EXPECT_EQ(renderer.material.word[0], 0x80FFFFFFu);
     EXPECT_EQ(renderer.material.word[1], 0x80808080u);
     EXPECT_EQ(renderer.material.word[2], 0x19191919u);
+}
+
+// The player never turns; a jump lifts it straight up.
+TEST(PlayerRenderTest, ThePlayerDrawsUntexturedAndRisesWhileJumping)
+{
+    TestLevel t;
+    FakeRenderer renderer;
+    t.Rows({"P"});
+    t.Build();
+    CPimbly* player = t.Player();
+    player->Render(&renderer);
+    EXPECT_EQ(renderer.Calls("DrawVertexBuffer")[0].object, t.assets.BufferOf("Pimbly"));
+    ExpectNear(Placed(renderer, vector3()), vector3(0.5f, 0.5f, 0.5f), "standing player");
+    t.Press(KEY_JUMP);
+    t.Step(0.0f);
+    t.Step(0.5f);  // phase 1: the top of the jump
+    player->Render(&renderer);
+    ExpectNear(Placed(renderer, vector3()), vector3(0.5f, 0.5f, 2.3f), "player at the top of a jump");
+    ExpectNear(Placed(renderer, vector3(1.0f, 0.0f, 0.0f)), vector3(1.5f, 0.5f, 2.3f), "the model does not turn");
 }

@@ -65,6 +65,14 @@ QV_DECLARE_HANDLE(HPALETTE);
 #define OBJ_MEMDC 10
 
 #define TRANSPARENT 1
+#define DT_TOP 0x0000
+#define DT_LEFT 0x0000
+#define DT_CENTER 0x0001
+#define DT_RIGHT 0x0002
+#define DT_VCENTER 0x0004
+#define DT_BOTTOM 0x0008
+#define DT_SINGLELINE 0x0020
+#define DT_CALCRECT 0x0400
 #define OPAQUE 2
 #define BLACKONWHITE 1
 #define WHITEONBLACK 2
@@ -166,6 +174,23 @@ struct DIBSECTION {
     DWORD dsOffset;
 };
 
+struct PALETTEENTRY {
+    BYTE peRed;
+    BYTE peGreen;
+    BYTE peBlue;
+    BYTE peFlags;
+};
+
+struct LOGPALETTE {
+    WORD palVersion;
+    WORD palNumEntries;
+    PALETTEENTRY palPalEntry[1];
+};
+
+#define PC_RESERVED 0x01
+#define PC_EXPLICIT 0x02
+#define PC_NOCOLLAPSE 0x04
+
 struct LOGBRUSH {
     UINT lbStyle;
     COLORREF lbColor;
@@ -243,8 +268,20 @@ int StretchDIBits(HDC dc, int x, int y, int width, int height, int sourceX, int 
 int SetDIBitsToDevice(HDC dc, int x, int y, DWORD width, DWORD height, int sourceX, int sourceY, UINT startScan,
                       UINT scanLines, const void* bits, const BITMAPINFO* info, UINT usage);
 int FillRect(HDC dc, const RECT* rect, HBRUSH brush);
+// Text in the context's text colour (on its background colour when the mode is OPAQUE), in
+// the rectangle with the DT_ alignment flags. Every font is the stock GUI font, drawn with
+// FreeType from DejaVu Sans; characters are ISO-8859-1. Returns the text's height, 0 on failure.
+int DrawTextA(HDC dc, LPCSTR text, int length, RECT* rect, UINT format);
 COLORREF SetPixel(HDC dc, int x, int y, COLORREF color);
 COLORREF GetPixel(HDC dc, int x, int y);
+
+// Logical palettes. The screen is a true-colour device: realising maps no entries and it has
+// no system palette to read.
+HPALETTE CreatePalette(const LOGPALETTE* palette);
+HPALETTE SelectPalette(HDC dc, HPALETTE palette, BOOL forceBackground);
+UINT RealizePalette(HDC dc);
+UINT GetPaletteEntries(HPALETTE palette, UINT start, UINT count, PALETTEENTRY* entries);
+UINT GetSystemPaletteEntries(HDC dc, UINT start, UINT count, PALETTEENTRY* entries);
 
 // Regions.
 HRGN CreateRectRgn(int left, int top, int right, int bottom);

@@ -75,6 +75,7 @@ struct GdiObject {
     bool hollow = false;
     Region region;
     Icon icon;
+    std::vector<PALETTEENTRY> entries;  // palette
 };
 
 struct DeviceContext {

@@ -1,0 +1,410 @@
+// Drawing context area copies: the format step, the two-rectangle clip, plain, keyed, additive,
+// tinted and mirrored copies, and single rows.
+#include "Grafik/ColorHelpers.h"
+#include "Grafik/ContextRoutines.h"
+#include "core/Log.h"
+
+#include <algorithm>
+
+namespace QV::Graphic {
+
+namespace detail {
+
+namespace {
+
+// Rows below 8 bits move pixel by pixel through the bounds-checked stored-value access.
+void CopyRowSubByte(ContextDescriptor& source, int32_t x, int32_t y, int32_t count, int32_t dx, int32_t dy,
+                    ContextDescriptor* dest)
+{
+    ContextDescriptor& target = dest ? *dest : source;
+    if (&target == &source && dy == y && dx > x) {
+        for (int32_t i = count - 1; i >= 0; --i)
+            target.PutDirectPixel(dx + i, dy, source.GetDirectPixel(x + i, y));
+        return;
+    }
+    for (int32_t i = 0; i < count; ++i)
+        target.PutDirectPixel(dx + i, dy, source.GetDirectPixel(x + i, y));
+}
+
+void CopyRowBytes(ContextDescriptor& source, int32_t x, int32_t y, int32_t count, int32_t dx, int32_t dy,
+                  ContextDescriptor* dest)
+{
+    ContextDescriptor& target = dest ? *dest : source;
+    int32_t bytes = source.GetBytesPerPixel();
+    if (count <= 0 || bytes != target.GetBytesPerPixel())
+        return;
+    std::memmove(target.GetPixelAddress(dx, dy), source.GetPixelAddress(x, y), static_cast<size_t>(count) * bytes);
+}
+
+void CopyRowKey4(ContextDescriptor& source, int32_t x, int32_t y, int32_t count, int32_t dx, int32_t dy,
+                 uint32_t key, ContextDescriptor* dest)
+{
+    ContextDescriptor& target = dest ? *dest : source;
+    for (int32_t i = 0; i < count; ++i) {
+        uint32_t v = source.GetDirectPixel(x + i, y);
+        if (v != key)
+            target.PutDirectPixel(dx + i, dy, v);
+    }
+}
+
+template <int Bytes>
+void CopyRowKeyN(ContextDescriptor& source, int32_t x, int32_t y, int32_t count, int32_t dx, int32_t dy,
+                 uint32_t key, ContextDescriptor* dest)
+{
+    ContextDescriptor& target = dest ? *dest : source;
+    if (count <= 0 || target.GetBytesPerPixel() != Bytes)
+        return;
+    const uint8_t* s = source.GetPixelAddress(x, y);
+    uint8_t* d = target.GetPixelAddress(dx, dy);
+    for (int32_t i = 0; i < count; ++i) {
+        uint32_t v = LoadPixel(s + i * Bytes, Bytes);
+        if (v != key)
+            StorePixel(d + i * Bytes, Bytes, v);
+    }
+}
+
+}  // namespace
+
+void CopyRoutinesFor(int32_t depth, tContextRoutines& table)
+{
+    switch (depth) {
+    case 1: table.copyRow = CopyRowSubByte; break;
+    case 4: table.copyRow = CopyRowSubByte; table.copyRowKey = CopyRowKey4; break;
+    case 8: table.copyRow = CopyRowBytes; table.copyRowKey = CopyRowKeyN<1>; break;
+    case 15: case 16: table.copyRow = CopyRowBytes; table.copyRowKey = CopyRowKeyN<2>; break;
+    case 24: table.copyRow = CopyRowBytes; table.copyRowKey = CopyRowKeyN<3>; break;
+    case 32: table.copyRow = CopyRowBytes; table.copyRowKey = CopyRowKeyN<4>; break;
+    default: break;
+    }
+}
+
+}  // namespace detail
+
+using detail::LoadPixel;
+using detail::StorePixel;
+using detail::SaturatedSum;
+
+namespace {
+
+// The first and last offset j of a rectangle axis (origin s0, size n0, placed at d0) for which
+// the source column s0 + j (or s0 + n0 - 1 - j when mirrored) and the destination column d0 + j
+// both lie in their clips.
+bool AxisRange(int64_t s0, int64_t n0, int64_t d0, int64_t sLo, int64_t sHi, int64_t dLo, int64_t dHi, bool mirrored,
+               int64_t* first, int64_t* last)
+{
+    int64_t lo = 0, hi = n0 - 1;
+    if (mirrored) {
+        lo = std::max(lo, s0 + n0 - 1 - sHi);
+        hi = std::min(hi, s0 + n0 - 1 - sLo);
+    } else {
+        lo = std::max(lo, sLo - s0);
+        hi = std::min(hi, sHi - s0);
+    }
+    lo = std::max(lo, dLo - d0);
+    hi = std::min(hi, dHi - d0);
+    *first = lo;
+    *last = hi;
+    return lo <= hi;
+}
+
+}  // namespace
+
+bool ContextDescriptor::MatchFormat(const ContextDescriptor& dest)
+{
+    if (dest.GetFormat() == format)
+        return true;
+    return ConvertSelfTo(dest.GetFormat(), 0, 0, 0, 0, 0, 0, 0);
+}
+
+bool ContextDescriptor::ClipAreas(const ContextDescriptor& dest, int32_t x, int32_t y, int32_t w, int32_t h,
+                                  int32_t dx, int32_t dy, tClippedArea* area) const
+{
+    if (disabled || !data || !dest.GetData())
+        return false;
+    int64_t sx = x, sy = y, sw = w, sh = h, tx = dx, ty = dy;
+    if (sx > clipRight || sy > clipBottom || sx + sw <= clipLeft || sy + sh <= clipTop)
+        return false;
+    int64_t ox = 0, oy = 0;
+    if (sx < clipLeft) {
+        ox = clipLeft - sx;
+        sx = clipLeft;
+        sw -= ox;
+    }
+    if (sy < clipTop) {
+        oy = clipTop - sy;
+        sy = clipTop;
+        sh -= oy;
+    }
+    sw = std::min(sw, clipRight - sx + 1);
+    sh = std::min(sh, clipBottom - sy + 1);
+    tx += ox;
+    ty += oy;
+    if (tx > dest.clipRight || ty > dest.clipBottom || tx + sw <= dest.clipLeft || ty + sh <= dest.clipTop)
+        return false;
+    if (tx < dest.clipLeft) {
+        int64_t cut = dest.clipLeft - tx;
+        sx += cut;
+        sw -= cut;
+        ox += cut;
+        tx = dest.clipLeft;
+    }
+    if (ty < dest.clipTop) {
+        int64_t cut = dest.clipTop - ty;
+        sy += cut;
+        sh -= cut;
+        oy += cut;
+        ty = dest.clipTop;
+    }
+    sw = std::min(sw, dest.clipRight - tx + 1);
+    sh = std::min(sh, dest.clipBottom - ty + 1);
+    if (sw <= 0 || sh <= 0)
+        return false;
+    *area = tClippedArea{static_cast<int32_t>(sx), static_cast<int32_t>(sy), static_cast<int32_t>(sw),
+                         static_cast<int32_t>(sh), static_cast<int32_t>(tx), static_cast<int32_t>(ty),
+                         static_cast<int32_t>(ox), static_cast<int32_t>(oy)};
+    return true;
+}
+
+void ContextDescriptor::CopyAreaPlain(int32_t x, int32_t y, int32_t w, int32_t h, int32_t dx, int32_t dy,
+                                      ContextDescriptor* dest)
+{
+    ContextDescriptor& target = dest ? *dest : *this;
+    if (!MatchFormat(target)) {
+        Log("CopyArea: ConvertSelfTo failed");
+        Log("Format not matching  (%d != %d)", static_cast<int>(format), static_cast<int>(target.GetFormat()));
+        return;
+    }
+    tClippedArea a;
+    if (!routines.copyRow || !ClipAreas(target, x, y, w, h, dx, dy, &a))
+        return;
+    // Overlapping copies within one context run bottom-up when moving down.
+    bool upward = &target == this && a.dy > a.y;
+    for (int32_t k = 0; k < a.h; ++k) {
+        int32_t i = upward ? a.h - 1 - k : k;
+        routines.copyRow(*this, a.x, a.y + i, a.w, a.dx, a.dy + i, &target);
+    }
+}
+
+void ContextDescriptor::CopyArea(int32_t x, int32_t y, int32_t w, int32_t h, int32_t dx, int32_t dy,
+                                 ContextDescriptor* dest)
+{
+    ContextDescriptor& target = dest ? *dest : *this;
+    if (target.GetFormat() != format && target.GetBytesPerPixel() != GetBytesPerPixel()) {
+        Log("ContextDescriptor::CopyArea  Format not matching  (%d != %d)", static_cast<int>(format),
+            static_cast<int>(target.GetFormat()));
+        if (!ConvertSelfTo(target.GetFormat(), 0, 0, 0, 0, 0, 0, 0)) {
+            Log("CopyArea: ConvertSelfTo failed");
+            return;
+        }
+        Log("CopyArea - %x (%d,%d) Converted To %d!", static_cast<unsigned>(reinterpret_cast<uintptr_t>(this)),
+            width, height, depth);
+    }
+    tClippedArea a;
+    if (!ClipAreas(target, x, y, w, h, dx, dy, &a))
+        return;
+    if (FormatHasAlpha(format) && target.GetFormat() != format) {
+        for (int32_t i = 0; i < a.h; ++i) {
+            for (int32_t j = 0; j < a.w; ++j) {
+                tColor c = GetPixel(a.x + j, a.y + i);
+                target.BlendPixel(a.dx + j, a.dy + i, c, static_cast<int32_t>(c >> 24));
+            }
+        }
+        return;
+    }
+    if (!routines.copyRow)
+        return;
+    bool upward = &target == this && a.dy > a.y;
+    for (int32_t k = 0; k < a.h; ++k) {
+        int32_t i = upward ? a.h - 1 - k : k;
+        routines.copyRow(*this, a.x, a.y + i, a.w, a.dx, a.dy + i, &target);
+    }
+}
+
+void ContextDescriptor::CopyAreaKey(int32_t x, int32_t y, int32_t w, int32_t h, int32_t dx, int32_t dy, tColor key,
+                                    ContextDescriptor* dest)
+{
+    ContextDescriptor& target = dest ? *dest : *this;
+    if (!MatchFormat(target))
+        return;
+    tClippedArea a;
+    if (!routines.copyRowKey || !ClipAreas(target, x, y, w, h, dx, dy, &a))
+        return;
+    uint32_t k = MapColor(key);
+    for (int32_t i = 0; i < a.h; ++i)
+        routines.copyRowKey(*this, a.x, a.y + i, a.w, a.dx, a.dy + i, k, &target);
+}
+
+namespace {
+
+// The format step of the additive copies, with their messages.
+bool MatchFormatLogged(ContextDescriptor& source, const ContextDescriptor& target)
+{
+    if (target.GetFormat() == source.GetFormat())
+        return true;
+    Log("ContextDescriptor::CopyArea  Format not matching  (%d != %d)", static_cast<int>(source.GetFormat()),
+        static_cast<int>(target.GetFormat()));
+    if (!source.ConvertSelfTo(target.GetFormat(), 0, 0, 0, 0, 0, 0, 0)) {
+        Log("CopyArea: ConvertSelfTo failed");
+        return false;
+    }
+    Log("CopyArea - %x (%d,%d) Converted To %d!", static_cast<unsigned>(reinterpret_cast<uintptr_t>(&source)),
+        source.GetWidth(), source.GetHeight(), source.GetDepth());
+    return true;
+}
+
+}  // namespace
+
+namespace {
+
+// The additive copies: per-byte saturated sums, the key tested on the untinted source colour.
+void AddCopy(ContextDescriptor& source, int32_t x, int32_t y, int32_t w, int32_t h, int32_t dx, int32_t dy,
+             bool useKey, tColor key, ContextDescriptor* dest, tColor tint)
+{
+    ContextDescriptor& target = dest ? *dest : source;
+    if (!MatchFormatLogged(source, target))
+        return;
+    tClippedArea a;
+    if (!source.ClipAreas(target, x, y, w, h, dx, dy, &a))
+        return;
+    uint32_t k = source.MapColor(key);
+    for (int32_t i = 0; i < a.h; ++i) {
+        for (int32_t j = 0; j < a.w; ++j) {
+            tColor s = source.GetPixel(a.x + j, a.y + i);
+            if (useKey && source.MapColor(s) == k)
+                continue;
+            tColor d = target.GetPixel(a.dx + j, a.dy + i);
+            target.PutPixel(a.dx + j, a.dy + i, SaturatedSum(ModulateColor(s, tint), d));
+        }
+    }
+}
+
+}  // namespace
+
+void ContextDescriptor::CopyAreaAdd(int32_t x, int32_t y, int32_t w, int32_t h, int32_t dx, int32_t dy,
+                                    ContextDescriptor* dest)
+{
+    AddCopy(*this, x, y, w, h, dx, dy, false, 0, dest, 0xFFFFFFFFu);
+}
+
+void ContextDescriptor::CopyAreaAddKey(int32_t x, int32_t y, int32_t w, int32_t h, int32_t dx, int32_t dy,
+                                       tColor key, ContextDescriptor* dest)
+{
+    AddCopy(*this, x, y, w, h, dx, dy, true, key, dest, 0xFFFFFFFFu);
+}
+
+void ContextDescriptor::CopyAreaAddKeyTint(int32_t x, int32_t y, int32_t w, int32_t h, int32_t dx, int32_t dy,
+                                           tColor key, ContextDescriptor* dest, tColor tint)
+{
+    AddCopy(*this, x, y, w, h, dx, dy, true, key, dest, tint);
+}
+
+void ContextDescriptor::CopyAreaTint(int32_t x, int32_t y, int32_t w, int32_t h, int32_t dx, int32_t dy, tColor tint,
+                                     ContextDescriptor* dest)
+{
+    if (tint == 0xFFFFFFFFu) {
+        CopyAreaPlain(x, y, w, h, dx, dy, dest);
+        return;
+    }
+    ContextDescriptor& target = dest ? *dest : *this;
+    tClippedArea a;
+    if (!ClipAreas(target, x, y, w, h, dx, dy, &a))
+        return;
+    for (int32_t i = 0; i < a.h; ++i)
+        for (int32_t j = 0; j < a.w; ++j)
+            target.PutPixel(a.dx + j, a.dy + i, ModulateColor(GetPixel(a.x + j, a.y + i), tint));
+}
+
+void ContextDescriptor::CopyAreaMirrorH(int32_t x, int32_t y, int32_t w, int32_t h, int32_t dx, int32_t dy,
+                                        ContextDescriptor* dest)
+{
+    ContextDescriptor& target = dest ? *dest : *this;
+    if (!MatchFormat(target) || disabled || !data || !target.GetData() || !routines.copyPixel)
+        return;
+    int64_t j0, j1, i0, i1;
+    if (!AxisRange(x, w, dx, clipLeft, clipRight, target.clipLeft, target.clipRight, true, &j0, &j1) ||
+        !AxisRange(y, h, dy, clipTop, clipBottom, target.clipTop, target.clipBottom, false, &i0, &i1))
+        return;
+    for (int64_t i = i0; i <= i1; ++i) {
+        for (int64_t j = j0; j <= j1; ++j) {
+            routines.copyPixel(target.GetPixelAddress(static_cast<int32_t>(dx + j), static_cast<int32_t>(dy + i)),
+                               GetPixelAddress(static_cast<int32_t>(x + w - 1 - j), static_cast<int32_t>(y + i)));
+        }
+    }
+}
+
+void ContextDescriptor::CopyAreaMirrorV(int32_t x, int32_t y, int32_t w, int32_t h, int32_t dx, int32_t dy,
+                                        ContextDescriptor* dest)
+{
+    ContextDescriptor& target = dest ? *dest : *this;
+    if (!MatchFormat(target) || disabled || !data || !target.GetData() || GetBytesPerPixel() == 0)
+        return;
+    int64_t j0, j1, i0, i1;
+    if (!AxisRange(x, w, dx, clipLeft, clipRight, target.clipLeft, target.clipRight, false, &j0, &j1) ||
+        !AxisRange(y, h, dy, clipTop, clipBottom, target.clipTop, target.clipBottom, true, &i0, &i1))
+        return;
+    size_t bytes = static_cast<size_t>(j1 - j0 + 1) * GetBytesPerPixel();
+    for (int64_t i = i0; i <= i1; ++i) {
+        std::memmove(target.GetPixelAddress(static_cast<int32_t>(dx + j0), static_cast<int32_t>(dy + i)),
+                     GetPixelAddress(static_cast<int32_t>(x + j0), static_cast<int32_t>(y + h - 1 - i)), bytes);
+    }
+}
+
+namespace {
+
+// CopyRow's clip: rows inside both clips, right edges cut, and never a start before column 0.
+bool ClipRow(const ContextDescriptor& source, const ContextDescriptor& target, int32_t& x, int32_t y, int32_t& count,
+             int32_t& dx, int32_t dy)
+{
+    if (source.IsDisabled() || !source.GetData() || !target.GetData())
+        return false;
+    if (y < source.GetClipTop() || y > source.GetClipBottom())
+        return false;
+    int64_t sx = x, tx = dx, n = count;
+    if (sx + n <= source.GetClipLeft() || sx > source.GetClipRight())
+        return false;
+    if (dy < target.GetClipTop() || dy > target.GetClipBottom() || tx > target.GetClipRight() ||
+        tx + n < target.GetClipLeft())
+        return false;
+    int64_t before = std::max<int64_t>(std::max<int64_t>(-sx, -tx), 0);
+    sx += before;
+    tx += before;
+    n -= before;
+    n = std::min(n, source.GetClipRight() - sx + 1);
+    n = std::min(n, target.GetClipRight() - tx + 1);
+    if (n <= 0)
+        return false;
+    x = static_cast<int32_t>(sx);
+    dx = static_cast<int32_t>(tx);
+    count = static_cast<int32_t>(n);
+    return true;
+}
+
+}  // namespace
+
+void ContextDescriptor::CopyRow(int32_t x, int32_t y, int32_t count, int32_t dx, int32_t dy, ContextDescriptor* dest)
+{
+    ContextDescriptor& target = dest ? *dest : *this;
+    // The row copy moves stored pixels: both sides must have the same layout.
+    if (!routines.copyRow || target.GetDepth() != GetDepth())
+        return;
+    if (ClipRow(*this, target, x, y, count, dx, dy))
+        routines.copyRow(*this, x, y, count, dx, dy, &target);
+}
+
+void ContextDescriptor::CopyRowKey(int32_t x, int32_t y, int32_t count, int32_t dx, int32_t dy, uint32_t key,
+                                   ContextDescriptor* dest)
+{
+    ContextDescriptor& target = dest ? *dest : *this;
+    if (!routines.copyRowKey || target.GetDepth() != GetDepth())
+        return;
+    if (ClipRow(*this, target, x, y, count, dx, dy))
+        routines.copyRowKey(*this, x, y, count, dx, dy, key, &target);
+}
+
+void ContextDescriptor::CopyPixelMasked(uint8_t* destination, const uint8_t* source, const uint8_t* mask) const
+{
+    if (routines.copyPixelMasked)
+        routines.copyPixelMasked(destination, source, mask);
+}
+
+}  // namespace QV::Graphic

@@ -1,0 +1,320 @@
+// Image: creation, copies, pixel access, transparent colours, run lists and sub-images.
+#include "Grafik/Image.h"
+
+#include "Grafik/Palette.h"
+#include "core/Log.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+using QV::Graphic::ImageData;
+
+Image::Image() : depth(0), runList(nullptr), pixels(nullptr), width(0), height(0), runListSize(0), transparent(0) {}
+
+Image::Image(uint16_t w, uint16_t h, uint8_t d, uint32_t t) : Image()
+{
+    Create(w, h, d, t);
+}
+
+Image::Image(const Image& other) : Image()
+{
+    *this = other;
+}
+
+Image::Image(const ImageData& data) : Image()
+{
+    int32_t format = data.GetFormat();
+    switch (format) {
+    case 1: case 2: case 3: case 4: case 5: case 6: case 7: case 8: case 11: case 12:
+        break;
+    default:
+        // Format 13 has no pixel memory to copy from.
+        Log("Cannot create image from ImageData Format %d\n", static_cast<int>(format));
+        return;
+    }
+    if (data.GetWidth() <= 0 || data.GetHeight() <= 0 || data.GetWidth() > 0xFFFF || data.GetHeight() > 0xFFFF ||
+        !data.GetData())
+        return;
+    uint8_t d = static_cast<uint8_t>(format == 3 ? 15 : ImageData::BitsOfFormat(format));
+    if (!Create(static_cast<uint16_t>(data.GetWidth()), static_cast<uint16_t>(data.GetHeight()), d, 0))
+        return;
+    // Row by row: the buffer's rows may be padded.
+    uint32_t row = GetRowSize();
+    uint32_t theirs = static_cast<uint32_t>(data.GetRowSize());
+    for (uint16_t y = 0; y < height; ++y)
+        std::memcpy(pixels + static_cast<size_t>(y) * row, data.GetRow(y), row < theirs ? row : theirs);
+}
+
+Image& Image::operator=(const Image& other)
+{
+    if (this == &other)
+        return *this;
+    Create(other.width, other.height, other.depth, other.transparent);
+    if (other.pixels) {
+        if (pixels)
+            std::memcpy(pixels, other.pixels, GetImageSize());
+    } else {
+        Log("Fehler: Image::Image( const Image& image ): image.GetData()==NULL!");
+    }
+    if (other.runList && other.runListSize) {
+        runList = static_cast<uint8_t*>(std::calloc(other.runListSize, 1));
+        if (runList) {
+            std::memcpy(runList, other.runList, other.runListSize);
+            runListSize = other.runListSize;
+        }
+    }
+    return *this;
+}
+
+Image::~Image()
+{
+    Reset();
+}
+
+bool Image::Create(uint16_t w, uint16_t h, uint8_t d, uint32_t t)
+{
+    Reset();
+    width = w;
+    height = h;
+    depth = d;
+    transparent = t;
+    size_t bytes = GetImageSize();
+    if (bytes) {
+        pixels = new (std::nothrow) uint8_t[bytes]();
+        if (!pixels) {
+            width = height = 0;
+            return false;
+        }
+    }
+    return true;
+}
+
+void Image::ReleaseRunList()
+{
+    std::free(runList);
+    runList = nullptr;
+    runListSize = 0;
+}
+
+void Image::Reset()
+{
+    delete[] pixels;
+    pixels = nullptr;
+    ReleaseRunList();
+    depth = 0;
+    width = height = 0;
+}
+
+uint32_t Image::GetRowSize() const
+{
+    if (depth == 15)
+        return 2u * width;
+    if (depth < 8)
+        return (static_cast<uint32_t>(width) * depth + 7) / 8;
+    return static_cast<uint32_t>(depth) * width / 8;
+}
+
+uint32_t Image::GetFaktor() const
+{
+    switch (depth) {
+    case 8: return 1;
+    case 15: case 16: return 2;
+    case 24: return 3;
+    case 32: return 4;
+    default:
+        Log("Fehler: Image.GetFaktor Unsupported Format %u.", static_cast<unsigned>(depth));
+        return 0;
+    }
+}
+
+uint32_t Image::GetPixel(int32_t x, int32_t y) const
+{
+    // Negative positions are outside too.
+    if (!pixels || x < 0 || y < 0 || x >= width || y >= height)
+        return 0;
+    const uint8_t* p = pixels + static_cast<size_t>(y) * GetRowSize();
+    switch (depth) {
+    case 8: return p[x];
+    case 15: case 16: return static_cast<uint32_t>(p[2 * x] | p[2 * x + 1] << 8);
+    case 24: return p[3 * x] | static_cast<uint32_t>(p[3 * x + 1]) << 8 | static_cast<uint32_t>(p[3 * x + 2]) << 16;
+    case 32: {
+        uint32_t v;
+        std::memcpy(&v, p + 4 * x, 4);
+        return v;
+    }
+    default:
+        Log("Fehler: Image.GetPixel Unsupported Format %lu.", static_cast<unsigned long>(depth));
+        return 0;
+    }
+}
+
+void Image::SetPixel(int32_t x, int32_t y, uint32_t value)
+{
+    if (!pixels || x < 0 || y < 0 || x >= width || y >= height)
+        return;
+    uint8_t* p = pixels + static_cast<size_t>(y) * GetRowSize();
+    switch (depth) {
+    case 8: p[x] = static_cast<uint8_t>(value); break;
+    case 15: case 16:
+        p[2 * x] = static_cast<uint8_t>(value);
+        p[2 * x + 1] = static_cast<uint8_t>(value >> 8);
+        break;
+    case 24:
+        p[3 * x] = static_cast<uint8_t>(value);
+        p[3 * x + 1] = static_cast<uint8_t>(value >> 8);
+        p[3 * x + 2] = static_cast<uint8_t>(value >> 16);
+        break;
+    case 32: std::memcpy(p + 4 * x, &value, 4); break;
+    default:
+        Log("Fehler: Image.GetPixel Unsupported Format %lu.", static_cast<unsigned long>(depth));
+        break;
+    }
+}
+
+void Image::SetTransparentColor(tColor c)
+{
+    switch (depth) {
+    case 1: case 2: case 4: case 8: case 24: case 32: transparent = c; break;
+    case 15: transparent = (c & 0xF80000) >> 9 | (c & 0xF800) >> 6 | ((c >> 3) & 0x1F); break;
+    case 16: transparent = (c & 0xF80000) >> 8 | (c & 0xFC00) >> 5 | ((c >> 3) & 0x1F); break;
+    default: break;
+    }
+}
+
+tColor Image::GetTransparentColor(const Palette* palette) const
+{
+    uint32_t t = transparent;
+    switch (depth) {
+    case 1: case 2: case 4: case 8:
+        if (!palette)
+            return t;
+        // The index comes from files: one past the palette reads black.
+        if (t >= palette->GetCount())
+            return 0;
+        return static_cast<tColor>(palette->GetRed(t)) << 16 | static_cast<tColor>(palette->GetGreen(t)) << 8 |
+               palette->GetBlue(t);
+    case 15:
+        return (((t >> 10) & 31) * 255 / 31) << 16 | (((t >> 5) & 31) * 255 / 31) << 8 | (t & 31) * 255 / 31;
+    case 16:
+        return (((t >> 11) & 31) * 255 / 31) << 16 | (((t >> 5) & 63) * 255 / 63) << 8 | (t & 31) * 255 / 31;
+    default:
+        return t;
+    }
+}
+
+namespace {
+
+// Emits a run of n pixels into out (when given) and returns the bytes it takes.
+uint32_t EmitRun(uint8_t* out, uint32_t n, bool transparentRun, uint32_t rowWidth)
+{
+    uint8_t flag = transparentRun ? 0x80 : 0x00;
+    if (n == rowWidth) {
+        if (out)
+            out[0] = flag;
+        return 1;
+    }
+    uint32_t bytes = 0;
+    while (n > 127) {
+        if (out)
+            out[bytes] = static_cast<uint8_t>(flag | 127);
+        ++bytes;
+        n -= 127;
+    }
+    if (out)
+        out[bytes] = static_cast<uint8_t>(flag | n);
+    return bytes + 1;
+}
+
+}  // namespace
+
+uint32_t Image::Compress(bool write)
+{
+    uint8_t* out = nullptr;
+    if (write) {
+        ReleaseRunList();
+        uint32_t size = Compress(false);
+        out = static_cast<uint8_t*>(std::calloc(size ? size : 1, 1));
+        if (!out) {
+            Log("Fehler: Image.Compress Could'nt allocate memory for List.");
+            return 0;
+        }
+    }
+    uint32_t total = 0;
+    for (uint16_t y = 0; y < height; ++y) {
+        uint32_t countAt = total;
+        total += 2;
+        uint32_t runBytes = 0;
+        bool state = false;
+        uint32_t run = 0;
+        for (uint16_t x = 0; x < width; ++x) {
+            bool t = GetPixel(x, y) == transparent;
+            if (x > 0 && t != state) {
+                uint32_t n = EmitRun(out ? out + total : nullptr, run, state, width);
+                total += n;
+                runBytes += n;
+                run = 0;
+            }
+            state = t;
+            ++run;
+        }
+        if (run) {
+            uint32_t n = EmitRun(out ? out + total : nullptr, run, state, width);
+            total += n;
+            runBytes += n;
+        }
+        if (out) {
+            out[countAt] = static_cast<uint8_t>(runBytes);
+            out[countAt + 1] = static_cast<uint8_t>(runBytes >> 8);
+        }
+    }
+    if (write) {
+        runList = out;
+        runListSize = total;
+    }
+    return total;
+}
+
+Image* Image::GetSubImage(int32_t x, int32_t y, int32_t w, int32_t h) const
+{
+    if (!pixels || x >= width || y >= height || w <= 0 || h <= 0 || w > 0xFFFF || h > 0xFFFF)
+        return nullptr;
+    Image* sub = new Image(static_cast<uint16_t>(w), static_cast<uint16_t>(h), depth, 0);
+    uint32_t bytes = depth == 15 ? 2 : depth / 8;
+    if (bytes == 0)
+        return sub;  // below 8 bits pixels do not start on bytes
+    int64_t left = x < 0 ? 0 : x, right = static_cast<int64_t>(x) + w < width ? static_cast<int64_t>(x) + w : width;
+    for (int64_t row = y < 0 ? 0 : y; row < static_cast<int64_t>(y) + h && row < height; ++row) {
+        if (left >= right)
+            break;
+        std::memcpy(sub->pixels + (row - y) * sub->GetRowSize() + (left - x) * bytes,
+                    pixels + row * GetRowSize() + left * bytes, static_cast<size_t>(right - left) * bytes);
+    }
+    return sub;
+}
+
+ImageData* Image::ToImageData() const
+{
+    int32_t format;
+    switch (depth) {
+    case 1: format = 12; break;
+    case 2: format = 13; break;
+    case 4: format = 11; break;
+    case 8: format = 1; break;
+    case 15: format = 3; break;
+    case 16: format = 4; break;
+    case 24: format = 5; break;
+    case 32: format = 6; break;
+    default: return nullptr;
+    }
+    ImageData* data = new ImageData();
+    if (!data->CreateData(width, height, format, 0)) {
+        delete data;
+        return nullptr;
+    }
+    uint32_t row = GetRowSize();
+    if (pixels && data->GetData() && static_cast<uint32_t>(data->GetRowSize()) == row)
+        for (uint16_t y = 0; y < height; ++y)
+            std::memcpy(data->GetRow(y), pixels + static_cast<size_t>(y) * row, row);
+    return data;
+}

@@ -1,0 +1,88 @@
+// QV::Gamebase::Framework: base of the application class that owns the input, sound and music
+// plug-ins. It loads each plug-in library, asks it for its interface (GetInterface),
+// initialises it with the service locator and the main window, registers it as a service and
+// announces the change with a framework event. Where no sound or music can be had, the silent
+// KNullSound and KNullMusic stand in. It is also the producer of the framework events, the
+// window frame holding the main window, and the settings store ("GlobalRegistry"), whose
+// "FX.Volume" and "Music.Volume" it applies to the plug-ins.
+#pragma once
+
+#include "app/KFrameEvent.h"
+#include "app/KInput.h"
+#include "app/KMusic.h"
+#include "app/KSound.h"
+#include "app/RenderFrame.h"
+#include "core/EventProducer.h"
+#include "core/LocalRegistry.h"
+
+#include "plat/types.h"
+
+#include <list>
+#include <map>
+#include <string>
+
+class ILanguageList;
+
+namespace QV::Gamebase {
+
+class Framework : public EventProducer<tKFrameEvent>, public QV::IRenderFrame, public LocalRegistry {
+public:
+    Framework();
+    ~Framework() override;
+    Framework(const Framework&) = delete;
+    Framework& operator=(const Framework&) = delete;
+
+    // The renderer is the application class's (CKFrameApp::LoadRenderer).
+    virtual bool LoadRenderer(const char* library) = 0;
+    // Plug-ins named by the configuration file; nothing here.
+    virtual void LoadPlugins() {}
+    // Exits, unregisters and frees sound, music and input, in this order.
+    virtual void UnloadPlugins();
+
+    // The input plug-in, or null (no input) when the library cannot be loaded, has no
+    // GetInterface or fails Init. Loading exits and frees the previous one first.
+    KInput* LoadInput(const char* library);
+    // The sound plug-in, or null when the silent sound was installed instead (null name or
+    // any failure). Afterwards the framework always holds a sound.
+    KSound* LoadSound(const char* library);
+    // The music plug-in, or null: the silent music for a null name or a failed Init, no music
+    // at all for a library that does not load or has no GetInterface.
+    KMusic* LoadMusic(const char* library);
+
+    KInput* GetInput() const { return input; }
+    KSound* GetSound() const { return sound; }
+    KMusic* GetMusic() const { return music; }
+
+    // Splits the program's command line (GetCommandLineA) into the arguments: blanks separate,
+    // double quotes group (an empty pair is an argument); the first is the program.
+    void ParseCommandLine();
+    const std::list<std::string>& GetArguments() const { return arguments; }
+
+    // The settings listener: applies "FX.Volume" and "Music.Volume".
+    void OnSettingChanged(int changeCode, const std::string& key);
+
+    int GetMusicVolume() const { return musicVolume; }
+    int GetEffectsVolume() const { return effectsVolume; }
+
+protected:
+    void SendFrameEvent(int type, const std::string& text = std::string());
+
+    std::map<int, int> keyMap;
+    HMODULE soundLibrary = nullptr;
+    HMODULE inputLibrary = nullptr;
+    HMODULE musicLibrary = nullptr;
+    std::string soundLibraryName;
+    std::string musicLibraryName;
+    std::string inputLibraryName;
+    std::string commandLine;
+    HMODULE rendererLibrary = nullptr;
+    KSound* sound = nullptr;
+    KMusic* music = nullptr;
+    KInput* input = nullptr;
+    std::list<std::string> arguments;
+    ILanguageList* languageList = nullptr;
+    int musicVolume = 80;
+    int effectsVolume = 100;
+};
+
+}  // namespace QV::Gamebase

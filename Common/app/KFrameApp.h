@@ -1,0 +1,138 @@
+// CKFrameApp: the engine's application base class. A program derives one class from it, makes
+// one global instance, creates the main window with CreateAppWindow and hands control to Run,
+// which returns the exit code. It is the game-state stack, the console, a listener of the
+// framework's events and of the global named events, and the plug-in framework; it owns the
+// renderer plug-in and runs the fixed-step main loop with drawing, screenshots and an orderly
+// shutdown.
+#pragma once
+
+#include "app/AssetAccessors.h"
+#include "app/Framework.h"
+#include "app/GameStateManager.h"
+#include "app/KRenderer.h"
+#include "core/EventListener.h"
+#include "core/GlobalEvent.h"
+#include "core/Logger.h"
+#include "math/ImageSection.h"
+#include "math/Point.h"
+#include "text/Console.h"
+#include "win/SubclassManager.h"
+
+#include "plat/window.h"
+
+#include <string>
+
+class CKFrameApp : public IGameStateManager<KRenderer>,
+                   public Console,
+                   public EventListener<QV::Gamebase::tKFrameEvent>,
+                   public IGlobalEventListener,
+                   public QV::Gamebase::Framework,
+                   public CAssetAccessors {
+public:
+    // The fixed simulation step: the single-precision 0.05 widened to double.
+    static constexpr double FIXED_STEP = static_cast<double>(0.05f);
+    // Fixed steps run in one frame at most; time owed beyond them is dropped.
+    static const int MAX_FIXED_STEPS = 20;
+
+    CKFrameApp();
+    ~CKFrameApp() override;
+
+    // Registers "KFrameWndClass" and creates the main window with a client area of the size;
+    // false when the class or the window cannot be made.
+    bool CreateAppWindow(DWORD style, int width, int height, const char* title, int splashBitmap, int icon,
+                         int menu);
+    // The program's life after window creation; returns the exit code.
+    virtual int Run();
+    // Start-up work; a derived class calls the base first and returns false to stop.
+    virtual bool InitInstance();
+    // When the main window is destroyed.
+    virtual void ExitInstance() {}
+    // Draws the frame between scene begin and end.
+    virtual void Render(KRenderer* renderer) = 0;
+    // Once per frame.
+    virtual void Update(float elapsed) = 0;
+    // Once per fixed step.
+    virtual void FixedUpdate() {}
+    virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
+
+    // Releases the renderer and loads another (null: none). True also when the library or its
+    // GetInterface is missing: the caller checks GetRenderer. The renderer is not initialised.
+    bool LoadRenderer(const char* library) override;
+    KRenderer* GetRenderer() const { return renderer; }
+    // The renderer first, then sound, music and input.
+    void UnloadPlugins() override;
+
+    // The program ends after the current frame with this exit code.
+    void ShutDown(int exitCode);
+    bool IsQuitRequested() const { return quitRequested; }
+    int GetExitCode() const { return exitCode; }
+
+    // The framework events; false in every case.
+    bool ProcessEvent(const QV::Gamebase::tKFrameEvent& event) override;
+    // GUI output events go to the top state.
+    using IGameStateManager<KRenderer>::ProcessEvent;
+    // State requests and shutdown by name from the global queue.
+    void OnEvent(const tGlobalEvent& event) override;
+
+    void ShowSplash();
+    void DrawCursor(const tPoint* mouse);
+    void SetCursorImage(const tImageSection& section, const tPoint& hotSpot, tColor colour);
+    void SetCursorVisible(bool visible);
+    // Both clocks read the current absolute time.
+    void ResetClocks();
+    bool IsActive() const { return active; }
+    HWND GetWindowHandle() const { return window; }
+    bool IsConsoleOpen() const { return consoleOpen; }
+    int GetScreenshotCount() const { return screenshotCount; }
+
+    static LRESULT CALLBACK StaticWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT MainAppHandler(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+protected:
+    // One pass of the main loop's frame: time, fixed steps, input, screenshot, updates,
+    // queued events and drawing.
+    void RunFrame();
+    // The shutdown steps, from the exit event to destroying the window.
+    void RunShutdown();
+    // One frame drawn as the loop draws it, when the renderer begins a scene.
+    void DrawFrame();
+    void SetCursorHandle(HCURSOR cursor);
+
+    std::string windowClassName = "KFrameWndClass";
+    std::string assetProjectName;
+    int changeStateId = 0;
+    int pushStateId = 0;
+    int popStateId = 0;
+    int shutDownId = 0;
+    DebugService logger;
+    double lastFrameTime = 0.0;
+    double simulationTime = 0.0;
+    double fixedStep = FIXED_STEP;
+    int exitCode = 0;
+    int screenshotCount = 0;
+    std::string consoleInput;
+    std::string rendererLibraryName;
+    int displayDepth = 16;
+    bool windowed = true;
+    bool active = false;
+    CSubclassManager subclassManager;
+    int iconResource = 0;
+    int splashResource = 0;
+    tImageSection cursorImage;
+    KFont* consoleFont = nullptr;
+    tPoint cursorHotSpot;
+    RECT cursorClip = {0, 0, 0, 0};
+    bool consoleOpen = false;
+    bool quitRequested = false;
+    HMENU menu = nullptr;
+    HINSTANCE instance = nullptr;
+    KRenderer* renderer = nullptr;
+    HCURSOR systemCursor = nullptr;
+    bool cursorShown = true;
+    bool customCursor = false;
+    tColor cursorColour = 0xFFFFFFFF;
+
+private:
+    template <typename Apply>
+    void CarryOutRequest(const tGlobalEvent& event, bool push, Apply apply);
+};

@@ -1,0 +1,3 @@
+# GDI text is rasterised with FreeType.
+find_package(Freetype REQUIRED)
+target_link_libraries(qvplatform PRIVATE Freetype::Freetype)
