@@ -14,15 +14,22 @@ class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
-        for (const Run& run : runs)
-            if (!run.error_occurred)
-                times[run.benchmark_name()] = run.GetAdjustedRealTime();
+        // Plain runs, or the means when only aggregates are reported; CPU time, as the
+        // machine may be shared.
+        for (const Run& run : runs) {
+            if (run.error_occurred || run.iterations == 0)
+                continue;
+            bool plain = run.run_type == Run::RT_Iteration;
+            bool mean = run.run_type == Run::RT_Aggregate && run.aggregate_name == "mean";
+            if (plain || mean)
+                times[run.run_name.str()] = run.GetAdjustedCPUTime();
+        }
         ConsoleReporter::ReportRuns(runs);
     }
     // Each pair names ours first and the other second.
     void PrintRatios(const std::vector<std::pair<std::string, std::string>>& pairs) const
     {
-        std::printf("\n%-36s %12s\n", "case (ours / other)", "time ratio");
+        std::printf("\n%-36s %12s\n", "case (ours / other)", "CPU time ratio");
         for (const auto& pair : pairs) {
             auto ours = times.find(pair.first), other = times.find(pair.second);
             if (ours == times.end() || other == times.end() || other->second <= 0) {

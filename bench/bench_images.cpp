@@ -149,12 +149,21 @@ void DecodeOurs(benchmark::State& state, std::string name)
     }
 }
 
-void DecodeStb(benchmark::State& state, std::string name)
+// Bytes per pixel of our decoded image: stb_image is also asked for that many channels.
+int OurChannels(const std::string& name)
+{
+    if (name.find("8-bit") != std::string::npos)
+        return 1;
+    return name.find("32-bit") != std::string::npos ? 4 : 3;
+}
+
+void DecodeStb(benchmark::State& state, std::string name, bool sameLayout)
 {
     const char* path = BenchFiles().paths[name].c_str();
+    const int wanted = sameLayout ? OurChannels(name) : 0;
     for (auto _ : state) {
         int w = 0, h = 0, channels = 0;
-        unsigned char* pixels = stbi_load(path, &w, &h, &channels, 0);
+        unsigned char* pixels = stbi_load(path, &w, &h, &channels, wanted);
         if (!pixels)
             state.SkipWithError("stb_image failed");
         benchmark::DoNotOptimize(pixels);
@@ -212,8 +221,11 @@ int main(int argc, char** argv)
     for (const char* file : {"bmp 24-bit", "bmp 8-bit", "tga 24-bit", "tga 32-bit", "tga 24-bit RLE"}) {
         std::string base = std::string("decode ") + file;
         benchmark::RegisterBenchmark((base + "/ours").c_str(), DecodeOurs, std::string(file))->Unit(benchmark::kMicrosecond);
-        benchmark::RegisterBenchmark((base + "/stb_image").c_str(), DecodeStb, std::string(file))->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark((base + "/stb_image").c_str(), DecodeStb, std::string(file), false)->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark((base + "/stb_image same layout").c_str(), DecodeStb, std::string(file), true)
+            ->Unit(benchmark::kMicrosecond);
         pairs.emplace_back(base + "/ours", base + "/stb_image");
+        pairs.emplace_back(base + "/ours", base + "/stb_image same layout");
     }
     for (const Conversion& c : kConversions) {
         std::string base = std::string("convert ") + c.name;

@@ -87,7 +87,8 @@ endfunction()
 function(_qv_add_module name sources libs exports output_dir)
   _qv_claim_test_sources(${name} ${sources})
   add_library(${name} MODULE ${sources})
-  qv_target_link(${name} ${libs})
+  # Every module runs in a process of the platform library and marks its exports with QV_EXPORT.
+  qv_target_link(${name} ${libs} qvplatform)
   set_target_properties(${name} PROPERTIES
     PREFIX "" SUFFIX ".so"
     LIBRARY_OUTPUT_DIRECTORY ${output_dir}

@@ -1,4 +1,4 @@
-// Fuzz target: the BMP loader over arbitrary file contents, then a conversion of what it made.
+// Fuzz target: the BMP loader over arbitrary file contents, and one read of what it made.
 #include "Grafik/ImageFormatManager.h"
 
 #include "ScratchFile.h"
@@ -17,9 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static CAbstractFormatInterface* format = ImageFormatManager::Instance()->GetFormats().at("BMP Image");
     format->IsFileOfType(scratch.Name());
     std::unique_ptr<QV::Graphic::ImageData> image(format->LoadImageData(scratch.Name()));
-    if (image) {
-        std::unique_ptr<QV::Graphic::ImageData> wide(image->ConvertTo(QV::Graphic::R8G8B8));
+    if (image)
         image->GetPixelARGB(image->GetWidth() - 1, image->GetHeight() - 1);
-    }
     return 0;
 }

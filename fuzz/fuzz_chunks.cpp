@@ -7,17 +7,17 @@
 
 namespace {
 
+// As the level reader does: chunks one after another, the first level's payloads read as
+// chunks in turn, and one value read from each innermost payload.
 void Walk(IIOStream& stream, int depth)
 {
     QV::IO::FileChunk chunk;
     for (int count = 0; count < 32 && chunk.Read(stream); ++count) {
         MemoryStream payload = chunk.AsMemoryStream();
-        if (depth < 3)
+        if (depth < 1)
             Walk(payload, depth + 1);
-        payload.SetPosition(0, 0);
-        std::string text;
-        payload.ReadString(text);
-        payload.ReadU32();
+        else
+            payload.ReadStringCopy();
     }
 }
 

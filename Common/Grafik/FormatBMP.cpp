@@ -126,6 +126,20 @@ public:
         Skip(1);
     }
 
+    // count indices: one repeated value, or the bytes at source. Clipped at the row's end.
+    void PutIndices(uint8_t value, const uint8_t* source, int64_t count)
+    {
+        const int64_t fit = std::min<int64_t>(count, image.GetWidth() - column);
+        if (fit > 0) {
+            uint8_t* at = image.GetRow(static_cast<int32_t>(row)) + column;
+            if (source)
+                std::memcpy(at, source, static_cast<size_t>(fit));
+            else
+                std::memset(at, value, static_cast<size_t>(fit));
+        }
+        Skip(count);
+    }
+
     void PutNibble(uint8_t value)
     {
         if (column < image.GetWidth()) {
@@ -156,8 +170,11 @@ void DecodeRunLength(const std::vector<uint8_t>& data, ImageData& image, bool bo
         const uint8_t value = data[i + 1];
         i += 2;
         if (count > 0) {
-            for (uint32_t k = 0; k < count; ++k)
-                put(nibbles ? static_cast<uint8_t>(k & 1 ? value & 0x0F : value >> 4) : value);
+            if (!nibbles)
+                cursor.PutIndices(value, nullptr, count);
+            else
+                for (uint32_t k = 0; k < count; ++k)
+                    put(static_cast<uint8_t>(k & 1 ? value & 0x0F : value >> 4));
         } else if (value == 0) {
             cursor.NextRow();
         } else if (value == 1) {
@@ -171,12 +188,12 @@ void DecodeRunLength(const std::vector<uint8_t>& data, ImageData& image, bool bo
             const size_t bytes = nibbles ? (value + 1u) / 2 : value;
             if (i + bytes > n)
                 break;
-            for (uint32_t k = 0; k < value; ++k) {
-                if (nibbles) {
-                    const uint8_t packed = data[i + k / 2];
+            if (!nibbles) {
+                cursor.PutIndices(0, &data[i], value);
+            } else {
+                for (uint32_t k = 0; k < value; ++k) {
+                    const uint8_t packed = data[i + (k >> 1)];
                     put(static_cast<uint8_t>(k & 1 ? packed & 0x0F : packed >> 4));
-                } else {
-                    put(data[i + k]);
                 }
             }
             i += bytes + (bytes & 1);
@@ -249,8 +266,10 @@ tImageSet* CFormatBMP::LoadImageSet(const char* fileName)
     }
     const bool bottomUp = header.height >= 0;
     const int64_t height = header.height >= 0 ? static_cast<int64_t>(header.height) : -static_cast<int64_t>(header.height);
-    if (header.width < 0 || height > INT32_MAX ||
-        !PixelBytesFitFile(ImageData::RowSizeFor(format, header.width) * height, fileSize))
+    if (header.width < 0 || height > kMaxImageSide)
+        return nullptr;
+    const int64_t pixelBytes = ImageData::RowSizeFor(format, header.width) * height;
+    if (!ImageSizeAllowed(header.width, height, pixelBytes) || !PixelBytesFitFile(pixelBytes, fileSize))
         return nullptr;
 
     ImageData* image = new ImageData();

@@ -5,6 +5,7 @@
 #include "Grafik/ImageFormatManager.h"
 #include "io/FileStream.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <memory>
@@ -69,40 +70,55 @@ void DecodeRunLength(const std::vector<uint8_t>& data, ImageData& image, bool to
 {
     const int32_t width = image.GetWidth();
     const int32_t height = image.GetHeight();
-    const int32_t bytes = image.GetBytesPerPixel();
-    const int64_t total = static_cast<int64_t>(width) * height;
-    if (total == 0 || !image.GetData())
+    const size_t bytes = static_cast<size_t>(image.GetBytesPerPixel());
+    if (width <= 0 || height <= 0 || !image.GetData())
         return;
-    int64_t counter = 0;
+    int32_t rowsLeft = height;
     int32_t row = topFirst ? 0 : height - 1;
     uint8_t* out = image.GetRow(row);
-    size_t i = 0;
-    auto advance = [&]() {
-        out += bytes;
-        if (++counter % width == 0 && counter < total) {
+    int32_t leftInRow = width;
+    // Pixels go out in stretches that end at the row's end, so no pixel needs a division.
+    auto advance = [&](int32_t pixels) {
+        out += static_cast<size_t>(pixels) * bytes;
+        leftInRow -= pixels;
+        if (leftInRow == 0 && --rowsLeft > 0) {
             row += topFirst ? 1 : -1;
             out = image.GetRow(row);
+            leftInRow = width;
         }
     };
-    while (counter < total && i < data.size()) {
+    const size_t size = data.size();
+    size_t i = 0;
+    while (rowsLeft > 0 && i < size) {
         const uint8_t packet = data[i++];
-        const int32_t n = (packet & 0x7F) + 1;
+        int32_t n = (packet & 0x7F) + 1;
         if (packet & 0x80) {
-            if (i + bytes > data.size())
+            if (i + bytes > size)
                 break;
             const uint8_t* pixel = &data[i];
             i += bytes;
-            for (int32_t k = 0; k < n && counter < total; ++k) {
-                std::memcpy(out, pixel, static_cast<size_t>(bytes));
-                advance();
+            while (n > 0 && rowsLeft > 0) {
+                const int32_t stretch = std::min(n, leftInRow);
+                if (bytes == 1) {
+                    std::memset(out, pixel[0], static_cast<size_t>(stretch));
+                } else {
+                    for (int32_t k = 0; k < stretch; ++k)
+                        std::memcpy(out + static_cast<size_t>(k) * bytes, pixel, bytes);
+                }
+                n -= stretch;
+                advance(stretch);
             }
         } else {
-            for (int32_t k = 0; k < n && counter < total; ++k) {
-                if (i + bytes > data.size())
+            while (n > 0 && rowsLeft > 0) {
+                // Only whole pixels the data still holds are copied.
+                const int32_t available = static_cast<int32_t>(std::min<size_t>((size - i) / bytes, static_cast<size_t>(n)));
+                const int32_t stretch = std::min(available, leftInRow);
+                if (stretch == 0)
                     return;
-                std::memcpy(out, &data[i], static_cast<size_t>(bytes));
-                i += bytes;
-                advance();
+                std::memcpy(out, &data[i], static_cast<size_t>(stretch) * bytes);
+                i += static_cast<size_t>(stretch) * bytes;
+                n -= stretch;
+                advance(stretch);
             }
         }
     }
@@ -181,8 +197,9 @@ tImageSet* CFormatTGA::LoadImageSet(const char* fileName)
         header.depth = 16;
 
     const int32_t format = FormatOfDepth(header.depth);
-    if (format == PF_NONE ||
-        !PixelBytesFitFile(ImageData::RowSizeFor(format, header.width) * header.height, fileSize)) {
+    const int64_t pixelBytes = format == PF_NONE ? 0 : ImageData::RowSizeFor(format, header.width) * header.height;
+    if (format == PF_NONE || !ImageSizeAllowed(header.width, header.height, pixelBytes) ||
+        !PixelBytesFitFile(pixelBytes, fileSize)) {
         file.Close();
         return nullptr;
     }

@@ -25,10 +25,11 @@ HANDLE OpenForReading(const char* fileName)
                        FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
 }
 
-void ReadBytes(HANDLE file, void* buffer, DWORD count)
+// True when all count bytes came.
+bool ReadBytes(HANDLE file, void* buffer, DWORD count)
 {
     DWORD read = 0;
-    ReadFile(file, buffer, count, &read, nullptr);
+    return ReadFile(file, buffer, count, &read, nullptr) && read == count;
 }
 
 void WriteBytes(HANDLE file, const void* buffer, DWORD count)
@@ -72,6 +73,7 @@ bool Palette::LoadAt(HANDLE file)
         Log("Fehler: Palette.LoadAt Could'nt load Palette.");
         return false;
     }
+    // Entries that are not there stay black: SaveAt writes only the entries a palette has.
     Create(256);
     ReadBytes(file, entries, kEntryBytes);
     return true;
@@ -95,8 +97,12 @@ bool Palette::LoadPALAt(HANDLE file)
         Log("Fehler: Palette.LoadPALAt Could'nt load Palette.");
         return false;
     }
+    // A bare palette is 768 bytes and nothing else: a shorter file is no palette.
     Create(256);
-    ReadBytes(file, entries, kEntryBytes);
+    if (!ReadBytes(file, entries, kEntryBytes)) {
+        Log("Fehler: Palette.LoadPALAt Could'nt load Palette.");
+        return false;
+    }
     return true;
 }
 

@@ -1,7 +1,33 @@
 // The log settings record and the sender to the viewer window.
 #include "core/Log.h"
 
+#include "plat/process.h"
 #include "plat/window.h"
+
+#include <atomic>
+
+namespace {
+
+// The first thread to log, or the one that loads the module (the main thread) when that
+// comes first; constant-initialised, so lines logged during static initialisation count too.
+std::atomic<DWORD> logThread{0};
+
+DWORD ClaimLogThread()
+{
+    DWORD expected = 0;
+    DWORD current = GetCurrentThreadId();
+    logThread.compare_exchange_strong(expected, current);
+    return logThread.load();
+}
+
+const DWORD claimedAtLoad = ClaimLogThread();
+
+}  // namespace
+
+bool OnLogThread()
+{
+    return ClaimLogThread() == GetCurrentThreadId();
+}
 
 LogSettings* LogSettings::Instance()
 {
@@ -11,7 +37,7 @@ LogSettings* LogSettings::Instance()
 
 bool SendToViewer(const std::string& line, WPARAM wparam, const char* windowTitle, const char* windowClass)
 {
-    if (!windowTitle)
+    if (!windowTitle || !OnLogThread())
         return false;
     HWND viewer = FindWindowA(windowClass, windowTitle);
     if (!viewer)

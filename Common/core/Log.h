@@ -2,6 +2,10 @@
 // static buffer (one per source file, as the functions have internal linkage), ends the text
 // with a line feed and hands it synchronously to the viewer window "Lognook V2" when one
 // exists. Nothing is written anywhere else.
+//
+// Threads: logging belongs to the thread that loaded the module (the main thread), as the
+// viewer is a window. A line from any other thread (an audio thread, say) is dropped and the
+// call returns false; such threads keep their own records and hand them over.
 #pragma once
 
 #include "core/LogSettings.h"
@@ -14,6 +18,9 @@
 // Longest formatted text of one line; longer texts are cut.
 constexpr int LOG_TEXT_LIMIT = 4999;
 constexpr const char* LOG_VIEWER_TITLE = "Lognook V2";
+
+// True on the thread that loaded this module, the only one whose lines are sent.
+bool OnLogThread();
 
 // Sends prefix + line to the top-level window found by title and class (null class: any).
 bool SendToViewer(const std::string& line, WPARAM wparam, const char* windowTitle, const char* windowClass);
@@ -31,7 +38,7 @@ inline const char* FormatBounded(char* buffer, const char* format, va_list args)
 
 inline bool Emit(uint32_t channel, const char* linePrefix, char* buffer, const char* format, va_list args)
 {
-    if (!(LogSettings::Instance()->mask & channel))
+    if (!OnLogThread() || !(LogSettings::Instance()->mask & channel))
         return false;
     std::string line = linePrefix;
     line += FormatBounded(buffer, format, args);

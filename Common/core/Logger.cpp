@@ -43,6 +43,8 @@ bool DebugService::IsFileLogEnabled(const char* system)
 
 void DebugService::Log(const char* system, const char* text)
 {
+    if (!OnLogThread())
+        return;
     if (!text)
         text = "";
     if (IsChannelEnabled(system))
@@ -58,7 +60,7 @@ void DebugService::Log(const char* system, const char* text)
 
 void DebugService::LogFormat(const char* system, const char* format, ...)
 {
-    if (!IsChannelEnabled(system) && !IsFileLogEnabled(system))
+    if (!OnLogThread() || (!IsChannelEnabled(system) && !IsFileLogEnabled(system)))
         return;
     static char buffer[LOG_TEXT_LIMIT + 1];
     buffer[0] = 0;

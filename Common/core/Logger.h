@@ -2,7 +2,8 @@
 // nothing; switching either on creates the system's record with its viewer switch on. A line
 // goes to the viewer through the plain log channel and is appended to "log.txt" in the
 // program folder, ended by CR LF, with no prefix or time stamp. The file is opened and closed
-// for every line.
+// for every line. Main thread only, as the log channels are: from another thread nothing is
+// written (see core/Log.h).
 #pragma once
 
 #include "core/GlobalHeapAllocator.h"

@@ -195,8 +195,20 @@ Text<Char> NormalizePath(const Text<Char>& path, const Text<Char>& separators)
             result = result.empty() ? component : component + separator + result;
         }
     }
+    Text<Char> head = path.substr(0, end);  // such as a drive, or empty for a rooted path
     if (pendingSkips == 0)
-        result = path.substr(0, end) + separator + result;  // the head, such as a drive
+        return head + separator + result;
+    // More ".." than components: a rooted path stays rooted (there is nothing above its root),
+    // a relative one keeps the ".." that lead out of it.
+    bool rooted = head.empty() || (head.size() == 2 && head[1] == Char(':'));
+    if (rooted)
+        return head + separator + result;
+    if (head == dotDot)
+        ++pendingSkips;
+    else if (head != dot)
+        --pendingSkips;  // the head is a component like the others
+    for (; pendingSkips; --pendingSkips)
+        result = result.empty() ? dotDot : dotDot + separator + result;
     return result;
 }
 

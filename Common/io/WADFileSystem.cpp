@@ -2,6 +2,19 @@
 #include "io/WADFileSystem.h"
 
 #include "core/Log.h"
+#include "io/Path.h"
+
+namespace {
+
+// A name such as "..\..\secret.txt" leads out of every folder; such names are not looked for
+// in the folders, whose files are all that the finder hands out of them.
+bool LeavesFolder(const std::string& name)
+{
+    std::string normal = Path::Normalize(name, "\\/");
+    return normal == ".." || normal.compare(0, 3, "..\\") == 0;
+}
+
+}  // namespace
 
 CWADFileSystem& CWADFileSystem::Instance()
 {
@@ -47,7 +60,10 @@ QV::IO::FileStream CWADFileSystem::OpenFile(const char* path)
         Log("CWADFileSystem::OpenFile  No Source given when trying to open %s\n", name);
         return QV::IO::FileStream();
     }
+    const bool inFolders = !LeavesFolder(name);
     for (const std::string& folder : folders) {
+        if (!inFolders)
+            break;
         std::string full = folder;
         if (!full.empty() && full.back() != '\\' && full.back() != '/')
             full += '\\';

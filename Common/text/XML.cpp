@@ -3,6 +3,7 @@
 #include "text/XML.h"
 
 #include "core/Log.h"
+#include "io/AtomicFile.h"
 #include "io/FileStream.h"
 #include "io/IOStream.h"
 #include "text/StringConversion.h"
@@ -12,6 +13,10 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 using QV::Strings::XMLElement;
 
@@ -105,9 +110,9 @@ void XML::DropScratchState()
 void XML::Clear()
 {
     DropScratchState();
-    // The top-level elements go with a scratch container; the root keeps its attributes.
-    XMLElement discarded;
-    root.MoveChildrenTo(&discarded);
+    // The root keeps its attributes.
+    root.DeleteChildren();
+    arena.Release();
     declaration.ClearAll();
     declaration = XMLElement();
 }
@@ -237,13 +242,41 @@ bool XML::RunParse(const char* bytes, size_t length)
 
 namespace {
 
+// Bytes that mean something when a tag is split: quotes, '=' and the separators.
+// Built at compile time: documents are read during static initialisation too.
+struct TagByteTable {
+    bool special[256];
+};
+
+constexpr TagByteTable MakeTagByteTable()
+{
+    TagByteTable table{};
+    const char bytes[] = "\"'= \t\r\n";
+    for (size_t i = 0; i + 1 < sizeof bytes; ++i)
+        table.special[static_cast<unsigned char>(bytes[i])] = true;
+    return table;
+}
+
+constexpr TagByteTable kTagBytes = MakeTagByteTable();
+
 // The first '<' or '>' in [from, end), or end.
 const char* FindTagEnd(const char* from, const char* end)
 {
-    const char* close = static_cast<const char*>(std::memchr(from, '>', static_cast<size_t>(end - from)));
-    const char* limit = close ? close : end;
-    const char* open = static_cast<const char*>(std::memchr(from, '<', static_cast<size_t>(limit - from)));
-    return open ? open : limit;
+#if defined(__SSE2__)
+    // Sixteen bytes at a time: most tags end within a few blocks.
+    const __m128i open = _mm_set1_epi8('<');
+    const __m128i close = _mm_set1_epi8('>');
+    while (end - from >= 16) {
+        __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+        int mask = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(block, open), _mm_cmpeq_epi8(block, close)));
+        if (mask)
+            return from + __builtin_ctz(static_cast<unsigned>(mask));
+        from += 16;
+    }
+#endif
+    while (from < end && *from != '<' && *from != '>')
+        ++from;
+    return from;
 }
 
 // The first "]]" at or after from; null when there is none.
@@ -298,9 +331,15 @@ bool HoldsNonSpace(const char* text, size_t length)
     return false;
 }
 
-bool SameText(const std::string& text, const char* bytes, size_t length)
+bool SameText(std::string_view text, const char* bytes, size_t length)
 {
-    return text.size() == length && std::memcmp(text.data(), bytes, length) == 0;
+    if (text.size() != length)
+        return false;
+    // Names are short: a plain loop beats a call.
+    for (size_t i = 0; i < length; ++i)
+        if (text[i] != bytes[i])
+            return false;
+    return true;
 }
 
 // The bytes between a pair of the given quotes, or all of them.
@@ -342,7 +381,7 @@ bool XML::Parse(const char* bytes, size_t length)
             continue;
         }
         const char* scan = tag;
-        if (static_cast<size_t>(end - tag) >= kCDATAStartLength && std::memcmp(tag, kCDATAStart, kCDATAStartLength) == 0) {
+        if (tag < end && *tag == '!') {
             // Inside a CDATA section '<' and '>' are bytes of the tag.
             const char* cdataEnd = FindCDATAEnd(tag + kCDATAStartLength, end);
             if (!cdataEnd) {
@@ -419,28 +458,24 @@ void XML::AppendDecodedText(XMLElement* element)
     element->cdata = false;
 }
 
-bool XML::AddAttributePart(XMLElement* element, const char* tag, size_t length, size_t start, size_t end)
+bool XML::AddAttributePart(XMLElement* element, const char* tag, size_t length, const TagPart& part)
 {
-    const char* equals = static_cast<const char*>(std::memchr(tag + start, '=', length - start));
-    if (!equals) {
-        Log("no param set (kein '=') ");
+    if (part.equals == kNoEquals) {
+        // The first '=' after the part's start lies beyond it, or there is none.
+        bool later = std::memchr(tag + part.end, '=', length - part.end) != nullptr;
+        Log(later ? "no param set ('=' zuweit weg)" : "no param set (kein '=') ");
         return false;
     }
-    size_t equalsAt = static_cast<size_t>(equals - tag);
-    if (equalsAt >= end) {
-        Log("no param set ('=' zuweit weg)");
-        return false;
-    }
-    const char* name = tag + start;
-    size_t nameLength = equalsAt - start;
-    const char* value = equals + 1;
-    size_t valueLength = end - equalsAt - 1;
+    const char* name = tag + part.start;
+    size_t nameLength = part.equals - part.start;
+    const char* value = tag + part.equals + 1;
+    size_t valueLength = part.end - part.equals - 1;
     StripQuotes(name, nameLength, '"');
     StripQuotes(name, nameLength, '\'');
     StripQuotes(value, valueLength, '"');
     StripQuotes(value, valueLength, '\'');
     // A repeated name keeps its first position and takes the last value.
-    std::string* slot = nullptr;
+    std::pmr::string* slot = nullptr;
     for (auto& attribute : element->attributes)
         if (SameText(attribute.first, name, nameLength)) {
             slot = &attribute.second;
@@ -449,7 +484,7 @@ bool XML::AddAttributePart(XMLElement* element, const char* tag, size_t length, 
     if (slot) {
         slot->clear();
     } else {
-        element->attributes.emplace_back(std::string(name, nameLength), std::string());
+        element->attributes.emplace_back(std::string_view(name, nameLength), std::string_view());
         slot = &element->attributes.back().second;
     }
     XMLAppendDecoded(*slot, value, valueLength);
@@ -458,46 +493,74 @@ bool XML::AddAttributePart(XMLElement* element, const char* tag, size_t length, 
 
 XMLElement* XML::SplitElementTag(const char* tag, size_t length)
 {
-    std::unique_ptr<XMLElement> element(new XMLElement);
-    // The parts ended by a blank, as [start, end) offsets; the list is kept between tags.
-    partBounds.clear();
-    char quote = 0;
+    std::unique_ptr<XMLElement> element(XMLElement::NewIn(&arena));
+    // The parts ended by a blank, with the first '=' of each; the list is kept between tags.
+    tagParts.clear();
     bool haveName = false;
-    size_t partStart = 0;
-    for (size_t i = 0; i < length; ++i) {
+    bool quoted = false;
+    TagPart part{0, 0, kNoEquals};
+    size_t i = 0;
+    while (i < length) {
+        while (i < length && !kTagBytes.special[static_cast<unsigned char>(tag[i])])
+            ++i;
+        if (i == length)
+            break;
         char c = tag[i];
-        if (quote) {
-            if (c == quote)
-                quote = 0;
-            continue;
-        }
         if (c == '"' || c == '\'') {
-            quote = c;
+            // A quoted stretch: only the same quote closes it. Once the part has its '=',
+            // nothing inside matters.
+            size_t from = i + 1;
+            const char* closing = nullptr;
+            if (part.equals != kNoEquals) {
+                closing = static_cast<const char*>(std::memchr(tag + from, c, length - from));
+            } else {
+                for (size_t j = from; j < length; ++j) {
+                    if (tag[j] == c) {
+                        closing = tag + j;
+                        break;
+                    }
+                    if (tag[j] == '=' && part.equals == kNoEquals)
+                        part.equals = j;
+                }
+            }
+            if (!closing) {
+                quoted = true;
+                break;
+            }
+            i = static_cast<size_t>(closing - tag) + 1;
             continue;
         }
-        if (!IsTagSeparator(c))
-            continue;
-        if (!haveName) {
-            element->name.assign(tag, i);
-            haveName = true;
-        } else if (i > partStart) {
-            partBounds.emplace_back(partStart, i);
+        if (c == '=' && part.equals == kNoEquals)
+            part.equals = i;
+        if (IsTagSeparator(c)) {
+            if (!haveName) {
+                element->name.assign(tag, i);
+                haveName = true;
+            } else if (i > part.start) {
+                part.end = i;
+                tagParts.push_back(part);
+            }
+            part = TagPart{i + 1, 0, kNoEquals};
         }
-        partStart = i + 1;
+        ++i;
     }
     if (!haveName)
         element->name.assign(tag, length);
+    bool lastPart = haveName && length > part.start;
     // The parts ended by a blank are checked before an open quote at the end is reported.
-    element->attributes.reserve(partBounds.size() + (haveName && length > partStart ? 1 : 0));
-    for (const auto& part : partBounds)
-        if (!AddAttributePart(element.get(), tag, length, part.first, part.second))
+    element->attributes.reserve(tagParts.size() + (lastPart ? 1 : 0));
+    for (const TagPart& done : tagParts)
+        if (!AddAttributePart(element.get(), tag, length, done))
             return nullptr;
-    if (quote) {
+    if (quoted) {
         Log("Parse error - no closing '\"'");
         return nullptr;
     }
-    if (haveName && length > partStart && !AddAttributePart(element.get(), tag, length, partStart, length))
-        return nullptr;
+    if (lastPart) {
+        part.end = length;
+        if (!AddAttributePart(element.get(), tag, length, part))
+            return nullptr;
+    }
     return element.release();
 }
 
@@ -513,7 +576,7 @@ bool XML::ParseTagText(const char* tag, size_t length)
         return false;
     }
     // Only a tag that begins as a comment is one; "!--" inside an attribute value is data.
-    if (length >= 3 && std::memcmp(tag, "!--", 3) == 0)
+    if (length >= 3 && tag[0] == '!' && tag[1] == '-' && tag[2] == '-')
         return true;
     TrimText();
 
@@ -541,7 +604,7 @@ bool XML::ParseTagText(const char* tag, size_t length)
     } else if (tag[length - 1] == '/') {
         --length;
         kind = TagKind::SelfClosing;
-    } else if (length >= kCDATAStartLength && std::memcmp(tag, kCDATAStart, kCDATAStartLength) == 0) {
+    } else if (tag[0] == '!' && length >= kCDATAStartLength && std::memcmp(tag, kCDATAStart, kCDATAStartLength) == 0) {
         if (length < kCDATAStartLength + 2 || tag[length - 1] != ']' || tag[length - 2] != ']') {
             Log("XML::ParseTag CDATA not closed correctly");
             return false;
@@ -570,7 +633,7 @@ bool XML::ParseTagText(const char* tag, size_t length)
 bool XML::IsPlainName(const char* text, size_t length)
 {
     for (size_t i = 0; i < length; ++i)
-        if (IsTagSeparator(text[i]) || text[i] == '"' || text[i] == '\'')
+        if (kTagBytes.special[static_cast<unsigned char>(text[i])])
             return false;
     return true;
 }
@@ -579,7 +642,7 @@ bool XML::CloseElement(const char* name, size_t length)
 {
     if (!openElement || !SameText(openElement->name, name, length)) {
         // A closing tag with no element open is refused as a mismatch.
-        std::string openName = openElement ? openElement->name : std::string();
+        std::string openName = openElement ? openElement->GetName() : std::string();
         Log("mismatching closed tag! (%s != %s)", openName.c_str(), std::string(name, length).c_str());
         return false;
     }
@@ -726,7 +789,7 @@ private:
         const std::string& lineEnd = LineEndText();
         Indent(depth);
         out += '<';
-        const std::string& name = element->name;
+        const auto& name = element->name;
         out += name;
         if (!element->attributes.empty()) {
             if (!name.empty())
@@ -742,7 +805,7 @@ private:
                 out += '"';
             }
         }
-        const std::string& content = element->content;
+        const auto& content = element->content;
         if (!element->firstChild && content.empty()) {
             out += " />";
             out += lineEnd;
@@ -825,6 +888,8 @@ bool XML::Save(const char* fileName)
     // Tested before the file is opened, so an existing file survives an empty document.
     if (!root.FirstChild() || !fileName)
         return false;
-    QV::IO::FileStream stream(fileName, 2);
-    return SaveToStream(&stream);
+    // The text goes to a temporary file that replaces the old one only once all of it is on
+    // disk: a failed or interrupted save leaves the old file as it was.
+    QV::IO::AtomicFile file(fileName);
+    return SaveToStream(&file) && file.Commit();
 }

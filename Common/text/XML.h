@@ -9,10 +9,13 @@
 // All messages go to the plain log channel.
 #pragma once
 
+#include "text/XMLArena.h"
 #include "text/XMLElement.h"
 #include "text/XMLIterator.h"
 
 #include <cstddef>
+#include <memory>
+#include <memory_resource>
 #include <string>
 #include <utility>
 #include <vector>
@@ -83,7 +86,12 @@ private:
     // Parses the tag text of length bytes; the public ParseTag wraps it.
     bool ParseTagText(const char* tag, size_t length);
     QV::Strings::XMLElement* SplitElementTag(const char* tag, size_t length);
-    bool AddAttributePart(QV::Strings::XMLElement* element, const char* tag, size_t length, size_t start, size_t end);
+    // One blank-separated part of a tag: [start, end) and its first '=', if any.
+    struct TagPart {
+        size_t start, end, equals;
+    };
+    static constexpr size_t kNoEquals = static_cast<size_t>(-1);
+    bool AddAttributePart(QV::Strings::XMLElement* element, const char* tag, size_t length, const TagPart& part);
     static bool IsPlainName(const char* text, size_t length);
     bool CloseElement(const char* name, size_t length);
     bool PlaceElement(QV::Strings::XMLElement* element, TagKind kind);
@@ -101,6 +109,8 @@ private:
     std::string IncludePath(const std::string& location) const;
 
     std::string path;
+    // Holds the elements and texts the reader builds; emptied by Clear.
+    XMLArena arena;
     mutable QV::Strings::XMLElement root;
     QV::Strings::XMLElement* openElement = nullptr;
     // Owned while it has no parent (during a parse); otherwise the root container owns it.
@@ -111,7 +121,7 @@ private:
     const char* textData = nullptr;
     size_t textLength = 0;
     std::string textSpill;
-    std::vector<std::pair<size_t, size_t>> partBounds;
+    std::vector<TagPart> tagParts;
     std::vector<std::string> comments;
 };
 

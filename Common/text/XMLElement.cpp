@@ -4,6 +4,7 @@
 #include "text/XMLElement.h"
 
 #include "core/Log.h"
+#include "text/XMLArena.h"
 #include "text/XMLEntities.h"
 #include "text/XMLSchema.h"
 
@@ -11,7 +12,61 @@
 
 namespace QV::Strings {
 
-XMLElement::XMLElement(const std::string& name, const std::string& content) : content(content), name(name) {}
+namespace {
+
+// The mark in front of every element's memory; a multiple of the strictest alignment.
+constexpr size_t kMarkSize = alignof(std::max_align_t);
+constexpr uintptr_t kHeapMark = 0x48454150;
+constexpr uintptr_t kArenaMark = 0x4152454E;
+
+uintptr_t& MarkOf(void* memory)
+{
+    return *reinterpret_cast<uintptr_t*>(static_cast<char*>(memory) - kMarkSize);
+}
+
+bool Same(const std::pmr::string& a, const std::string& b)
+{
+    return std::string_view(a) == std::string_view(b);
+}
+
+}  // namespace
+
+void* XMLElement::operator new(size_t size)
+{
+    char* memory = static_cast<char*>(::operator new(size + kMarkSize));
+    MarkOf(memory + kMarkSize) = kHeapMark;
+    return memory + kMarkSize;
+}
+
+void XMLElement::operator delete(void* memory) noexcept
+{
+    // Arena memory goes back with its arena.
+    if (memory && MarkOf(memory) == kHeapMark)
+        ::operator delete(static_cast<char*>(memory) - kMarkSize);
+}
+
+XMLElement* XMLElement::NewIn(std::pmr::memory_resource* arena)
+{
+    if (!arena)
+        return new XMLElement(std::pmr::new_delete_resource());
+    char* memory = static_cast<char*>(arena->allocate(sizeof(XMLElement) + kMarkSize, alignof(std::max_align_t)));
+    MarkOf(memory + kMarkSize) = kArenaMark;
+    XMLElement* element = new (memory + kMarkSize) XMLElement(arena);
+    element->inArena = true;
+    return element;
+}
+
+XMLElement::XMLElement(std::pmr::memory_resource* resource)
+    : content(resource), attributes(resource), name(resource)
+{
+}
+
+XMLElement::XMLElement(const std::string& name, const std::string& content)
+    : content(content, std::pmr::new_delete_resource()),
+      attributes(std::pmr::new_delete_resource()),
+      name(name, std::pmr::new_delete_resource())
+{
+}
 
 XMLElement::~XMLElement()
 {
@@ -33,31 +88,52 @@ XMLElement& XMLElement::operator=(const XMLElement& other)
 
 void XMLElement::ClearAll()
 {
-    // Each subtree is handed to a pending list before its root is deleted, so every delete
-    // finds an element without children and the walk needs no stack of its own.
-    XMLElement* pending = firstChild;
+    DeleteChildren();
+    attributes.clear();
+}
+
+void XMLElement::DeleteChildren()
+{
+    XMLElement* first = firstChild;
     firstChild = lastChild = nullptr;
     childCount = 0;
+    DeleteSiblings(first);
+}
+
+void XMLElement::DeleteSiblings(XMLElement* first)
+{
+    // Each subtree is handed to a pending list before its root goes, so every element is
+    // met without children and the walk needs no stack of its own.
+    XMLElement* pending = first;
     while (pending) {
         XMLElement* element = pending;
         pending = element->nextSibling;
+        if (element->inArena && !XMLHasTypeDefinitions() &&
+            !static_cast<XMLArena*>(element->Resource())->HoldsForeignChildren()) {
+            // The whole subtree lives in the arena and nothing refers to it.
+            continue;
+        }
         if (element->firstChild) {
             element->lastChild->nextSibling = pending;
             pending = element->firstChild;
             element->firstChild = element->lastChild = nullptr;
             element->childCount = 0;
         }
+        if (element->inArena) {
+            // Its texts live in the same arena: nothing to give back but the registry entry.
+            XMLForgetTypeDefinition(element);
+            continue;
+        }
         element->nextSibling = element->previousSibling = nullptr;
         delete element;
     }
-    attributes.clear();
 }
 
 void XMLElement::SetContent(const std::string& text, bool decode)
 {
     cdata = false;
     if (!decode) {
-        content = text;
+        content.assign(text.data(), text.size());
         return;
     }
     // A reference runs from its "&" to the next ";", and every named reference ends in ";",
@@ -68,28 +144,31 @@ void XMLElement::SetContent(const std::string& text, bool decode)
 
 void XMLElement::SetCDATA(const std::string& text)
 {
-    content = text;
+    content.assign(text.data(), text.size());
     cdata = true;
 }
 
 std::string XMLElement::GetContent(bool forOutput) const
 {
+    std::string text = Copy(content);
     if (!forOutput)
-        return content;
+        return text;
     if (cdata)
-        return "![CDATA[" + content + "]]";
-    return XMLEncodeEntities(content);
+        return "![CDATA[" + text + "]]";
+    return XMLEncodeEntities(text);
 }
 
 std::string XMLElement::GetEncodedContent() const
 {
-    return XMLEncodeEntities(content);
+    std::string text;
+    XMLAppendEncoded(text, content.data(), content.size());
+    return text;
 }
 
 bool XMLElement::HasAttribute(const std::string& attributeName) const
 {
     for (const auto& attribute : attributes)
-        if (attribute.first == attributeName)
+        if (Same(attribute.first, attributeName))
             return true;
     return false;
 }
@@ -97,19 +176,19 @@ bool XMLElement::HasAttribute(const std::string& attributeName) const
 std::string XMLElement::GetAttribute(const std::string& attributeName) const
 {
     for (const auto& attribute : attributes)
-        if (attribute.first == attributeName)
-            return attribute.second;
+        if (Same(attribute.first, attributeName))
+            return Copy(attribute.second);
     return std::string();
 }
 
 void XMLElement::SetAttribute(const std::string& attributeName, const std::string& value)
 {
     for (auto& attribute : attributes)
-        if (attribute.first == attributeName) {
-            attribute.second = value;
+        if (Same(attribute.first, attributeName)) {
+            attribute.second.assign(value.data(), value.size());
             return;
         }
-    attributes.emplace_back(attributeName, value);
+    attributes.emplace_back(std::string_view(attributeName), std::string_view(value));
 }
 
 void XMLElement::UpdateAttribute(const std::string& attributeName, const std::string& value)
@@ -119,18 +198,20 @@ void XMLElement::UpdateAttribute(const std::string& attributeName, const std::st
 
 std::string XMLElement::GetAttributeName(unsigned index) const
 {
-    return index < attributes.size() ? attributes[index].first : std::string();
+    return index < attributes.size() ? Copy(attributes[index].first) : std::string();
 }
 
 std::string XMLElement::GetAttributeValue(unsigned index) const
 {
-    return index < attributes.size() ? attributes[index].second : std::string();
+    return index < attributes.size() ? Copy(attributes[index].second) : std::string();
 }
 
 void XMLElement::AddChild(XMLElement* child)
 {
     if (!child)
         return;
+    if (inArena && (!child->inArena || child->Resource() != Resource()))
+        static_cast<XMLArena*>(Resource())->MarkForeignChild();
     child->parent = this;
     child->previousSibling = lastChild;
     child->nextSibling = nullptr;
@@ -173,7 +254,14 @@ void XMLElement::MoveChildrenTo(XMLElement* target)
     childCount = 0;
     while (moving) {
         XMLElement* next = moving->nextSibling;
-        target->AddChild(moving);
+        if (moving->inArena && moving->Resource() != target->Resource()) {
+            // Leaving its arena: the target gets a copy that does not depend on it.
+            target->AddChild(moving->Clone(true));
+            moving->nextSibling = nullptr;
+            DeleteSiblings(moving);
+        } else {
+            target->AddChild(moving);
+        }
         moving = next;
     }
 }
@@ -219,7 +307,7 @@ XMLElement* XMLElement::FindElement(const std::string& elementName)
     while (!pending.empty()) {
         XMLElement* element = pending.back();
         pending.pop_back();
-        if (element->name == elementName)
+        if (Same(element->name, elementName))
             return element;
         for (XMLElement* child = element->lastChild; child; child = child->previousSibling)
             pending.push_back(child);

@@ -4,9 +4,17 @@
 // the next sibling take constant time and a parent holds no growing list.
 // Names are compared byte by byte, case-sensitively. Elements are created with new and
 // deleted through the virtual destructor, which deletes the whole subtree.
+//
+// The reader places the elements it builds, and their texts, in an arena owned by their
+// document (see XML); such elements are deleted as others are, but their memory goes back
+// only when the document is cleared. An element leaving its document's arena (moved to an
+// element outside it) is copied out first.
 #pragma once
 
+#include <cstddef>
+#include <memory_resource>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -25,11 +33,18 @@ public:
     XMLElement& operator=(const XMLElement& other);
     XMLElement(const XMLElement&) = delete;
 
+    // Every element's memory is marked as coming from the heap or from an arena, so that
+    // delete works the same on both.
+    static void* operator new(size_t size);
+    static void* operator new(size_t, void* where) noexcept { return where; }
+    static void operator delete(void* memory) noexcept;
+    static void operator delete(void*, void*) noexcept {}
+
     // Deletes every child with its subtree and empties the attribute list.
     void ClearAll();
 
-    std::string GetName() const { return name; }
-    void SetName(const std::string& text) { name = text; }
+    std::string GetName() const { return Copy(name); }
+    void SetName(const std::string& text) { name.assign(text.data(), text.size()); }
 
     // Stores the text, resolving entity references when decode is set; clears the CDATA mark.
     void SetContent(const std::string& text, bool decode);
@@ -77,21 +92,36 @@ public:
 private:
     friend class ::XMLIterator;
     friend class ::XML;
+
+    using Text = std::pmr::string;
+
+    explicit XMLElement(std::pmr::memory_resource* resource);
+    // A new element whose memory and texts come from arena; a null arena means the heap.
+    static XMLElement* NewIn(std::pmr::memory_resource* arena);
+    std::pmr::memory_resource* Resource() const { return name.get_allocator().resource(); }
+    // Deletes the children with their subtrees; arena elements are only forgotten, their
+    // memory goes with the arena.
+    void DeleteChildren();
+    // Deletes first and the siblings after it, each with its subtree.
+    static void DeleteSiblings(XMLElement* first);
+    static std::string Copy(const Text& text) { return std::string(text.data(), text.size()); }
+
     // The element after child in this element's list; null when child is the last or absent.
     XMLElement* ChildAfter(const XMLElement* child) const;
     // Unlinks child from this element's list without deleting it.
     void Unlink(XMLElement* child);
 
-    std::string content;
+    Text content;
     bool cdata = false;
+    bool inArena = false;
     XMLElement* parent = nullptr;
-    std::vector<std::pair<std::string, std::string>> attributes;
+    std::pmr::vector<std::pair<Text, Text>> attributes;
     XMLElement* firstChild = nullptr;
     XMLElement* lastChild = nullptr;
     XMLElement* previousSibling = nullptr;
     XMLElement* nextSibling = nullptr;
     unsigned childCount = 0;
-    std::string name;
+    Text name;
 };
 
 }  // namespace QV::Strings

@@ -68,7 +68,10 @@ std::string XMLEncodeEntities(const std::string& text)
     return result;
 }
 
-void XMLAppendDecoded(std::string& out, const char* text, size_t length)
+namespace {
+
+template <class String>
+void AppendDecoded(String& out, const char* text, size_t length)
 {
     const char* end = text + length;
     const char* plain = text;
@@ -89,6 +92,18 @@ void XMLAppendDecoded(std::string& out, const char* text, size_t length)
         }
     }
     out.append(plain, static_cast<size_t>(end - plain));
+}
+
+}  // namespace
+
+void XMLAppendDecoded(std::string& out, const char* text, size_t length)
+{
+    AppendDecoded(out, text, length);
+}
+
+void XMLAppendDecoded(std::pmr::string& out, const char* text, size_t length)
+{
+    AppendDecoded(out, text, length);
 }
 
 std::string XMLDecodeEntities(const std::string& text)

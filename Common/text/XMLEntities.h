@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory_resource>
 #include <string>
 
 // Replaces & < > ' " by their references.
@@ -15,3 +16,4 @@ void XMLAppendEncoded(std::string& out, const char* text, size_t length);
 std::string XMLDecodeEntities(const std::string& text);
 // The same, appended to out.
 void XMLAppendDecoded(std::string& out, const char* text, size_t length);
+void XMLAppendDecoded(std::pmr::string& out, const char* text, size_t length);

@@ -56,6 +56,11 @@ void XMLRegisterTypeDefinition(const std::string& name, const XMLElement* defini
         DefiningElements()[definition].push_back(name);
 }
 
+bool XMLHasTypeDefinitions()
+{
+    return !DefiningElements().empty();
+}
+
 void XMLForgetTypeDefinition(const XMLElement* element)
 {
     auto& defining = DefiningElements();

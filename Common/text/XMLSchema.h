@@ -22,5 +22,8 @@ std::set<std::string>& XMLIncludedSchemas();
 // Enters a definition for a name.
 void XMLRegisterTypeDefinition(const std::string& name, const QV::Strings::XMLElement* definition);
 
+// True while some registry entry names a defining element.
+bool XMLHasTypeDefinitions();
+
 // Called by every element as it is deleted: the registry never names a deleted element.
 void XMLForgetTypeDefinition(const QV::Strings::XMLElement* element);

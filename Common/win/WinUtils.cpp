@@ -591,13 +591,18 @@ HRGN CWinUtils::BitmapToRegion(HBITMAP bitmap, DWORD transparent)
 
 bool CWinUtils::CreateSubDir(const std::string& path)
 {
-    char saved[260] = {};
-    GetCurrentDirectoryA(sizeof saved, saved);
+    // Asked for at its own length: a fixed buffer could not hold a long working folder, which
+    // then could not be restored.
+    DWORD needed = GetCurrentDirectoryA(0, nullptr);
+    std::vector<char> saved(needed + 1, 0);
+    if (!needed || GetCurrentDirectoryA(static_cast<DWORD>(saved.size()), saved.data()) >= saved.size())
+        return false;
     // A drive ("C:\") heads a path of the original platform; a native absolute path is headed
-    // by its root, which stays in every prefix.
+    // by its root, which stays in every prefix; a relative path has no head.
     size_t rootAt = (!path.empty() && path[0] == '"') ? 1 : 0;
     bool rooted = rootAt < path.size() && path[rootAt] == '/';
-    size_t head = rooted ? rootAt + 1 : 3;
+    bool drive = rootAt + 1 < path.size() && path[rootAt + 1] == ':';
+    size_t head = rooted ? rootAt + 1 : drive ? 3 : rootAt;
     std::string prefix;
     for (size_t i = 0; i < path.size(); ++i) {
         prefix += path[i];
@@ -610,14 +615,19 @@ bool CWinUtils::CreateSubDir(const std::string& path)
             prefix.erase(0, 1);
         if (prefix.size() > 1 && (prefix.back() == '"' || prefix.back() == '/'))
             prefix.pop_back();
-        if (!SetCurrentDirectoryA(prefix.c_str()) && !CreateDirectoryA(prefix.c_str(), nullptr)) {
+        // Every prefix is taken from the folder the call started in, so a relative path's
+        // next prefix is not looked for inside the folder just entered.
+        bool exists = SetCurrentDirectoryA(prefix.c_str());
+        if (exists)
+            SetCurrentDirectoryA(saved.data());
+        if (!exists && !CreateDirectoryA(prefix.c_str(), nullptr)) {
             Log("CWinUtils::CreateSubDir  Failed to create directory %s (%x)", prefix.c_str(),
                 static_cast<unsigned>(GetLastError()));
-            SetCurrentDirectoryA(saved);
+            SetCurrentDirectoryA(saved.data());
             return false;
         }
     }
-    SetCurrentDirectoryA(saved);
+    SetCurrentDirectoryA(saved.data());
     return true;
 }
 

@@ -219,7 +219,7 @@ TEST_F(BMPFormat, FilesWrittenByImageMagickLoadWithTheirPixels)
     const int width = 21, height = 11;
     for (const WrittenCase& c : kWritten) {
         SCOPED_TRACE(c.name);
-        std::string path = folder.Path(std::string(c.name) + ".bmp");
+        std::string path = folder.PathOf(std::string(c.name) + ".bmp");
         WriteWithImageMagick(MakePattern(width, height, c.colours), width, height, c.options, c.prefix, path);
         Bytes file = ReadBytes(path);
         switch (c.rework) {
@@ -263,7 +263,7 @@ TEST_F(BMPFormat, SavedFilesReadBackInImageMagick)
             SCOPED_TRACE(testing::Message() << "format " << c.format << " width " << width);
             std::unique_ptr<ImageData> image = PatternImage(c.format, width, 7, c.colours);
             ASSERT_NE(image, nullptr);
-            std::string path = folder.Path("saved.bmp");
+            std::string path = folder.PathOf("saved.bmp");
             ASSERT_TRUE(format.CanSave(image.get()));
             ASSERT_TRUE(format.Save(path.c_str(), image.get(), nullptr));
             Bytes file = ReadBytes(path);
@@ -287,7 +287,7 @@ TEST_F(BMPFormat, SavedLayout)
     paletted.GetRow(0)[0] = 1;
     paletted.GetRow(1)[2] = 2;
     paletted.GetPalette()->SetColor(255, 10, 20, 30);
-    std::string path = folder.Path("p8.bmp");
+    std::string path = folder.PathOf("p8.bmp");
     ASSERT_TRUE(format.Save(path.c_str(), &paletted, nullptr));
     Bytes file = ReadBytes(path);
     ASSERT_EQ(file.size(), 1078u + 2 * 4);
@@ -325,7 +325,7 @@ TEST_F(BMPFormat, SavedLayout)
 
 TEST_F(BMPFormat, RefusedSavesLeaveExistingFilesAlone)
 {
-    std::string path = folder.Path("keep.bmp");
+    std::string path = folder.PathOf("keep.bmp");
     WriteBytes(path, {1, 2, 3});
     for (int32_t refused : {A1R5G5B5, R5G6B5, A8R8G8B8, A8, A4R4G4B4, P2}) {
         ImageData image;
@@ -338,7 +338,7 @@ TEST_F(BMPFormat, RefusedSavesLeaveExistingFilesAlone)
     EXPECT_EQ(ReadBytes(path), (Bytes{1, 2, 3}));
     ImageData fine;
     fine.CreateData(1, 1, R8G8B8, 0);
-    EXPECT_FALSE(format.Save(folder.Path("no/such/folder.bmp").c_str(), &fine, nullptr));
+    EXPECT_FALSE(format.Save(folder.PathOf("no/such/folder.bmp").c_str(), &fine, nullptr));
 }
 
 TEST_F(BMPFormat, HandMadeFiles)
@@ -347,7 +347,7 @@ TEST_F(BMPFormat, HandMadeFiles)
     Bytes file = BitmapHeader(2, 2, 24, 0, 0);
     file.insert(file.end(), {1, 2, 3, 4, 5, 6, 0, 0, 7, 8, 9, 10, 11, 12, 0, 0});
     Complete(file, 54);
-    std::string path = folder.Path("hand.bmp");
+    std::string path = folder.PathOf("hand.bmp");
     WriteBytes(path, file);
     std::unique_ptr<ImageData> image(format.LoadImageData(path.c_str()));
     ASSERT_NE(image, nullptr);
@@ -404,7 +404,7 @@ TEST_F(BMPFormat, RunLength8)
         AddColour(file, static_cast<uint8_t>(i), static_cast<uint8_t>(i), static_cast<uint8_t>(i));
     file.insert(file.end(), {3, 7, 0, 0, 0, 1});
     Complete(file, 54 + 256 * 4);
-    std::string path = folder.Path("rle8.bmp");
+    std::string path = folder.PathOf("rle8.bmp");
     WriteBytes(path, file);
     std::unique_ptr<ImageData> image(format.LoadImageData(path.c_str()));
     ASSERT_NE(image, nullptr);
@@ -441,7 +441,7 @@ TEST_F(BMPFormat, RunLength4)
                              0, 5, 0x34, 0x56, 0x70, 0, 0, 0,   // top row: 3 4 5 6 7 (three bytes and a pad)
                              0, 1});
     Complete(file, 54 + 16 * 4);
-    std::string path = folder.Path("rle4.bmp");
+    std::string path = folder.PathOf("rle4.bmp");
     WriteBytes(path, file);
     std::unique_ptr<ImageData> image(format.LoadImageData(path.c_str()));
     ASSERT_NE(image, nullptr);
@@ -462,7 +462,7 @@ TEST_F(BMPFormat, BitFields)
             PutU32(file, file.size() - 4, mask);
         }
         file.insert(file.end(), {0x22, 0xFC, 0xFF, 0xFF});
-        std::string path = folder.Path("fields.bmp");
+        std::string path = folder.PathOf("fields.bmp");
         WriteBytes(path, file);
         std::unique_ptr<ImageData> image(format.LoadImageData(path.c_str()));
         ASSERT_NE(image, nullptr);
@@ -482,14 +482,14 @@ TEST_F(BMPFormat, UnsupportedBitCountsAndOtherFiles)
     LogViewer viewer;
     Bytes file = BitmapHeader(4, 4, 2, 0, 0);
     file.resize(file.size() + 64);
-    std::string path = folder.Path("two.bmp");
+    std::string path = folder.PathOf("two.bmp");
     WriteBytes(path, file);
     EXPECT_TRUE(format.IsFileOfType(path.c_str()));
     EXPECT_EQ(format.LoadImageSet(path.c_str()), nullptr);
     EXPECT_EQ(viewer.Last(), "CFormatBMP::Load  biBitCount 2 not supported yet.\n");
 
-    EXPECT_EQ(format.LoadImageSet(folder.Path("missing.bmp").c_str()), nullptr);
-    EXPECT_FALSE(format.IsFileOfType(folder.Path("missing.bmp").c_str()));
+    EXPECT_EQ(format.LoadImageSet(folder.PathOf("missing.bmp").c_str()), nullptr);
+    EXPECT_FALSE(format.IsFileOfType(folder.PathOf("missing.bmp").c_str()));
     EXPECT_FALSE(format.IsFileOfType(nullptr));
     EXPECT_EQ(format.LoadImageSet(nullptr), nullptr);
     WriteBytes(path, {'B'});
@@ -502,7 +502,7 @@ TEST_F(BMPFormat, UnsupportedBitCountsAndOtherFiles)
 
 TEST_F(BMPFormat, DamagedFilesNeitherCrashNorAllocateWhatTheyAsk)
 {
-    std::string path = folder.Path("damaged.bmp");
+    std::string path = folder.PathOf("damaged.bmp");
     struct Case {
         const char* name;
         int32_t width, height;
@@ -515,7 +515,11 @@ TEST_F(BMPFormat, DamagedFilesNeitherCrashNorAllocateWhatTheyAsk)
         {"huge top-down", 30000, -30000, 32, 0, 0, {}, false},
         {"most negative height", 1, INT32_MIN, 8, 0, 0, {}, false},
         {"negative width", -5, 5, 24, 0, 0, {}, false},
-        {"zero width, tall", 0, INT32_MAX, 24, 0, 0, {}, true},
+        {"zero width, taller than an image can be", 0, INT32_MAX, 24, 0, 0, {}, false},
+        {"as wide as an image can be", 16384, 1, 8, 0, 0, {}, true},
+        {"wider than an image can be", 16385, 1, 8, 1, 0, {0, 1}, false},
+        {"a gigabyte of pixels", 16384, 16384, 32, 0, 0, Bytes(1 << 20, 0), false},
+        {"46000 square in runs", 46000, 46000, 8, 1, 0, Bytes(2 << 20, 0), false},
         {"colour count of billions", 2, 2, 8, 0, 0xFFFFFFFF, Bytes(40, 1), true},
         {"short rows", 64, 64, 24, 0, 0, Bytes(100, 0x55), true},
         {"runs past the row", 4, 2, 8, 1, 2, {0, 0, 0, 0, 0, 0, 0, 0, 255, 9, 200, 9, 0, 250, 0, 0, 0, 1}, true},

@@ -127,14 +127,14 @@ TEST(ContextTransform, PowerOfTwoZoomMatchesImageMagickScale)
             const uint8_t* p = &rgba[(y * w + x) * 4];
             source.PutDirectPixel(x, y, uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2]);
         }
-    imagefiles::TempFolder folder;
-    std::string raw = folder.Path("in.rgba");
+    TempFolder folder;
+    std::string raw = folder.PathOf("in.rgba");
     imagefiles::WriteBytes(raw, rgba);
     for (int factor : {2, 4}) {
         ContextDescriptor dest;
         dest.CreateData(w * factor, h * factor, X8R8G8B8);
         source.CopyAreaZoom(0, 0, w, h, 0, 0, w * factor, h * factor, &dest);
-        std::string out = folder.Path("out" + std::to_string(factor) + ".png");
+        std::string out = folder.PathOf("out" + std::to_string(factor) + ".png");
         std::string messages;
         ASSERT_TRUE(imagefiles::RunConvert({"-size", std::to_string(w) + "x" + std::to_string(h), "-depth", "8",
                                             "rgba:" + raw, "-scale", std::to_string(factor * 100) + "%", out},

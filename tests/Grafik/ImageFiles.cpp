@@ -17,23 +17,6 @@ extern char** environ;
 
 namespace imagefiles {
 
-TempFolder::TempFolder()
-{
-    std::string pattern = (std::filesystem::temp_directory_path() / "qvgrafik-XXXXXX").string();
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back(0);
-    if (mkdtemp(name.data()))
-        folder = name.data();
-    EXPECT_FALSE(folder.empty()) << "no temporary folder";
-}
-
-TempFolder::~TempFolder()
-{
-    std::error_code ignored;
-    if (!folder.empty())
-        std::filesystem::remove_all(folder, ignored);
-}
-
 Bytes ReadBytes(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Grafik/ImageData.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -13,19 +14,6 @@
 namespace imagefiles {
 
 typedef std::vector<uint8_t> Bytes;
-
-// A fresh folder under the system's temporary folder, removed with everything in it.
-class TempFolder {
-public:
-    TempFolder();
-    ~TempFolder();
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    std::string Path(const std::string& name) const { return folder + "/" + name; }
-
-private:
-    std::string folder;
-};
 
 Bytes ReadBytes(const std::string& path);
 void WriteBytes(const std::string& path, const Bytes& bytes);

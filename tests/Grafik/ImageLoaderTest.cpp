@@ -33,14 +33,14 @@ TEST_F(ImageLoader, HandlersRegisteredThemselvesBeforeMain)
 
 TEST_F(ImageLoader, LoadsAndNamesFilesByContentAndName)
 {
-    std::string bmp = folder.Path("picture.bmp"), tga = folder.Path("picture.tga");
+    std::string bmp = folder.PathOf("picture.bmp"), tga = folder.PathOf("picture.tga");
     WriteWithImageMagick(MakePattern(6, 4, 300), 6, 4, {"-alpha", "off", "-type", "TrueColor"}, "bmp3:", bmp);
     WriteWithImageMagick(MakePattern(6, 4, 300), 6, 4, {"-alpha", "off", "-type", "TrueColor"}, "tga:", tga);
 
     EXPECT_EQ(manager->GetFormatName(bmp.c_str()), "BMP Image");
     EXPECT_EQ(manager->GetFormatName(tga.c_str()), "TGA Image");
-    EXPECT_EQ(manager->GetFormatName(folder.Path("missing.tga").c_str()), "Unknown");
-    std::string other = folder.Path("notes.txt");
+    EXPECT_EQ(manager->GetFormatName(folder.PathOf("missing.tga").c_str()), "Unknown");
+    std::string other = folder.PathOf("notes.txt");
     WriteBytes(other, {'h', 'i'});
     EXPECT_EQ(manager->GetFormatName(other.c_str()), "Unknown");
     EXPECT_EQ(manager->LoadImageData(other.c_str()), nullptr);
@@ -57,7 +57,7 @@ TEST_F(ImageLoader, LoadsAndNamesFilesByContentAndName)
     EXPECT_TRUE(SamePixels(*set->GetImage(0, 0), DecodeWithImageMagick(tga), kExact));
 
     // A bitmap under a TGA name is a bitmap: the BMP handler is asked first.
-    std::string disguised = folder.Path("bitmap.tga");
+    std::string disguised = folder.PathOf("bitmap.tga");
     WriteBytes(disguised, ReadBytes(bmp));
     EXPECT_EQ(manager->GetFormatName(disguised.c_str()), "BMP Image");
     image.reset(manager->LoadImageData(disguised.c_str(), &handler));
@@ -78,7 +78,7 @@ TEST_F(ImageLoader, SavingPicksTheFirstHandlerForTheFormat)
         SCOPED_TRACE(c.format);
         ImageData image;
         ASSERT_TRUE(image.CreateData(3, 2, c.format, 0));
-        std::string path = folder.Path("saved.any");
+        std::string path = folder.PathOf("saved.any");
         ASSERT_TRUE(manager->SaveImageData(path.c_str(), &image));
         Bytes file = ReadBytes(path);
         ASSERT_GE(file.size(), c.start.size());
@@ -87,7 +87,7 @@ TEST_F(ImageLoader, SavingPicksTheFirstHandlerForTheFormat)
 
     ImageData nobody;
     ASSERT_TRUE(nobody.CreateData(3, 2, A4R4G4B4, 0));
-    std::string path = folder.Path("never.bmp");
+    std::string path = folder.PathOf("never.bmp");
     EXPECT_FALSE(manager->SaveImageData(path.c_str(), &nobody));
     EXPECT_TRUE(ReadBytes(path).empty());
     EXPECT_FALSE(manager->SaveImageData(path.c_str(), nullptr));

@@ -35,7 +35,7 @@ TEST_F(PaletteFile, PalettesOfAnySizeSaveAs256EntriesAndLoadBack)
     for (uint32_t count : {0u, 1u, 2u, 16u, 255u, 256u, 257u, 1000u}) {
         SCOPED_TRACE(count);
         Palette original = Numbered(count);
-        std::string path = folder.Path("p.pal");
+        std::string path = folder.PathOf("p.pal");
         ASSERT_TRUE(original.Save(path.c_str()));
         Bytes file = ReadBytes(path);
         ASSERT_EQ(file.size(), 6u + 768);
@@ -62,7 +62,7 @@ TEST_F(PaletteFile, PalettesOfAnySizeSaveAs256EntriesAndLoadBack)
 TEST_F(PaletteFile, HeaderIsChecked)
 {
     LogViewer viewer;
-    std::string path = folder.Path("p.pal");
+    std::string path = folder.PathOf("p.pal");
     Bytes file = {4, 8, 0, 3, 0, 0};
     for (int i = 0; i < 768; ++i)
         file.push_back(static_cast<uint8_t>(i));
@@ -89,7 +89,7 @@ TEST_F(PaletteFile, HeaderIsChecked)
     }
 
     viewer.Clear();
-    std::string missing = folder.Path("missing.pal");
+    std::string missing = folder.PathOf("missing.pal");
     EXPECT_FALSE(palette.Load(missing.c_str()));
     EXPECT_EQ(viewer.Last(), "Fehler: Palette.Load Could'nt load " + missing + ".");
     EXPECT_TRUE(palette.Equals(before));
@@ -97,7 +97,7 @@ TEST_F(PaletteFile, HeaderIsChecked)
 
 TEST_F(PaletteFile, ShortFilesLoadWithZeroEntries)
 {
-    std::string path = folder.Path("short.pal");
+    std::string path = folder.PathOf("short.pal");
     WriteBytes(path, {4, 8, 0, 3, 0, 0, 10, 20, 30, 40});
     Palette palette = Numbered(256);
     ASSERT_TRUE(palette.Load(path.c_str()));
@@ -116,7 +116,7 @@ TEST_F(PaletteFile, ShortFilesLoadWithZeroEntries)
 TEST_F(PaletteFile, BarePaletteFiles)
 {
     LogViewer viewer;
-    std::string path = folder.Path("bare.pal");
+    std::string path = folder.PathOf("bare.pal");
     Bytes file;
     for (int i = 0; i < 768; ++i)
         file.push_back(static_cast<uint8_t>(i * 7));
@@ -128,9 +128,20 @@ TEST_F(PaletteFile, BarePaletteFiles)
     EXPECT_EQ(palette.GetBlue(255), static_cast<uint8_t>(767 * 7));
     EXPECT_TRUE(viewer.Lines().empty());
 
-    std::string missing = folder.Path("none.pal");
+    std::string missing = folder.PathOf("none.pal");
     EXPECT_FALSE(palette.LoadPAL(missing.c_str()));
     EXPECT_EQ(viewer.Last(), "Fehler: Palette.LoadPAL Could'nt load " + missing + ".");
+
+    for (size_t size : {size_t(0), size_t(1), size_t(767)}) {
+        WriteBytes(path, Bytes(file.begin(), file.begin() + size));
+        palette = Palette();
+        palette.SetColor(0, 1, 2, 3);
+        EXPECT_FALSE(palette.LoadPAL(path.c_str())) << size << " bytes";
+        EXPECT_EQ(viewer.Last(), "Fehler: Palette.LoadPALAt Could'nt load Palette.");
+        EXPECT_EQ(palette.GetCount(), 256u);
+        EXPECT_EQ(palette.GetRed(0), size ? file[0] : 0) << size << " bytes";
+        EXPECT_EQ(palette.GetBlue(255), 0);
+    }
 }
 
 TEST_F(PaletteFile, HandleForms)
@@ -148,7 +159,7 @@ TEST_F(PaletteFile, HandleForms)
     EXPECT_EQ(palette.GetCount(), 16u);
 
     // SaveAt writes every entry at the handle's position; LoadAt reads 256 from its position.
-    std::string path = folder.Path("at.bin");
+    std::string path = folder.PathOf("at.bin");
     HANDLE out = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
     ASSERT_NE(out, INVALID_HANDLE_VALUE);
     DWORD written = 0;
@@ -173,7 +184,7 @@ TEST_F(PaletteFile, HandleForms)
 
     // The handle form of Load reads the header from the handle's position and leaves it open.
     palette = Numbered(256);
-    std::string whole = folder.Path("whole.pal");
+    std::string whole = folder.PathOf("whole.pal");
     ASSERT_TRUE(palette.Save(whole.c_str()));
     in = OpenRead(whole);
     ASSERT_NE(in, INVALID_HANDLE_VALUE);
@@ -187,7 +198,7 @@ TEST_F(PaletteFile, UnwritableFileIsReported)
 {
     LogViewer viewer;
     Palette palette;
-    std::string path = folder.Path("no/such/folder.pal");
+    std::string path = folder.PathOf("no/such/folder.pal");
     EXPECT_FALSE(palette.Save(path.c_str()));
     EXPECT_EQ(viewer.Last(), "Fehler: Palette.Save Could'nt save " + path + ".");
 }

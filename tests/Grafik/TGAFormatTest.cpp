@@ -94,7 +94,7 @@ TEST_F(TGAFormat, FilesWrittenByImageMagickLoadWithTheirPixels)
     const int width = 23, height = 9;
     for (const WrittenCase& c : kWritten) {
         SCOPED_TRACE(c.name);
-        std::string path = folder.Path(std::string(c.name) + ".tga");
+        std::string path = folder.PathOf(std::string(c.name) + ".tga");
         WriteWithImageMagick(MakePattern(width, height, c.colours), width, height, c.options, "tga:", path);
         Bytes file = ReadBytes(path);
         ASSERT_GE(file.size(), 18u);
@@ -127,7 +127,7 @@ TEST_F(TGAFormat, SavedFilesReadBackInImageMagick)
         SCOPED_TRACE(c.format);
         std::unique_ptr<ImageData> image = PatternImage(c.format, 17, 6);
         ASSERT_NE(image, nullptr);
-        std::string path = folder.Path("saved.tga");
+        std::string path = folder.PathOf("saved.tga");
         ASSERT_TRUE(format.CanSave(image.get()));
         ASSERT_TRUE(format.Save(path.c_str(), image.get(), nullptr));
         Bytes file = ReadBytes(path);
@@ -152,7 +152,7 @@ TEST_F(TGAFormat, MaskBecomesTheAlphaOfA24BitImage)
     for (int y = 0; y < 5; ++y)
         for (int x = 0; x < 9; ++x)
             mask.GetRow(y)[x] = static_cast<uint8_t>(x * 30 + y);
-    std::string path = folder.Path("masked.tga");
+    std::string path = folder.PathOf("masked.tga");
     ASSERT_TRUE(format.Save(path.c_str(), image.get(), &mask));
     EXPECT_EQ(std::vector<uint8_t>(image->GetData(), image->GetData() + image->GetBufferSize()), before);
 
@@ -188,7 +188,7 @@ TEST_F(TGAFormat, SavedHeaders)
 {
     ImageData screen;
     ASSERT_TRUE(screen.CreateData(640, 480, X8R8G8B8, 0));
-    std::string path = folder.Path("screen.tga");
+    std::string path = folder.PathOf("screen.tga");
     ASSERT_TRUE(format.Save(path.c_str(), &screen, nullptr));
     Bytes file = ReadBytes(path);
     EXPECT_EQ(Bytes(file.begin(), file.begin() + 18),
@@ -243,11 +243,11 @@ TEST_F(TGAFormat, RecognisedByFooterOrName)
         {"PLAIN.TgA", &plain, true},   {"plaintga", &plain, true},   {"ga", &plain, false},
     };
     for (const Case& c : cases) {
-        std::string path = folder.Path(c.name);
+        std::string path = folder.PathOf(c.name);
         WriteBytes(path, *c.content);
         EXPECT_EQ(format.IsFileOfType(path.c_str()), c.claimed) << c.name;
     }
-    EXPECT_FALSE(format.IsFileOfType(folder.Path("missing.tga").c_str()));
+    EXPECT_FALSE(format.IsFileOfType(folder.PathOf("missing.tga").c_str()));
     EXPECT_FALSE(format.IsFileOfType(nullptr));
     EXPECT_STREQ(format.GetDescription(), "TGA Image");
     EXPECT_STREQ(format.GetFilter(), "*.tga");
@@ -255,7 +255,7 @@ TEST_F(TGAFormat, RecognisedByFooterOrName)
 
 TEST_F(TGAFormat, HandMadeFiles)
 {
-    std::string path = folder.Path("hand.tga");
+    std::string path = folder.PathOf("hand.tga");
     // Bottom-up 2x2 24-bit raw: the first stored row becomes row 1.
     Bytes file = TargaHeader(2, 2, 2, 24);
     file.insert(file.end(), {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12});
@@ -314,7 +314,7 @@ TEST_F(TGAFormat, HandMadeFiles)
 TEST_F(TGAFormat, DamagedFilesNeitherCrashNorAllocateWhatTheyAsk)
 {
     LogViewer viewer;
-    std::string path = folder.Path("damaged.tga");
+    std::string path = folder.PathOf("damaged.tga");
     struct Case {
         const char* name;
         Bytes header;
@@ -326,6 +326,10 @@ TEST_F(TGAFormat, DamagedFilesNeitherCrashNorAllocateWhatTheyAsk)
         {"huge", TargaHeader(2, 65535, 65535, 32), Bytes(64, 0), false},
         {"huge run-length", TargaHeader(10, 65535, 40000, 24), {0xFF, 1, 2, 3}, false},
         {"empty", TargaHeader(10, 0, 0, 24), {0xFF, 1, 2, 3}, true},
+        {"as wide as an image can be", TargaHeader(2, 16384, 1, 8), {}, true},
+        {"wider than an image can be", TargaHeader(10, 16385, 1, 8), {0xFF, 0}, false},
+        {"65535 by 8191 in runs", TargaHeader(10, 65535, 8191, 8), Bytes(1 << 20, 0xFF), false},
+        {"a gigabyte of run-length pixels", TargaHeader(10, 16384, 16384, 32), Bytes(1 << 20, 0xFF), false},
         {"runs past the end", TargaHeader(10, 2, 2, 24), {0xFF, 1, 2, 3, 0x7F, 1, 2, 3}, true},
         {"raw packet past the data", TargaHeader(9, 4, 4, 8), {0x7F, 1, 2}, true},
         {"short raw rows", TargaHeader(2, 40, 40, 32), {1, 2, 3}, true},
@@ -354,12 +358,12 @@ TEST_F(TGAFormat, DamagedFilesNeitherCrashNorAllocateWhatTheyAsk)
     EXPECT_EQ(viewer.Count("Palette::SetColor Index out of bounds (257>256)\n"), 1u);
     EXPECT_EQ(image->GetPalette()->GetRed(255), 9);
 
-    EXPECT_EQ(format.LoadImageSet(folder.Path("missing.tga").c_str()), nullptr);
+    EXPECT_EQ(format.LoadImageSet(folder.PathOf("missing.tga").c_str()), nullptr);
 }
 
 TEST_F(TGAFormat, RefusedSavesLeaveExistingFilesAlone)
 {
-    std::string path = folder.Path("keep.tga");
+    std::string path = folder.PathOf("keep.tga");
     WriteBytes(path, {1, 2, 3});
     for (int32_t refused : {P4, P1, A1R5G5B5, R5G6B5, A8, A4R4G4B4}) {
         ImageData image;

@@ -2,7 +2,7 @@
 #include "Grafik/Palette.h"
 #include "Grafik/WinGPage.h"
 #include "support/LogViewer.h"
-#include "win/RecordingWindow.h"
+#include "support/RecordingWindow.h"
 
 #include "plat/gdi.h"
 #include "plat/testhooks_window.h"

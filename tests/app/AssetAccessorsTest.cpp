@@ -5,7 +5,7 @@
 #include "app/AssetLoader.h"
 #include "app/Mesh.h"
 #include "core/Environment.h"
-#include "io/TempFolder.h"
+#include "support/TempFolder.h"
 #include "support/FakeFont.h"
 #include "support/LogViewer.h"
 

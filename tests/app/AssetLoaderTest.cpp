@@ -2,9 +2,9 @@
 // objects, ReleaseAll; and the application-data start-up that loads the project.
 #include "app/AppData.h"
 #include "app/AssetLoader.h"
-#include "io/TempFolder.h"
+#include "support/TempFolder.h"
 #include "plat/environment.h"
-#include "plat/testhooks_window.h"
+#include "plat/testhooks.h"
 #include "support/LogViewer.h"
 #include "text/StringConversion.h"
 #include "win/AppPath.h"

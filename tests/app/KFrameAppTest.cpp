@@ -253,3 +253,25 @@ TEST_F(MainLoop, LogArgumentsSwitchOnTheirChannelsBeforeStartUp)
         EXPECT_FALSE(app.logger.IsChannelEnabled(off)) << off;
     EXPECT_EQ(std::list<std::string>{"KFrameApp Kelvra 1.0 InitInstance done"}, linesAtInit);
 }
+
+TEST_F(MainLoop, TheSplashWritesLoadingInWhiteOnBlackInTheMiddle)
+{
+    TestApp app;
+    ASSERT_TRUE(app.Open());
+    UpdateWindow(app.GetWindowHandle());  // the first paint is done, as before any start
+    app.ShowSplash();
+    HWND window = app.GetWindowHandle();
+    int white = 0, other = 0;
+    for (int y = 0; y < 480; y += 1)
+        for (int x = 0; x < 640; x += 1) {
+            uint32_t pixel = plat::test::SurfacePixel(window, x, y);
+            bool inMiddle = x > 270 && x < 370 && y > 225 && y < 255;
+            bool light = ((pixel >> 16) & 0xFF) >= 0x80 && ((pixel >> 8) & 0xFF) >= 0x80 && (pixel & 0xFF) >= 0x80;
+            if (light && inMiddle)
+                ++white;
+            else if ((pixel & 0xFFFFFF) != 0 && !inMiddle)
+                ++other;
+        }
+    EXPECT_GT(white, 20);
+    EXPECT_EQ(0, other);
+}

@@ -4,7 +4,7 @@
 #include "app/AssetLoader.h"
 #include "app/FrameAssets.h"
 #include "core/Environment.h"
-#include "io/TempFolder.h"
+#include "support/TempFolder.h"
 #include "support/LogViewer.h"
 #include "text/XML.h"
 

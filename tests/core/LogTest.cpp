@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 TEST(Log, WithoutViewerNothingIsSent)
 {
     EXPECT_FALSE(Log("plain %d", 1));
@@ -65,4 +67,22 @@ TEST(Log, SendToViewerNeedsATitleAndAWindow)
     EXPECT_TRUE(SendToViewer("x\n", 0, "Lognook V2", nullptr));
     EXPECT_FALSE(SendToViewer("x\n", 0, "Lognook V2", "OtherClass"));
     EXPECT_EQ(viewer.Lines().size(), 1u);
+}
+
+TEST(Log, LinesFromAnotherThreadAreDropped)
+{
+    LogViewer viewer;
+    bool sent[4] = {true, true, true, true};
+    std::thread other([&] {
+        sent[0] = Log("from the audio thread");
+        sent[1] = LogWarning("warning %d", 1);
+        sent[2] = LogError("error");
+        sent[3] = SendToViewer("direct\n", 0, LOG_VIEWER_TITLE, nullptr);
+    });
+    other.join();
+    for (bool one : sent)
+        EXPECT_FALSE(one);
+    EXPECT_TRUE(viewer.Lines().empty());
+    EXPECT_TRUE(Log("main again"));
+    EXPECT_EQ(viewer.Lines(), (std::vector<std::string>{"main again\n"}));
 }

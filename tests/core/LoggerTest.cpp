@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -93,6 +94,28 @@ TEST(Logger, FileLinesAreAppendedToLogTxtBesideTheProgram)
     // A missing file is created.
     logger.Log("Net", "fresh");
     EXPECT_EQ(ReadFile(path), "fresh\r\n");
+    std::remove(path.c_str());
+}
+
+TEST(Logger, AnotherThreadWritesNothing)
+{
+    const std::string path = AppPath("log.txt");
+    std::remove(path.c_str());
+    LogViewer viewer;
+    DebugService logger;
+    logger.EnableFileLog("Sound", true);
+    logger.EnableChannel("Sound", true);
+    std::thread other([&] {
+        logger.Log("Sound", "buffer underrun");
+        logger.LogFormat("Sound", "voice %d", 3);
+    });
+    other.join();
+    EXPECT_TRUE(viewer.Lines().empty());
+    EXPECT_FALSE(std::ifstream(path).good());
+
+    logger.Log("Sound", "from main");
+    EXPECT_EQ(viewer.Lines(), (std::vector<std::string>{"from main\n"}));
+    EXPECT_EQ(ReadFile(path), "from main\r\n");
     std::remove(path.c_str());
 }
 

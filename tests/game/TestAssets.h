@@ -6,7 +6,7 @@
 
 #include "app/AssetLoader.h"
 #include "app/KRenderer.h"
-#include "io/TempFolder.h"
+#include "support/TempFolder.h"
 #include "support/FakeSound.h"
 
 #include <map>

@@ -1,5 +1,5 @@
 #include "io/AtomicFile.h"
-#include "io/TempFolder.h"
+#include "support/TempFolder.h"
 #include "support/ChildProcess.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "io/FileChunk.h"
 #include "io/FileStream.h"
-#include "io/TempFolder.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

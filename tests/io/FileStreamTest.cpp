@@ -1,5 +1,5 @@
 #include "io/FileStream.h"
-#include "io/TempFolder.h"
+#include "support/TempFolder.h"
 
 #include "plat/file.h"
 #include "plat/testhooks.h"

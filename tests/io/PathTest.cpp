@@ -198,6 +198,14 @@ TEST(Path, PuttingPathsTogether)
         PATH_CASE("..\\x", Normalize("../x", S)),
         PATH_CASE("c:\\x", Normalize("c:\\y\\..\\x", S)),
         PATH_CASE("\\a\\b", Normalize("\\a\\b", S)),
+        // More ".." than components: a rooted path keeps its root, a relative one its "..".
+        PATH_CASE("\\etc", Normalize("/a/b/../../../etc", S)),
+        PATH_CASE("\\", Normalize("/..", S)),
+        PATH_CASE("c:\\x", Normalize("c:\\..\\..\\x", S)),
+        PATH_CASE("..\\..\\x", Normalize("..\\..\\x", S)),
+        PATH_CASE("..\\x", Normalize("a/../../x", S)),
+        PATH_CASE("..\\..", Normalize("./../..", S)),
+        PATH_CASE("..\\..\\..\\..\\..\\etc\\hostname", Normalize("..\\..\\..\\..\\..\\etc/hostname", S)),
     });
 }
 

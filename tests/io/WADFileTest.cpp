@@ -1,4 +1,4 @@
-#include "io/TempFolder.h"
+#include "support/TempFolder.h"
 #include "io/WADFile.h"
 #include "io/WADFileSystem.h"
 #include "support/LogViewer.h"
@@ -182,6 +182,14 @@ TEST(WADFileSystem, FoldersComeBeforeArchives)
     std::string line;
     fromFolder.ReadLine(line);
     EXPECT_EQ(line, "loose");
+
+    // Names that lead out of the folder find nothing, however they are written.
+    folder.Write("secret.txt", "secret");
+    folder.Write("data/sub/inner.txt", "inner");
+    for (const char* outside : {"..\\secret.txt", "../secret.txt", "sub\\..\\..\\secret.txt", "./../secret.txt",
+                                "..\\..\\..\\..\\..\\etc/hostname", ".."})
+        EXPECT_FALSE(fileSystem.OpenFile(outside).IsGood()) << outside;
+    EXPECT_TRUE(fileSystem.OpenFile("sub\\..\\sub\\inner.txt").IsGood());  // staying inside is fine
 
     viewer.Clear();
     EXPECT_FALSE(fileSystem.OpenFile("z.bin").IsGood());

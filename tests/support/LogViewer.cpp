@@ -1,5 +1,9 @@
 #include "support/LogViewer.h"
 
+#include "plat/error.h"
+
+#include <gtest/gtest.h>
+
 #include <cstring>
 #include <map>
 
@@ -28,6 +32,9 @@ LogViewer::LogViewer()
     window = CreateWindowExA(0, kViewerClass, "Lognook V2", 0, 0, 0, 0, 0, nullptr, nullptr,
                              GetModuleHandleA(nullptr), nullptr);
     constructing = nullptr;
+    // Without the window every log test would pass with nothing captured: say so.
+    if (!window)
+        ADD_FAILURE() << "the \"Lognook V2\" log viewer window could not be made (error " << GetLastError() << ")";
 }
 
 LogViewer::~LogViewer()

@@ -1,9 +1,12 @@
 #include "io/MemoryStream.h"
 #include "text/XML.h"
+#include "support/TempFolder.h"
+#include "support/ChildProcess.h"
 #include "support/LogViewer.h"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -66,6 +69,15 @@ std::string Outline(XMLElement* element)
     }
     return out;
 }
+
+// A stream that takes one byte less of every block than it is given.
+struct ShortWrites : MemoryStream {
+    ShortWrites() { Open(2); }
+    uint32_t WriteBlock(const void* buffer, uint32_t count) override
+    {
+        return count ? MemoryStream::WriteBlock(buffer, count - 1) : 0;
+    }
+};
 
 XML AssetDocument()
 {
@@ -335,7 +347,6 @@ TEST(XMLFiles, SaveAndLoadThroughFilesAndStreams)
     WriteFile(path, "");
     EXPECT_FALSE(loaded.Load(path.c_str()));
     std::remove(path.c_str());
-    EXPECT_FALSE(document.Save("/dev/full"));
 
     EXPECT_FALSE(loaded.Load(TempPath("missing.xml").c_str()));
     EXPECT_EQ(loaded.FirstElement(), nullptr);
@@ -352,6 +363,10 @@ TEST(XMLFiles, SaveAndLoadThroughFilesAndStreams)
     EXPECT_FALSE(document.SaveToStream(&closed));
     EXPECT_FALSE(empty.SaveToStream(&out));
     EXPECT_FALSE(document.SaveToStream(nullptr));
+
+    // A stream that takes only part of a block fails the save.
+    ShortWrites shortWrites;
+    EXPECT_FALSE(document.SaveToStream(&shortWrites));
 
     MemoryStream in(bytes, 1);
     XML again;
@@ -462,4 +477,67 @@ TEST(XMLWriter, DeepDocumentsWriteLinearTextThatReadsBack)
     ASSERT_TRUE(document.SaveToStream(&out));
     ByteBuffer bytes = out.GetBuffer();
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes.Data()), bytes.Size()), text);
+}
+
+namespace {
+
+// A document of some size whose top element carries a generation number.
+XML GenerationDocument(int generation)
+{
+    XML document;
+    XMLElement* top = new XMLElement("Saves");
+    top->SetAttribute("Generation", std::to_string(generation));
+    for (int i = 0; i < 300; ++i)
+        top->AddChild(new XMLElement("Entry", "value " + std::to_string(generation * 1000 + i)));
+    document.AddTopElement(top);
+    return document;
+}
+
+}  // namespace
+
+TEST(XMLFiles, AFullDiskFailsTheSaveAndKeepsTheOldFile)
+{
+    TempFolder folder;
+    std::string path = folder.PathOf("full.xml");
+    ASSERT_TRUE(GenerationDocument(1).Save(path.c_str()));
+    std::string old = ReadFile(path);
+    ASSERT_GT(old.size(), 4000u);
+    int saved = RunWithFileSizeLimit(4000, [&] { return GenerationDocument(2).Save(path.c_str()) ? 1 : 0; });
+    EXPECT_EQ(saved, 0);
+    EXPECT_EQ(ReadFile(path), old);
+}
+
+TEST(XMLFiles, SavesKilledMidwayLeaveTheLastCommittedFile)
+{
+    TempFolder folder;
+    std::string path = folder.PathOf("killed.xml");
+    ASSERT_TRUE(GenerationDocument(0).Save(path.c_str()));
+    int committed = 0;
+    for (int round = 0; round < 24; ++round) {
+        int report[2];
+        ASSERT_EQ(pipe(report), 0);
+        pid_t child = fork();
+        if (child == 0) {
+            close(report[0]);
+            for (int generation = committed + 1;; ++generation)
+                if (GenerationDocument(generation).Save(path.c_str()) &&
+                    write(report[1], &generation, sizeof generation) != sizeof generation)
+                    _exit(1);
+        }
+        ASSERT_GT(child, 0);
+        close(report[1]);
+        // A few commits, then the kill lands somewhere inside a later save.
+        int generation = 0;
+        for (int seen = 0; seen < 1 + round % 3; ++seen)
+            ASSERT_EQ(read(report[0], &generation, sizeof generation), static_cast<ssize_t>(sizeof generation));
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+        close(report[0]);
+        committed = generation;
+
+        XML loaded;
+        ASSERT_TRUE(loaded.Load(path.c_str())) << "round " << round;
+        EXPECT_GE(std::stoi(loaded.FirstElement()->GetAttribute("Generation")), committed);
+        EXPECT_EQ(loaded.FirstElement()->GetChildCount(), 300u);
+    }
 }

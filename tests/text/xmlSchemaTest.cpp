@@ -2,6 +2,7 @@
 #include "text/XML.h"
 #include "text/XMLSchema.h"
 #include "support/LogViewer.h"
+#include "support/Scoped.h"
 
 #include <gtest/gtest.h>
 
@@ -228,8 +229,7 @@ TEST(XMLDateTime, TextWithZoneOffsets)
 
 TEST(XMLDateTime, NowCarriesTheLocalZone)
 {
-    const char* saved = std::getenv("TZ");
-    std::string previous = saved ? saved : "";
+    ScopedEnvironment zone("TZ", nullptr);
     struct Case {
         const char* zone;
         const char* suffix;
@@ -237,15 +237,9 @@ TEST(XMLDateTime, NowCarriesTheLocalZone)
     const Case cases[] = {{"UTC0", "+00:00"}, {"EST5", "-05:00"}, {"<+0530>-5:30", "+05:30"}, {"<+01>-1", "+01:00"}};
     const std::regex form("\\d{4}-\\d{2}-\\d{2}T\\d{2}:\\d{2}:\\d{2}[+-]\\d{2}:\\d{2}");
     for (const Case& c : cases) {
-        setenv("TZ", c.zone, 1);
-        tzset();
+        zone.Set(c.zone);
         std::string text = XMLDateTimeNow();
         EXPECT_TRUE(std::regex_match(text, form)) << text;
         EXPECT_EQ(text.substr(19), c.suffix) << c.zone;
     }
-    if (saved)
-        setenv("TZ", previous.c_str(), 1);
-    else
-        unsetenv("TZ");
-    tzset();
 }

@@ -1,4 +1,5 @@
 #include "win/AppPath.h"
+#include "support/Scoped.h"
 
 #include "plat/testhooks.h"
 
@@ -92,9 +93,10 @@ TEST(AppPathHelpers, FormatStaticAndTimeStamp)
     time.wMinute = 5;
     time.wSecond = 9;
     time.wMilliseconds = 42;
-    plat::test::SetFakeLocalTime(&time);
-    EXPECT_STREQ(TimeStamp(), "<07.03.2005-14:05:09:042>");
-    plat::test::SetFakeLocalTime(nullptr);
+    {
+        ScopedLocalTime fake(time);
+        EXPECT_STREQ(TimeStamp(), "<07.03.2005-14:05:09:042>");
+    }
     EXPECT_EQ(std::strlen(TimeStamp()), 25u);
 }
 

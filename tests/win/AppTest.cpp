@@ -2,7 +2,7 @@
 // message on the headless backend, the quit sequence, and the anchored layout of children.
 #include "win/App.h"
 
-#include "win/RecordingWindow.h"
+#include "support/RecordingWindow.h"
 
 #include "plat/testhooks.h"
 

@@ -2,7 +2,7 @@
 // one step, read with either line end, kept aside when it cannot be read, and bounded in depth.
 #include "win/Registry.h"
 
-#include "io/TempFolder.h"
+#include "support/TempFolder.h"
 #include "support/ChildProcess.h"
 
 #include "plat/error.h"

@@ -2,8 +2,9 @@
 // read, enumerated and deleted, the file that keeps them across processes, counters, file
 // types, uninstall entries, shell folders, program groups and shortcuts.
 #include "win/Registry.h"
+#include "support/Scoped.h"
 
-#include "io/TempFolder.h"
+#include "support/TempFolder.h"
 #include "text/StringConversion.h"
 
 #include "plat/directory.h"
@@ -25,12 +26,10 @@ namespace {
 // Every test starts with an empty registry of its own, in its own configuration folder.
 class RegistryTest : public ::testing::Test {
 protected:
-    void SetUp() override { plat::test::UseRegistryIn(config.Folder().c_str()); }
-    void TearDown() override { plat::test::UseRegistryIn(nullptr); }
-
     std::string RegistryFile() const { return config.PathOf("pimbleland/registry"); }
 
     TempFolder config;
+    ScopedRegistryFolder registry{config.Folder()};
 };
 
 std::string Text(HKEY root, const char* key, const char* name)
@@ -131,7 +130,7 @@ TEST_F(RegistryTest, ReadsOfMissingOrSpecialValues)
     EXPECT_TRUE(RegIsKeyEmpty(HKEY_CURRENT_USER, "Software\\QvTest\\Made"));  // made, without a value
     EXPECT_EQ(Text(HKEY_CURRENT_USER, "Software\\QvTest\\Made", ""), "<unread>");
 
-    SetEnvironmentVariableA("QV_TEST_EXPANDED", "/opt/game");
+    ScopedEnvironment expanded("QV_TEST_EXPANDED", "/opt/game");
     HKEY key = nullptr;
     ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\QvTest", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
               ERROR_SUCCESS);
@@ -148,17 +147,16 @@ TEST_F(RegistryTest, ReadsOfMissingOrSpecialValues)
 
 TEST_F(RegistryTest, TheFileKeepsTheRegistryForTheNextProcess)
 {
-    ASSERT_TRUE(SetEnvironmentVariableA("XDG_CONFIG_HOME", config.Folder().c_str()));
+    ScopedEnvironment configHome("XDG_CONFIG_HOME", config.Folder().c_str());
     // One process writes, another reads, this one finds both through the file.
     EXPECT_EQ(RunHelper("registry-set HKCU Software\\QvTest\\Saved Greeting \"hello; there\""), 0u);
     std::string out = config.PathOf("read.txt");
     EXPECT_EQ(RunHelper("registry-get HKCU SOFTWARE\\qvtest\\saved greeting \"" + out + "\""), 0u);
     EXPECT_EQ(config.Read("read.txt"), "hello; there");
-    plat::test::UseRegistryIn(config.Folder().c_str());
+    registry.Reload();
     EXPECT_EQ(Text(HKEY_CURRENT_USER, "Software\\QvTest\\Saved", "Greeting"), "hello; there");
     ASSERT_TRUE(RegDeleteValue(HKEY_CURRENT_USER, "Software\\QvTest\\Saved", "Greeting"));
     EXPECT_EQ(RunHelper("registry-get HKCU Software\\QvTest\\Saved Greeting \"" + out + "\""), 1u);
-    SetEnvironmentVariableA("XDG_CONFIG_HOME", nullptr);
 }
 
 TEST_F(RegistryTest, ADamagedFileGivesWhatCanBeRead)
@@ -174,13 +172,13 @@ TEST_F(RegistryTest, ADamagedFileGivesWhatCanBeRead)
                  "K HKCU Bad%zzKey\n"
                  "garbage line\n"
                  "V 4 =Count 05000000\n");
-    plat::test::UseRegistryIn(config.Folder().c_str());
+    registry.Reload();
     EXPECT_EQ(Text(HKEY_CURRENT_USER, "Software\\Good", "Name"), "ok");
     EXPECT_EQ(Text(HKEY_CURRENT_USER, "Software\\Good", "Broken"), "<unread>");
     uint32_t count = 0;
     EXPECT_FALSE(RegGetDword(HKEY_CURRENT_USER, "Software\\Good", "Count", &count));  // after a bad key line
     config.Write("pimbleland/registry", "not a registry\n");
-    plat::test::UseRegistryIn(config.Folder().c_str());
+    registry.Reload();
     EXPECT_EQ(Text(HKEY_CURRENT_USER, "Software\\Good", "Name"), "<unread>");
 }
 
@@ -231,11 +229,9 @@ TEST_F(RegistryTest, UninstallEntriesAreMadeAfresh)
 
 TEST_F(RegistryTest, ShellFoldersComeFromTheXdgFolders)
 {
-    const char* dataHome = std::getenv("XDG_DATA_HOME");
-    std::string saved = dataHome ? dataHome : "";
-    SetEnvironmentVariableA("XDG_DATA_HOME", config.PathOf("data").c_str());
-    SetEnvironmentVariableA("XDG_DATA_DIRS", "/usr/local/share:/usr/share");
-    plat::test::UseRegistryIn(config.Folder().c_str());
+    ScopedEnvironment dataHome("XDG_DATA_HOME", config.PathOf("data").c_str());
+    ScopedEnvironment dataDirs("XDG_DATA_DIRS", "/usr/local/share:/usr/share");
+    registry.Reload();
     EXPECT_EQ(GetShellFolder("AppData", true), config.PathOf("data"));
     EXPECT_EQ(GetProgramsFolder(true), config.PathOf("data/applications"));
     EXPECT_EQ(GetShellFolder("Programs", false), "/usr/share/applications");  // "Common Programs"
@@ -261,9 +257,6 @@ TEST_F(RegistryTest, ShellFoldersComeFromTheXdgFolders)
     EXPECT_TRUE(CreateProgramsShortcut("Play", "/games/pimbleland", "-w", nullptr, 0, true));
     EXPECT_TRUE(config.Exists("data/applications/Play.lnk"));
     EXPECT_FALSE(CreateDesktopShortcut("Play", "/games/pimbleland", nullptr, 0, false));  // no all-users desktop
-
-    SetEnvironmentVariableA("XDG_DATA_HOME", saved.empty() ? nullptr : saved.c_str());
-    SetEnvironmentVariableA("XDG_DATA_DIRS", nullptr);
 }
 
 TEST_F(RegistryTest, ShortcutsWorkInTheTargetsFolderAndReplaceOldOnes)

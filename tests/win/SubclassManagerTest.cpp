@@ -3,7 +3,7 @@
 #include "win/SubclassManager.h"
 
 #include "support/LogViewer.h"
-#include "win/RecordingWindow.h"
+#include "support/RecordingWindow.h"
 
 #include <gtest/gtest.h>
 

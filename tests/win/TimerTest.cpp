@@ -1,4 +1,5 @@
 #include "win/GlobalTimer.h"
+#include "support/Scoped.h"
 
 #include "plat/testhooks.h"
 
@@ -106,7 +107,7 @@ TEST_F(GlobalTimerTest, WithoutACounterTheMillisecondTimerIsUsed)
 
 TEST(PlatformTime, FakeClockDrivesTheCountersAndSleep)
 {
-    plat::test::UseFakeClock(true);
+    ScopedFakeClock clock;
     LARGE_INTEGER frequency, first, second;
     ASSERT_TRUE(QueryPerformanceFrequency(&frequency));
     ASSERT_TRUE(QueryPerformanceCounter(&first));
@@ -119,7 +120,6 @@ TEST(PlatformTime, FakeClockDrivesTheCountersAndSleep)
     EXPECT_FALSE(QueryPerformanceFrequency(&frequency));
     EXPECT_FALSE(QueryPerformanceCounter(&first));
     plat::test::SetPerformanceCounterAvailable(true);
-    plat::test::UseFakeClock(false);
 
     DWORD_PTR processMask = 0, systemMask = 0;
     ASSERT_TRUE(GetProcessAffinityMask(GetCurrentProcess(), &processMask, &systemMask));

@@ -1,10 +1,11 @@
 // The Windows utilities: windows by title, versions, starting programs without a shell,
 // resources, folders, access rights, waiting with messages, icons, regions and DIB palettes.
 #include "win/WinUtils.h"
+#include "support/Scoped.h"
 
-#include "io/TempFolder.h"
+#include "support/TempFolder.h"
 #include "support/LogViewer.h"
-#include "win/RecordingWindow.h"
+#include "support/RecordingWindow.h"
 #include "win/Registry.h"
 
 #include "plat/directory.h"
@@ -98,7 +99,7 @@ TEST(WinUtils, VersionsAreComparedAsOneNumber)
 TEST(WinUtils, BrowserVersionComesFromTheRegistry)
 {
     TempFolder config;
-    plat::test::UseRegistryIn(config.Folder().c_str());
+    ScopedRegistryFolder registry(config.Folder());
     EXPECT_EQ(CWinUtils::GetIEVersion(), 0);
     RegSetString(HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\Internet Explorer", "IVer", "103");
     EXPECT_EQ(CWinUtils::GetIEVersion(), 3);
@@ -106,7 +107,6 @@ TEST(WinUtils, BrowserVersionComesFromTheRegistry)
     EXPECT_EQ(CWinUtils::GetIEVersion(), 2);
     RegSetString(HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\Internet Explorer", "Version", "6.0.2900.2180");
     EXPECT_EQ(CWinUtils::GetIEVersion(), 6);
-    plat::test::UseRegistryIn(nullptr);
 }
 
 TEST(WinUtils, ProgramsGetTheirArgumentsUnchangedAndTheirFolder)
@@ -153,7 +153,7 @@ TEST(WinUtils, WaitingForAProgramEndsAtEndOfSessionOrQuit)
 
 TEST(WinUtils, WaitWithMessagesHandlesMessagesUntilTheTimeIsUp)
 {
-    plat::test::UseFakeClock(true);
+    ScopedFakeClock clock;
     MessageRecorder recorder;
     HWND window = recorder.Create("waiting", 0, 0, 0, 10, 10);
     PostMessageA(window, WM_USER, 0, 0);
@@ -168,7 +168,6 @@ TEST(WinUtils, WaitWithMessagesHandlesMessagesUntilTheTimeIsUp)
     ASSERT_TRUE(PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE));  // posted again
     EXPECT_EQ(message.message, static_cast<UINT>(WM_QUIT));
     EXPECT_EQ(message.wParam, 9u);
-    plat::test::UseFakeClock(false);
 }
 
 TEST(WinUtils, ResourcesAndTheFolderDialogAreAbsent)
@@ -202,6 +201,28 @@ TEST(WinUtils, CreateSubDirMakesEveryMissingFolder)
     EXPECT_EQ(viewer.Last(), "CWinUtils::CreateSubDir  Failed to create directory " + work.PathOf("file") + " (b7)");
     GetCurrentDirectoryA(sizeof after, after);
     EXPECT_STREQ(after, before);
+}
+
+TEST(WinUtils, CreateSubDirFromALongWorkingFolderAndWithRelativePaths)
+{
+    TempFolder work;
+    std::string original = std::filesystem::current_path().string();
+    std::string deep = work.PathOf(std::string(120, 'd') + "/" + std::string(120, 'e') + "/" + std::string(60, 'f'));
+    std::filesystem::create_directories(deep);
+    ASSERT_GE(deep.size(), 260u);
+    ASSERT_TRUE(SetCurrentDirectoryA(deep.c_str()));
+    EXPECT_TRUE(CWinUtils::CreateSubDir(work.PathOf("x/y")));
+    EXPECT_TRUE(std::filesystem::is_directory(work.PathOf("x/y")));
+    EXPECT_EQ(std::filesystem::current_path().string(), deep);  // the working folder is back
+
+    ASSERT_TRUE(SetCurrentDirectoryA(work.Folder().c_str()));
+    std::filesystem::create_directories(work.PathOf("ab/cd"));
+    EXPECT_TRUE(CWinUtils::CreateSubDir("ab/cd/ef"));  // its first parts exist
+    EXPECT_TRUE(std::filesystem::is_directory(work.PathOf("ab/cd/ef")));
+    EXPECT_TRUE(CWinUtils::CreateSubDir("g\\hi/j"));  // nothing of it exists
+    EXPECT_TRUE(std::filesystem::is_directory(work.PathOf("g/hi/j")));
+    EXPECT_EQ(std::filesystem::current_path().string(), work.Folder());
+    SetCurrentDirectoryA(original.c_str());
 }
 
 TEST(WinUtils, OnlyAnEnabledAdministratorsGroupCounts)

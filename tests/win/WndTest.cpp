@@ -4,7 +4,7 @@
 #include "win/WinUtils.h"
 
 #include "support/LogViewer.h"
-#include "win/RecordingWindow.h"
+#include "support/RecordingWindow.h"
 
 #include "plat/environment.h"
 #include "plat/testhooks.h"

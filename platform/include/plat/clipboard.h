@@ -6,11 +6,11 @@
 #define CF_TEXT 1
 
 // Opening succeeds also without an owner window; it fails while already open.
-BOOL OpenClipboard(HWND owner);
-BOOL CloseClipboard();
+QV_EXPORT BOOL OpenClipboard(HWND owner);
+QV_EXPORT BOOL CloseClipboard();
 // Frees what the clipboard holds; needs it open.
-BOOL EmptyClipboard();
+QV_EXPORT BOOL EmptyClipboard();
 // The block (from GlobalAlloc) then belongs to the clipboard; null when not open.
-HANDLE SetClipboardData(UINT format, HANDLE data);
-HANDLE GetClipboardData(UINT format);
-BOOL IsClipboardFormatAvailable(UINT format);
+QV_EXPORT HANDLE SetClipboardData(UINT format, HANDLE data);
+QV_EXPORT HANDLE GetClipboardData(UINT format);
+QV_EXPORT BOOL IsClipboardFormatAvailable(UINT format);

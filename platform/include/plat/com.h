@@ -52,10 +52,10 @@ protected:
     virtual ~IUnknown() {}
 };
 
-extern const IID IID_IUnknown;
+QV_EXPORT extern const IID IID_IUnknown;
 
 // S_OK on the first call of a thread, S_FALSE on nested ones; each needs its CoUninitialize.
-HRESULT CoInitialize(LPVOID reserved);
-void CoUninitialize();
+QV_EXPORT HRESULT CoInitialize(LPVOID reserved);
+QV_EXPORT void CoUninitialize();
 // Only the classes the shell offers (see plat/shell.h) exist; CO_E_NOTINITIALIZED before CoInitialize.
-HRESULT CoCreateInstance(REFCLSID classId, IUnknown* outer, DWORD context, REFIID iid, void** object);
+QV_EXPORT HRESULT CoCreateInstance(REFCLSID classId, IUnknown* outer, DWORD context, REFIID iid, void** object);

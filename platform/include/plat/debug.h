@@ -3,4 +3,4 @@
 
 #include "plat/types.h"
 
-void OutputDebugStringA(LPCSTR text);
+QV_EXPORT void OutputDebugStringA(LPCSTR text);

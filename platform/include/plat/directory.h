@@ -8,9 +8,9 @@ struct SECURITY_ATTRIBUTES;
 
 // False with ERROR_ALREADY_EXISTS when the folder exists, ERROR_PATH_NOT_FOUND when its
 // parent does not.
-BOOL CreateDirectoryA(LPCSTR path, SECURITY_ATTRIBUTES* security);
-BOOL RemoveDirectoryA(LPCSTR path);
-BOOL SetCurrentDirectoryA(LPCSTR path);
+QV_EXPORT BOOL CreateDirectoryA(LPCSTR path, SECURITY_ATTRIBUTES* security);
+QV_EXPORT BOOL RemoveDirectoryA(LPCSTR path);
+QV_EXPORT BOOL SetCurrentDirectoryA(LPCSTR path);
 // The length written without the zero, or the size needed with it when the buffer is too small.
-DWORD GetCurrentDirectoryA(DWORD size, LPSTR buffer);
-BOOL DeleteFileA(LPCSTR path);
+QV_EXPORT DWORD GetCurrentDirectoryA(DWORD size, LPSTR buffer);
+QV_EXPORT BOOL DeleteFileA(LPCSTR path);

@@ -5,9 +5,9 @@
 
 // The length without the terminating zero when the value fits into size bytes; otherwise
 // the size needed with it. 0 (last error ERROR_ENVVAR_NOT_FOUND) for a missing variable.
-DWORD GetEnvironmentVariableA(LPCSTR name, LPSTR buffer, DWORD size);
+QV_EXPORT DWORD GetEnvironmentVariableA(LPCSTR name, LPSTR buffer, DWORD size);
 // A null value removes the variable.
-BOOL SetEnvironmentVariableA(LPCSTR name, LPCSTR value);
+QV_EXPORT BOOL SetEnvironmentVariableA(LPCSTR name, LPCSTR value);
 // Replaces every %NAME% of a defined variable by its value; others stay as written. Returns
 // the size needed with the terminating zero; the text is written only when it fits.
-DWORD ExpandEnvironmentStringsA(LPCSTR source, LPSTR target, DWORD size);
+QV_EXPORT DWORD ExpandEnvironmentStringsA(LPCSTR source, LPSTR target, DWORD size);

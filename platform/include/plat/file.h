@@ -39,30 +39,30 @@ typedef LONG* PLONG;
 // flags and template are accepted and ignored (POSIX has no mandatory sharing). Only regular
 // files open: folders, FIFOs and devices are refused without waiting on them. Returns
 // INVALID_HANDLE_VALUE on failure.
-HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD shareMode, LPSECURITY_ATTRIBUTES security,
+QV_EXPORT HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD shareMode, LPSECURITY_ATTRIBUTES security,
                    DWORD creation, DWORD flags, HANDLE templateFile);
 // The same with a wide name; each 16-bit unit is one byte of the native name (ISO-8859-1).
-HANDLE CreateFileW(LPCWSTR name, DWORD access, DWORD shareMode, LPSECURITY_ATTRIBUTES security,
+QV_EXPORT HANDLE CreateFileW(LPCWSTR name, DWORD access, DWORD shareMode, LPSECURITY_ATTRIBUTES security,
                    DWORD creation, DWORD flags, HANDLE templateFile);
 
 // Reads up to `count` bytes. Non-zero also for a short read at the end of the file, with
 // *bytesRead < count; zero for a bad handle, a handle without read access or an I/O error.
-BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD count, LPDWORD bytesRead, LPOVERLAPPED overlapped);
+QV_EXPORT BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD count, LPDWORD bytesRead, LPOVERLAPPED overlapped);
 // Writes `count` bytes; *bytesWritten tells how many went out. Zero when not all of them did
 // (ERROR_DISK_FULL when the disk or the file size limit is reached).
-BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD count, LPDWORD bytesWritten, LPOVERLAPPED overlapped);
+QV_EXPORT BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD count, LPDWORD bytesWritten, LPOVERLAPPED overlapped);
 
 // Moves the file pointer by a signed 32-bit distance (with *distanceHigh as the upper half
 // when given) from FILE_BEGIN, FILE_CURRENT or FILE_END. Returns the low 32 bits of the new
 // position, or INVALID_SET_FILE_POINTER when the handle, the method or the target is bad; the
 // pointer does not move then.
-DWORD SetFilePointer(HANDLE file, LONG distance, PLONG distanceHigh, DWORD method);
+QV_EXPORT DWORD SetFilePointer(HANDLE file, LONG distance, PLONG distanceHigh, DWORD method);
 // Low 32 bits of the file's size (the upper half in *sizeHigh when given);
 // INVALID_FILE_SIZE without a valid handle.
-DWORD GetFileSize(HANDLE file, LPDWORD sizeHigh);
+QV_EXPORT DWORD GetFileSize(HANDLE file, LPDWORD sizeHigh);
 // Forces the file's written bytes to disk. Non-zero for a valid handle open for writing whose
 // bytes reached the disk.
-BOOL FlushFileBuffers(HANDLE file);
+QV_EXPORT BOOL FlushFileBuffers(HANDLE file);
 
 #define MOVEFILE_REPLACE_EXISTING 0x00000001u
 #define MOVEFILE_WRITE_THROUGH 0x00000008u
@@ -70,6 +70,6 @@ BOOL FlushFileBuffers(HANDLE file);
 // Renames a file. With MOVEFILE_REPLACE_EXISTING an existing target is replaced in one step
 // (a reader sees the old file or the new one, never neither); with MOVEFILE_WRITE_THROUGH the
 // rename is on disk when the call returns. Other flags are refused.
-BOOL MoveFileExA(LPCSTR existing, LPCSTR target, DWORD flags);
+QV_EXPORT BOOL MoveFileExA(LPCSTR existing, LPCSTR target, DWORD flags);
 // Closes any handle the platform layer handed out; zero for an unknown handle.
-BOOL CloseHandle(HANDLE object);
+QV_EXPORT BOOL CloseHandle(HANDLE object);

@@ -3,6 +3,8 @@
 // Colours are COLORREF 0x00BBGGRR; window pixels are 32 bits per pixel.
 #pragma once
 
+#include "plat/export.h"
+
 #include "plat/window.h"
 
 typedef DWORD COLORREF;
@@ -224,81 +226,81 @@ struct XFORM {
 };
 
 // Objects.
-HGDIOBJ GetStockObject(int index);
-HBRUSH CreateSolidBrush(COLORREF color);
-HPEN CreatePen(int style, int width, COLORREF color);
+QV_EXPORT HGDIOBJ GetStockObject(int index);
+QV_EXPORT HBRUSH CreateSolidBrush(COLORREF color);
+QV_EXPORT HPEN CreatePen(int style, int width, COLORREF color);
 // Fails for an object that is selected into a device context; stock objects stay.
-BOOL DeleteObject(HGDIOBJ object);
-HGDIOBJ SelectObject(HDC dc, HGDIOBJ object);
-HGDIOBJ GetCurrentObject(HDC dc, UINT type);
-int GetObjectA(HGDIOBJ object, int size, LPVOID buffer);
-DWORD GetObjectType(HGDIOBJ object);
+QV_EXPORT BOOL DeleteObject(HGDIOBJ object);
+QV_EXPORT HGDIOBJ SelectObject(HDC dc, HGDIOBJ object);
+QV_EXPORT HGDIOBJ GetCurrentObject(HDC dc, UINT type);
+QV_EXPORT int GetObjectA(HGDIOBJ object, int size, LPVOID buffer);
+QV_EXPORT DWORD GetObjectType(HGDIOBJ object);
 
 // Device contexts.
-HDC CreateCompatibleDC(HDC dc);
-BOOL DeleteDC(HDC dc);
-int GetDeviceCaps(HDC dc, int index);
-COLORREF SetBkColor(HDC dc, COLORREF color);
-COLORREF GetBkColor(HDC dc);
-COLORREF SetTextColor(HDC dc, COLORREF color);
-COLORREF GetTextColor(HDC dc);
-int SetBkMode(HDC dc, int mode);
-int GetBkMode(HDC dc);
-int SetStretchBltMode(HDC dc, int mode);
-int GetStretchBltMode(HDC dc);
+QV_EXPORT HDC CreateCompatibleDC(HDC dc);
+QV_EXPORT BOOL DeleteDC(HDC dc);
+QV_EXPORT int GetDeviceCaps(HDC dc, int index);
+QV_EXPORT COLORREF SetBkColor(HDC dc, COLORREF color);
+QV_EXPORT COLORREF GetBkColor(HDC dc);
+QV_EXPORT COLORREF SetTextColor(HDC dc, COLORREF color);
+QV_EXPORT COLORREF GetTextColor(HDC dc);
+QV_EXPORT int SetBkMode(HDC dc, int mode);
+QV_EXPORT int GetBkMode(HDC dc);
+QV_EXPORT int SetStretchBltMode(HDC dc, int mode);
+QV_EXPORT int GetStretchBltMode(HDC dc);
 
 // Bitmaps. Device-dependent colour bitmaps have 32 bits per pixel; 1-bit bitmaps are
 // monochrome. CreateCompatibleBitmap on a memory context follows the bitmap selected in it.
-HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, const void* bits);
-HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height);
-HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section, DWORD offset);
-UINT SetDIBColorTable(HDC dc, UINT start, UINT count, const RGBQUAD* colors);
-UINT GetDIBColorTable(HDC dc, UINT start, UINT count, RGBQUAD* colors);
-HANDLE CopyImage(HANDLE image, UINT type, int width, int height, UINT flags);
+QV_EXPORT HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, const void* bits);
+QV_EXPORT HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height);
+QV_EXPORT HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section, DWORD offset);
+QV_EXPORT UINT SetDIBColorTable(HDC dc, UINT start, UINT count, const RGBQUAD* colors);
+QV_EXPORT UINT GetDIBColorTable(HDC dc, UINT start, UINT count, RGBQUAD* colors);
+QV_EXPORT HANDLE CopyImage(HANDLE image, UINT type, int width, int height, UINT flags);
 
 // Transfers. A monochrome source drawn on colour takes the target's text colour for 0 bits and
 // its background colour for 1 bits; a colour source drawn on monochrome gives 1 where it equals
 // the source's background colour.
-BOOL BitBlt(HDC target, int x, int y, int width, int height, HDC source, int sourceX, int sourceY, DWORD rop);
-BOOL StretchBlt(HDC target, int x, int y, int width, int height, HDC source, int sourceX, int sourceY,
+QV_EXPORT BOOL BitBlt(HDC target, int x, int y, int width, int height, HDC source, int sourceX, int sourceY, DWORD rop);
+QV_EXPORT BOOL StretchBlt(HDC target, int x, int y, int width, int height, HDC source, int sourceX, int sourceY,
                 int sourceWidth, int sourceHeight, DWORD rop);
-BOOL PatBlt(HDC dc, int x, int y, int width, int height, DWORD rop);
-int StretchDIBits(HDC dc, int x, int y, int width, int height, int sourceX, int sourceY, int sourceWidth,
+QV_EXPORT BOOL PatBlt(HDC dc, int x, int y, int width, int height, DWORD rop);
+QV_EXPORT int StretchDIBits(HDC dc, int x, int y, int width, int height, int sourceX, int sourceY, int sourceWidth,
                   int sourceHeight, const void* bits, const BITMAPINFO* info, UINT usage, DWORD rop);
-int SetDIBitsToDevice(HDC dc, int x, int y, DWORD width, DWORD height, int sourceX, int sourceY, UINT startScan,
+QV_EXPORT int SetDIBitsToDevice(HDC dc, int x, int y, DWORD width, DWORD height, int sourceX, int sourceY, UINT startScan,
                       UINT scanLines, const void* bits, const BITMAPINFO* info, UINT usage);
-int FillRect(HDC dc, const RECT* rect, HBRUSH brush);
+QV_EXPORT int FillRect(HDC dc, const RECT* rect, HBRUSH brush);
 // Text in the context's text colour (on its background colour when the mode is OPAQUE), in
 // the rectangle with the DT_ alignment flags. Every font is the stock GUI font, drawn with
 // FreeType from DejaVu Sans; characters are ISO-8859-1. Returns the text's height, 0 on failure.
-int DrawTextA(HDC dc, LPCSTR text, int length, RECT* rect, UINT format);
-COLORREF SetPixel(HDC dc, int x, int y, COLORREF color);
-COLORREF GetPixel(HDC dc, int x, int y);
+QV_EXPORT int DrawTextA(HDC dc, LPCSTR text, int length, RECT* rect, UINT format);
+QV_EXPORT COLORREF SetPixel(HDC dc, int x, int y, COLORREF color);
+QV_EXPORT COLORREF GetPixel(HDC dc, int x, int y);
 
 // Logical palettes. The screen is a true-colour device: realising maps no entries and it has
 // no system palette to read.
-HPALETTE CreatePalette(const LOGPALETTE* palette);
-HPALETTE SelectPalette(HDC dc, HPALETTE palette, BOOL forceBackground);
-UINT RealizePalette(HDC dc);
-UINT GetPaletteEntries(HPALETTE palette, UINT start, UINT count, PALETTEENTRY* entries);
-UINT GetSystemPaletteEntries(HDC dc, UINT start, UINT count, PALETTEENTRY* entries);
+QV_EXPORT HPALETTE CreatePalette(const LOGPALETTE* palette);
+QV_EXPORT HPALETTE SelectPalette(HDC dc, HPALETTE palette, BOOL forceBackground);
+QV_EXPORT UINT RealizePalette(HDC dc);
+QV_EXPORT UINT GetPaletteEntries(HPALETTE palette, UINT start, UINT count, PALETTEENTRY* entries);
+QV_EXPORT UINT GetSystemPaletteEntries(HDC dc, UINT start, UINT count, PALETTEENTRY* entries);
 
 // Regions.
-HRGN CreateRectRgn(int left, int top, int right, int bottom);
-HRGN CreateRectRgnIndirect(const RECT* rect);
-BOOL SetRectRgn(HRGN region, int left, int top, int right, int bottom);
+QV_EXPORT HRGN CreateRectRgn(int left, int top, int right, int bottom);
+QV_EXPORT HRGN CreateRectRgnIndirect(const RECT* rect);
+QV_EXPORT BOOL SetRectRgn(HRGN region, int left, int top, int right, int bottom);
 // The transformation must be null; the rectangles are united.
-HRGN ExtCreateRegion(const XFORM* transform, DWORD size, const RGNDATA* data);
-int CombineRgn(HRGN target, HRGN a, HRGN b, int mode);
-int GetRgnBox(HRGN region, RECT* rect);
-BOOL PtInRegion(HRGN region, int x, int y);
-BOOL EqualRgn(HRGN a, HRGN b);
-int OffsetRgn(HRGN region, int dx, int dy);
+QV_EXPORT HRGN ExtCreateRegion(const XFORM* transform, DWORD size, const RGNDATA* data);
+QV_EXPORT int CombineRgn(HRGN target, HRGN a, HRGN b, int mode);
+QV_EXPORT int GetRgnBox(HRGN region, RECT* rect);
+QV_EXPORT BOOL PtInRegion(HRGN region, int x, int y);
+QV_EXPORT BOOL EqualRgn(HRGN a, HRGN b);
+QV_EXPORT int OffsetRgn(HRGN region, int dx, int dy);
 // Without a buffer (or with one too small) the size needed; otherwise the bytes written.
-DWORD GetRegionData(HRGN region, DWORD size, RGNDATA* data);
+QV_EXPORT DWORD GetRegionData(HRGN region, DWORD size, RGNDATA* data);
 
 // Icons: a mask and a colour bitmap; the icon keeps copies of both, and GetIconInfo hands out
 // new copies that the caller deletes.
-HICON CreateIconIndirect(ICONINFO* info);
-BOOL GetIconInfo(HICON icon, ICONINFO* info);
-BOOL DestroyIcon(HICON icon);
+QV_EXPORT HICON CreateIconIndirect(ICONINFO* info);
+QV_EXPORT BOOL GetIconInfo(HICON icon, ICONINFO* info);
+QV_EXPORT BOOL DestroyIcon(HICON icon);

@@ -1,6 +1,8 @@
 // The process heap, shared by every module of the process, and movable global memory.
 #pragma once
 
+#include "plat/export.h"
+
 #include "plat/memory.h"
 
 #define HEAP_ZERO_MEMORY 0x00000008
@@ -8,14 +10,14 @@
 #define GMEM_DDESHARE 0x2000
 #define GHND (GMEM_MOVEABLE | GMEM_ZEROINIT)
 
-HANDLE GetProcessHeap();
+QV_EXPORT HANDLE GetProcessHeap();
 // Null when out of memory; HEAP_ZERO_MEMORY clears the block.
-LPVOID HeapAlloc(HANDLE heap, DWORD flags, size_t bytes);
-BOOL HeapFree(HANDLE heap, DWORD flags, LPVOID block);
+QV_EXPORT LPVOID HeapAlloc(HANDLE heap, DWORD flags, size_t bytes);
+QV_EXPORT BOOL HeapFree(HANDLE heap, DWORD flags, LPVOID block);
 
 // Global blocks (GlobalAlloc, any flags) are never moved while allocated: a handle is its
 // block's address, so locking gives the handle back. GlobalReAlloc may move the block and
 // returns its new handle; grown bytes are not cleared.
-LPVOID GlobalLock(HGLOBAL memory);
-BOOL GlobalUnlock(HGLOBAL memory);
-HGLOBAL GlobalReAlloc(HGLOBAL memory, size_t bytes, UINT flags);
+QV_EXPORT LPVOID GlobalLock(HGLOBAL memory);
+QV_EXPORT BOOL GlobalUnlock(HGLOBAL memory);
+QV_EXPORT HGLOBAL GlobalReAlloc(HGLOBAL memory, size_t bytes, UINT flags);

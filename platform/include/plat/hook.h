@@ -2,6 +2,8 @@
 // the window's first message) and destruction (HCBT_DESTROYWND) on the thread it was set for.
 #pragma once
 
+#include "plat/export.h"
+
 #include "plat/window.h"
 
 QV_DECLARE_HANDLE(HHOOK);
@@ -22,7 +24,7 @@ struct CBT_CREATEWNDA {
 };
 
 // threadId 0 (all threads) is not supported: the hook belongs to one thread.
-HHOOK SetWindowsHookExA(int type, HOOKPROC procedure, HINSTANCE module, DWORD threadId);
-BOOL UnhookWindowsHookEx(HHOOK hook);
+QV_EXPORT HHOOK SetWindowsHookExA(int type, HOOKPROC procedure, HINSTANCE module, DWORD threadId);
+QV_EXPORT BOOL UnhookWindowsHookEx(HHOOK hook);
 // Calls the hook installed before hook; 0 when it is the last one.
-LRESULT CallNextHookEx(HHOOK hook, int code, WPARAM wParam, LPARAM lParam);
+QV_EXPORT LRESULT CallNextHookEx(HHOOK hook, int code, WPARAM wParam, LPARAM lParam);

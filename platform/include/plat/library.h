@@ -11,7 +11,7 @@
 typedef intptr_t (*FARPROC)();
 
 // Null when the library or one it needs cannot be loaded.
-HMODULE LoadLibraryA(LPCSTR name);
+QV_EXPORT HMODULE LoadLibraryA(LPCSTR name);
 // Null when the library does not export the name; ordinals are not supported.
-FARPROC GetProcAddress(HMODULE module, LPCSTR name);
-BOOL FreeLibrary(HMODULE module);
+QV_EXPORT FARPROC GetProcAddress(HMODULE module, LPCSTR name);
+QV_EXPORT BOOL FreeLibrary(HMODULE module);

@@ -17,4 +17,4 @@ typedef WORD LANGID;
 #define SUBLANG_DEFAULT 0x01
 
 // From LC_ALL, LC_MESSAGES or LANG ("de_DE.UTF-8" gives German); English without one.
-LANGID GetUserDefaultLangID();
+QV_EXPORT LANGID GetUserDefaultLangID();

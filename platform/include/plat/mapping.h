@@ -14,11 +14,11 @@ struct SECURITY_ATTRIBUTES;
 
 // file must be INVALID_HANDLE_VALUE. A name that exists gives a new handle to the existing
 // mapping and the last error ERROR_ALREADY_EXISTS; a new one clears the last error.
-HANDLE CreateFileMappingA(HANDLE file, SECURITY_ATTRIBUTES* security, DWORD protection, DWORD sizeHigh,
+QV_EXPORT HANDLE CreateFileMappingA(HANDLE file, SECURITY_ATTRIBUTES* security, DWORD protection, DWORD sizeHigh,
                           DWORD sizeLow, LPCSTR name);
 // Null (last error ERROR_FILE_NOT_FOUND) when no mapping has that name.
-HANDLE OpenFileMappingA(DWORD access, BOOL inherit, LPCSTR name);
+QV_EXPORT HANDLE OpenFileMappingA(DWORD access, BOOL inherit, LPCSTR name);
 // The mapping's memory from offset; bytes 0 means to its end. Each view keeps the mapping
 // alive until it is unmapped; the mapping ends with its last handle and view.
-LPVOID MapViewOfFile(HANDLE mapping, DWORD access, DWORD offsetHigh, DWORD offsetLow, size_t bytes);
-BOOL UnmapViewOfFile(LPCVOID view);
+QV_EXPORT LPVOID MapViewOfFile(HANDLE mapping, DWORD access, DWORD offsetHigh, DWORD offsetLow, size_t bytes);
+QV_EXPORT BOOL UnmapViewOfFile(LPCVOID view);

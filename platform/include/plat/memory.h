@@ -8,6 +8,6 @@
 #define GPTR (GMEM_FIXED | GMEM_ZEROINIT)
 
 // Returns a pointer-valued handle to at least `bytes` bytes, or null when out of memory.
-HGLOBAL GlobalAlloc(UINT flags, size_t bytes);
+QV_EXPORT HGLOBAL GlobalAlloc(UINT flags, size_t bytes);
 // Returns null on success, the handle itself on failure.
-HGLOBAL GlobalFree(HGLOBAL memory);
+QV_EXPORT HGLOBAL GlobalFree(HGLOBAL memory);

@@ -1,6 +1,10 @@
 // The thread's message queue: posted messages, the quit flag, input from the display backend,
 // paint and timer messages; translation of key messages into characters; the keyboard state.
+// Main thread only, like the windows of plat/window.h: from another thread PeekMessageA,
+// GetMessageA and DispatchMessageA fail.
 #pragma once
+
+#include "plat/export.h"
 
 #include "plat/window.h"
 
@@ -118,35 +122,35 @@ typedef void(CALLBACK* TIMERPROC)(HWND, UINT, UINT_PTR, DWORD);
 #define VK_OEM_102 0xE2
 
 // Posting and retrieving.
-BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-BOOL PostThreadMessageA(DWORD threadId, UINT message, WPARAM wParam, LPARAM lParam);
-void PostQuitMessage(int exitCode);
+QV_EXPORT BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+QV_EXPORT BOOL PostThreadMessageA(DWORD threadId, UINT message, WPARAM wParam, LPARAM lParam);
+QV_EXPORT void PostQuitMessage(int exitCode);
 // Order of retrieval: posted messages, the quit message, input, paint, timers.
-BOOL PeekMessageA(MSG* message, HWND window, UINT filterMin, UINT filterMax, UINT removal);
+QV_EXPORT BOOL PeekMessageA(MSG* message, HWND window, UINT filterMin, UINT filterMax, UINT removal);
 // Blocks until a message arrives: > 0 for a message, 0 for WM_QUIT, -1 on error. With the
 // headless backend nothing arrives from outside: a wait that only a timer can end moves the
 // message clock on to it, and a wait that nothing can end returns -1.
-BOOL GetMessageA(MSG* message, HWND window, UINT filterMin, UINT filterMax);
-BOOL WaitMessage();
+QV_EXPORT BOOL GetMessageA(MSG* message, HWND window, UINT filterMin, UINT filterMax);
+QV_EXPORT BOOL WaitMessage();
 // Turns key-down messages into WM_CHAR (WM_SYSCHAR with Alt) posted to the same window.
-BOOL TranslateMessage(const MSG* message);
-LRESULT DispatchMessageA(const MSG* message);
+QV_EXPORT BOOL TranslateMessage(const MSG* message);
+QV_EXPORT LRESULT DispatchMessageA(const MSG* message);
 // FALSE unless dialog is a dialog that holds the message's window; then the message is handled.
-BOOL IsDialogMessageA(HWND dialog, MSG* message);
+QV_EXPORT BOOL IsDialogMessageA(HWND dialog, MSG* message);
 // No message filters are installed: always FALSE.
-BOOL CallMsgFilterA(MSG* message, int code);
+QV_EXPORT BOOL CallMsgFilterA(MSG* message, int code);
 // Waits for input (no kernel objects may be given): WAIT_OBJECT_0 when a message is there,
 // WAIT_TIMEOUT when the time ran out.
-DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD milliseconds, DWORD wakeMask);
-DWORD GetQueueStatus(UINT flags);
-LONG GetMessageTime();
-DWORD GetMessagePos();
+QV_EXPORT DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD milliseconds, DWORD wakeMask);
+QV_EXPORT DWORD GetQueueStatus(UINT flags);
+QV_EXPORT LONG GetMessageTime();
+QV_EXPORT DWORD GetMessagePos();
 
 // Timers: WM_TIMER to the window, or the callback when one is given.
-UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT milliseconds, TIMERPROC callback);
-BOOL KillTimer(HWND window, UINT_PTR id);
+QV_EXPORT UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT milliseconds, TIMERPROC callback);
+QV_EXPORT BOOL KillTimer(HWND window, UINT_PTR id);
 
 // Keyboard state as the input seen so far left it: bit 15 down, bit 0 toggled.
-SHORT GetKeyState(int virtualKey);
-SHORT GetAsyncKeyState(int virtualKey);
-UINT GetDoubleClickTime();
+QV_EXPORT SHORT GetKeyState(int virtualKey);
+QV_EXPORT SHORT GetAsyncKeyState(int virtualKey);
+QV_EXPORT UINT GetDoubleClickTime();

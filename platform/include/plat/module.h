@@ -7,6 +7,6 @@
 // same from every module of the process); the path is native ("/.../pimbleland"). Copies at
 // most size - 1 characters and a terminating zero; returns the characters copied, or `size`
 // when the path was cut. 0 for an unknown module or a zero size.
-DWORD GetModuleFileNameA(HMODULE module, LPSTR buffer, DWORD size);
+QV_EXPORT DWORD GetModuleFileNameA(HMODULE module, LPSTR buffer, DWORD size);
 // The same with wide characters, one unit per byte of the native path.
-DWORD GetModuleFileNameW(HMODULE module, LPWSTR buffer, DWORD size);
+QV_EXPORT DWORD GetModuleFileNameW(HMODULE module, LPWSTR buffer, DWORD size);

@@ -43,20 +43,20 @@ struct PROCESS_INFORMATION {
 
 // The program's command line as one text: its arguments, program first, joined by blanks; an
 // argument that is empty or holds a blank stands in double quotes.
-LPSTR GetCommandLineA();
+QV_EXPORT LPSTR GetCommandLineA();
 
-DWORD GetCurrentProcessId();
-DWORD GetCurrentThreadId();
+QV_EXPORT DWORD GetCurrentProcessId();
+QV_EXPORT DWORD GetCurrentThreadId();
 
 // applicationName is the program's path (backslashes allowed, ".exe" may be left off on disk);
 // without it the first argument names the program, looked up on the PATH. A new process
 // group is made for CREATE_NEW_PROCESS_GROUP; the environment is always inherited. Both
 // handles of the result are closed with CloseHandle.
-BOOL CreateProcessA(LPCSTR applicationName, LPSTR commandLine, SECURITY_ATTRIBUTES* processSecurity,
+QV_EXPORT BOOL CreateProcessA(LPCSTR applicationName, LPSTR commandLine, SECURITY_ATTRIBUTES* processSecurity,
                     SECURITY_ATTRIBUTES* threadSecurity, BOOL inheritHandles, DWORD flags, LPVOID environment,
                     LPCSTR currentDirectory, STARTUPINFOA* startup, PROCESS_INFORMATION* information);
 // STILL_ACTIVE while the process runs; then its exit status (128 + signal number when killed).
-BOOL GetExitCodeProcess(HANDLE process, DWORD* exitCode);
+QV_EXPORT BOOL GetExitCodeProcess(HANDLE process, DWORD* exitCode);
 // WAIT_OBJECT_0 once the process has ended, WAIT_TIMEOUT before, WAIT_FAILED for other handles.
-DWORD WaitForSingleObject(HANDLE object, DWORD milliseconds);
-BOOL TerminateProcess(HANDLE process, UINT exitCode);
+QV_EXPORT DWORD WaitForSingleObject(HANDLE object, DWORD milliseconds);
+QV_EXPORT BOOL TerminateProcess(HANDLE process, UINT exitCode);

@@ -6,6 +6,8 @@
 // the XDG folders and are not saved.
 #pragma once
 
+#include "plat/export.h"
+
 #include "plat/error.h"
 
 QV_DECLARE_HANDLE(HKEY);
@@ -50,21 +52,21 @@ struct SECURITY_ATTRIBUTES;
 // ERROR_ACCESS_DENIED for an operation the key was not opened for (or for deleting a key with
 // sub-keys), ERROR_INVALID_HANDLE, ERROR_MORE_DATA for a buffer too small, ERROR_NO_MORE_ITEMS
 // at the end of an enumeration, ERROR_KEY_DELETED for a key deleted while open.
-LSTATUS RegOpenKeyExA(HKEY key, LPCSTR subKey, DWORD options, REGSAM access, PHKEY result);
-LSTATUS RegCreateKeyExA(HKEY key, LPCSTR subKey, DWORD reserved, LPSTR keyClass, DWORD options, REGSAM access,
+QV_EXPORT LSTATUS RegOpenKeyExA(HKEY key, LPCSTR subKey, DWORD options, REGSAM access, PHKEY result);
+QV_EXPORT LSTATUS RegCreateKeyExA(HKEY key, LPCSTR subKey, DWORD reserved, LPSTR keyClass, DWORD options, REGSAM access,
                         SECURITY_ATTRIBUTES* security, PHKEY result, LPDWORD disposition);
-LSTATUS RegCloseKey(HKEY key);
-LSTATUS RegSetValueExA(HKEY key, LPCSTR valueName, DWORD reserved, DWORD type, const BYTE* data, DWORD size);
+QV_EXPORT LSTATUS RegCloseKey(HKEY key);
+QV_EXPORT LSTATUS RegSetValueExA(HKEY key, LPCSTR valueName, DWORD reserved, DWORD type, const BYTE* data, DWORD size);
 // Without data only the size is given; texts come back with exactly the bytes stored.
-LSTATUS RegQueryValueExA(HKEY key, LPCSTR valueName, LPDWORD reserved, LPDWORD type, LPBYTE data, LPDWORD size);
+QV_EXPORT LSTATUS RegQueryValueExA(HKEY key, LPCSTR valueName, LPDWORD reserved, LPDWORD type, LPBYTE data, LPDWORD size);
 // Deletes a key that has no sub-keys.
-LSTATUS RegDeleteKeyA(HKEY key, LPCSTR subKey);
-LSTATUS RegDeleteValueA(HKEY key, LPCSTR valueName);
-LSTATUS RegQueryInfoKeyA(HKEY key, LPSTR keyClass, LPDWORD classLength, LPDWORD reserved, LPDWORD subKeys,
+QV_EXPORT LSTATUS RegDeleteKeyA(HKEY key, LPCSTR subKey);
+QV_EXPORT LSTATUS RegDeleteValueA(HKEY key, LPCSTR valueName);
+QV_EXPORT LSTATUS RegQueryInfoKeyA(HKEY key, LPSTR keyClass, LPDWORD classLength, LPDWORD reserved, LPDWORD subKeys,
                          LPDWORD maxSubKeyLength, LPDWORD maxClassLength, LPDWORD values, LPDWORD maxValueNameLength,
                          LPDWORD maxValueLength, LPDWORD securityDescriptor, void* lastWriteTime);
 // Sub-keys in alphabetical order (ignoring case), values in the order they were made.
-LSTATUS RegEnumKeyExA(HKEY key, DWORD index, LPSTR name, LPDWORD nameLength, LPDWORD reserved, LPSTR keyClass,
+QV_EXPORT LSTATUS RegEnumKeyExA(HKEY key, DWORD index, LPSTR name, LPDWORD nameLength, LPDWORD reserved, LPSTR keyClass,
                       LPDWORD classLength, void* lastWriteTime);
-LSTATUS RegEnumValueA(HKEY key, DWORD index, LPSTR name, LPDWORD nameLength, LPDWORD reserved, LPDWORD type,
+QV_EXPORT LSTATUS RegEnumValueA(HKEY key, DWORD index, LPSTR name, LPDWORD nameLength, LPDWORD reserved, LPDWORD type,
                       LPBYTE data, LPDWORD dataLength);

@@ -2,6 +2,8 @@
 // of resource pictures and menus give null.
 #pragma once
 
+#include "plat/export.h"
+
 #include "plat/gdi.h"
 
 QV_DECLARE_HANDLE(HRSRC);
@@ -16,13 +18,13 @@ QV_DECLARE_HANDLE(HRSRC);
 #define RT_GROUP_ICON MAKEINTRESOURCEA(14)
 #define RT_VERSION MAKEINTRESOURCEA(16)
 
-HRSRC FindResourceA(HMODULE module, LPCSTR name, LPCSTR type);
-HRSRC FindResourceExA(HMODULE module, LPCSTR type, LPCSTR name, WORD language);
-HGLOBAL LoadResource(HMODULE module, HRSRC resource);
-LPVOID LockResource(HGLOBAL resource);
-DWORD SizeofResource(HMODULE module, HRSRC resource);
-BOOL FreeResource(HGLOBAL resource);
+QV_EXPORT HRSRC FindResourceA(HMODULE module, LPCSTR name, LPCSTR type);
+QV_EXPORT HRSRC FindResourceExA(HMODULE module, LPCSTR type, LPCSTR name, WORD language);
+QV_EXPORT HGLOBAL LoadResource(HMODULE module, HRSRC resource);
+QV_EXPORT LPVOID LockResource(HGLOBAL resource);
+QV_EXPORT DWORD SizeofResource(HMODULE module, HRSRC resource);
+QV_EXPORT BOOL FreeResource(HGLOBAL resource);
 
-HBITMAP LoadBitmapA(HINSTANCE instance, LPCSTR name);
-HMENU LoadMenuA(HINSTANCE instance, LPCSTR name);
-BOOL DestroyMenu(HMENU menu);
+QV_EXPORT HBITMAP LoadBitmapA(HINSTANCE instance, LPCSTR name);
+QV_EXPORT HMENU LoadMenuA(HINSTANCE instance, LPCSTR name);
+QV_EXPORT BOOL DestroyMenu(HMENU menu);

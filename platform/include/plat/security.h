@@ -35,11 +35,11 @@ enum TOKEN_INFORMATION_CLASS { TokenUser = 1, TokenGroups = 2 };
 #define SE_GROUP_USE_FOR_DENY_ONLY 0x00000010
 #define TOKEN_QUERY 0x0008
 
-BOOL AllocateAndInitializeSid(const SID_IDENTIFIER_AUTHORITY* authority, BYTE count, DWORD sub0, DWORD sub1, DWORD sub2,
+QV_EXPORT BOOL AllocateAndInitializeSid(const SID_IDENTIFIER_AUTHORITY* authority, BYTE count, DWORD sub0, DWORD sub1, DWORD sub2,
                               DWORD sub3, DWORD sub4, DWORD sub5, DWORD sub6, DWORD sub7, PSID* sid);
-PSID FreeSid(PSID sid);
-BOOL EqualSid(PSID a, PSID b);
+QV_EXPORT PSID FreeSid(PSID sid);
+QV_EXPORT BOOL EqualSid(PSID a, PSID b);
 // The token of the current process; closed with CloseHandle.
-BOOL OpenProcessToken(HANDLE process, DWORD access, HANDLE* token);
+QV_EXPORT BOOL OpenProcessToken(HANDLE process, DWORD access, HANDLE* token);
 // TokenGroups only. A buffer too small gives ERROR_INSUFFICIENT_BUFFER and the size needed.
-BOOL GetTokenInformation(HANDLE token, TOKEN_INFORMATION_CLASS kind, LPVOID buffer, DWORD size, DWORD* needed);
+QV_EXPORT BOOL GetTokenInformation(HANDLE token, TOKEN_INFORMATION_CLASS kind, LPVOID buffer, DWORD size, DWORD* needed);

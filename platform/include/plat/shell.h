@@ -3,6 +3,8 @@
 // and can be loaded back. There is no folder dialog: browsing is always cancelled.
 #pragma once
 
+#include "plat/export.h"
+
 #include "plat/com.h"
 #include "plat/window.h"
 
@@ -53,12 +55,12 @@ struct IPersistFile : IUnknown {
     virtual HRESULT Save(LPCOLESTR path, BOOL remember) = 0;
 };
 
-extern const CLSID CLSID_ShellLink;
-extern const IID IID_IShellLinkA;
-extern const IID IID_IPersistFile;
-extern const IID IID_IMalloc;
+QV_EXPORT extern const CLSID CLSID_ShellLink;
+QV_EXPORT extern const IID IID_IShellLinkA;
+QV_EXPORT extern const IID IID_IPersistFile;
+QV_EXPORT extern const IID IID_IMalloc;
 
 // Null: no folder dialog exists here, so every browse counts as cancelled.
-LPITEMIDLIST SHBrowseForFolderA(BROWSEINFOA* info);
-BOOL SHGetPathFromIDListA(LPCITEMIDLIST list, LPSTR path);
-HRESULT SHGetMalloc(IMalloc** allocator);
+QV_EXPORT LPITEMIDLIST SHBrowseForFolderA(BROWSEINFOA* info);
+QV_EXPORT BOOL SHGetPathFromIDListA(LPCITEMIDLIST list, LPSTR path);
+QV_EXPORT HRESULT SHGetMalloc(IMalloc** allocator);

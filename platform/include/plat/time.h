@@ -27,24 +27,24 @@ struct SYSTEMTIME {
 typedef DWORD_PTR* PDWORD_PTR;
 
 // Counts per second of the high-resolution counter; false when there is none.
-BOOL QueryPerformanceFrequency(LARGE_INTEGER* frequency);
+QV_EXPORT BOOL QueryPerformanceFrequency(LARGE_INTEGER* frequency);
 // The current count; false when there is no counter.
-BOOL QueryPerformanceCounter(LARGE_INTEGER* count);
+QV_EXPORT BOOL QueryPerformanceCounter(LARGE_INTEGER* count);
 // Milliseconds of the monotonic clock, wrapping at 2^32.
-DWORD timeGetTime();
-DWORD GetTickCount();
+QV_EXPORT DWORD timeGetTime();
+QV_EXPORT DWORD GetTickCount();
 // The local date and time, to the millisecond.
-void GetLocalTime(SYSTEMTIME* time);
+QV_EXPORT void GetLocalTime(SYSTEMTIME* time);
 // Suspends the calling thread for at least `milliseconds`.
-void Sleep(DWORD milliseconds);
+QV_EXPORT void Sleep(DWORD milliseconds);
 
 // Pseudo handles of the current process and thread, valid only in the calling thread.
-HANDLE GetCurrentProcess();
-HANDLE GetCurrentThread();
+QV_EXPORT HANDLE GetCurrentProcess();
+QV_EXPORT HANDLE GetCurrentThread();
 // The processors the process may run on and those the system has (bit n: processor n).
-BOOL GetProcessAffinityMask(HANDLE process, PDWORD_PTR processMask, PDWORD_PTR systemMask);
+QV_EXPORT BOOL GetProcessAffinityMask(HANDLE process, PDWORD_PTR processMask, PDWORD_PTR systemMask);
 // Restricts the calling thread (GetCurrentThread()) to the processors of `mask`. A mask of
 // one processor pins the thread to the processor it is running on, so that processes sharing
 // a machine do not all crowd onto the first processor. Returns the previous mask, 0 on
 // failure.
-DWORD_PTR SetThreadAffinityMask(HANDLE thread, DWORD_PTR mask);
+QV_EXPORT DWORD_PTR SetThreadAffinityMask(HANDLE thread, DWORD_PTR mask);

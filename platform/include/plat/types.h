@@ -1,6 +1,8 @@
 // Base types and handles of the platform layer: the names the engine code is written against.
 #pragma once
 
+#include "plat/export.h"
+
 #include <cstddef>
 #include <cstdint>
 

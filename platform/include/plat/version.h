@@ -31,12 +31,12 @@ struct VS_FIXEDFILEINFO {
 };
 
 // Fails: there is no version of the original platform to report.
-BOOL GetVersionExA(OSVERSIONINFOA* info);
+QV_EXPORT BOOL GetVersionExA(OSVERSIONINFOA* info);
 // 0: no version, and not the old platform family (the high bit is clear).
-DWORD GetVersion();
+QV_EXPORT DWORD GetVersion();
 // The folder of the system's shared libraries.
-UINT GetSystemDirectoryA(LPSTR buffer, UINT size);
+QV_EXPORT UINT GetSystemDirectoryA(LPSTR buffer, UINT size);
 // 0: the file has no version data (ERROR_RESOURCE_TYPE_NOT_FOUND, or ERROR_FILE_NOT_FOUND).
-DWORD GetFileVersionInfoSizeA(LPCSTR path, DWORD* handle);
-BOOL GetFileVersionInfoA(LPCSTR path, DWORD handle, DWORD size, LPVOID data);
-BOOL VerQueryValueA(LPCVOID block, LPCSTR subBlock, LPVOID* value, UINT* length);
+QV_EXPORT DWORD GetFileVersionInfoSizeA(LPCSTR path, DWORD* handle);
+QV_EXPORT BOOL GetFileVersionInfoA(LPCSTR path, DWORD handle, DWORD size, LPVOID data);
+QV_EXPORT BOOL VerQueryValueA(LPCVOID block, LPCSTR subBlock, LPVOID* value, UINT* length);

@@ -1,6 +1,11 @@
 // Window classes and windows of the in-process window model: creation and destruction, the
 // window longs and procedures, text, geometry, visibility, activation, focus and capture,
 // parent and child relations, dialogs, scroll bars, carets and the cursor.
+//
+// Threads: the window model and the message queue belong to the process's main thread. Other
+// threads (a sound plug-in's audio thread, a loader) must not call them: from another thread
+// FindWindowA, CreateWindowExA, DestroyWindow, SendMessageA and PostMessageA fail (null, 0 or
+// FALSE, last error ERROR_INVALID_THREAD_ID) and the first such call is reported on stderr.
 #pragma once
 
 #include "plat/types.h"
@@ -309,84 +314,84 @@ struct DLGITEMTEMPLATE {
 typedef const DLGTEMPLATE* LPCDLGTEMPLATEA;
 
 // Classes.
-ATOM RegisterClassA(const WNDCLASSA* windowClass);
-BOOL UnregisterClassA(LPCSTR className, HINSTANCE instance);
-BOOL GetClassInfoA(HINSTANCE instance, LPCSTR className, WNDCLASSA* windowClass);
+QV_EXPORT ATOM RegisterClassA(const WNDCLASSA* windowClass);
+QV_EXPORT BOOL UnregisterClassA(LPCSTR className, HINSTANCE instance);
+QV_EXPORT BOOL GetClassInfoA(HINSTANCE instance, LPCSTR className, WNDCLASSA* windowClass);
 
 // Creation and destruction. CreateWindowExA runs the thread's CBT hooks (HCBT_CREATEWND) before
 // the first message, then sends WM_NCCREATE (FALSE refuses the window), WM_CREATE (-1 refuses it),
 // WM_SIZE and WM_MOVE, and shows the window when WS_VISIBLE is given.
-HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y,
+QV_EXPORT HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y,
                      int width, int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param);
 // Sends WM_DESTROY, destroys children and owned windows, then sends WM_NCDESTROY as the last
 // message. Messages posted to the window and its timers go with it.
-BOOL DestroyWindow(HWND window);
-BOOL IsWindow(HWND window);
+QV_EXPORT BOOL DestroyWindow(HWND window);
+QV_EXPORT BOOL IsWindow(HWND window);
 
 // Window longs. The values are pointer-sized, so GWL_WNDPROC carries a procedure.
-LONG_PTR GetWindowLongA(HWND window, int index);
-LONG_PTR SetWindowLongA(HWND window, int index, LONG_PTR value);
+QV_EXPORT LONG_PTR GetWindowLongA(HWND window, int index);
+QV_EXPORT LONG_PTR SetWindowLongA(HWND window, int index, LONG_PTR value);
 
-LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-LRESULT CallWindowProcA(WNDPROC procedure, HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+QV_EXPORT LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+QV_EXPORT LRESULT CallWindowProcA(WNDPROC procedure, HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // Delivers the message to the window's procedure and returns when it has been handled.
-LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+QV_EXPORT LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 // Top-level windows.
-HWND FindWindowA(LPCSTR className, LPCSTR windowName);
-BOOL EnumWindows(WNDENUMPROC callback, LPARAM parameter);
-BOOL EnumChildWindows(HWND parent, WNDENUMPROC callback, LPARAM parameter);
+QV_EXPORT HWND FindWindowA(LPCSTR className, LPCSTR windowName);
+QV_EXPORT BOOL EnumWindows(WNDENUMPROC callback, LPARAM parameter);
+QV_EXPORT BOOL EnumChildWindows(HWND parent, WNDENUMPROC callback, LPARAM parameter);
 
 // Text.
-BOOL SetWindowTextA(HWND window, LPCSTR text);
-int GetWindowTextA(HWND window, LPSTR buffer, int capacity);
-int GetWindowTextLengthA(HWND window);
-int GetClassNameA(HWND window, LPSTR buffer, int capacity);
+QV_EXPORT BOOL SetWindowTextA(HWND window, LPCSTR text);
+QV_EXPORT int GetWindowTextA(HWND window, LPSTR buffer, int capacity);
+QV_EXPORT int GetWindowTextLengthA(HWND window);
+QV_EXPORT int GetClassNameA(HWND window, LPSTR buffer, int capacity);
 
 // Relations.
-HWND GetParent(HWND window);
-HWND SetParent(HWND child, HWND newParent);
-HWND GetWindow(HWND window, UINT relation);
-HWND GetDesktopWindow();
-BOOL IsChild(HWND parent, HWND window);
-int GetDlgCtrlID(HWND window);
-HWND GetDlgItem(HWND dialog, int id);
-BOOL SetDlgItemTextA(HWND dialog, int id, LPCSTR text);
-LRESULT SendDlgItemMessageA(HWND dialog, int id, UINT message, WPARAM wParam, LPARAM lParam);
-HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous);
-HMENU GetMenu(HWND window);
+QV_EXPORT HWND GetParent(HWND window);
+QV_EXPORT HWND SetParent(HWND child, HWND newParent);
+QV_EXPORT HWND GetWindow(HWND window, UINT relation);
+QV_EXPORT HWND GetDesktopWindow();
+QV_EXPORT BOOL IsChild(HWND parent, HWND window);
+QV_EXPORT int GetDlgCtrlID(HWND window);
+QV_EXPORT HWND GetDlgItem(HWND dialog, int id);
+QV_EXPORT BOOL SetDlgItemTextA(HWND dialog, int id, LPCSTR text);
+QV_EXPORT LRESULT SendDlgItemMessageA(HWND dialog, int id, UINT message, WPARAM wParam, LPARAM lParam);
+QV_EXPORT HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous);
+QV_EXPORT HMENU GetMenu(HWND window);
 
 // Geometry. Client rectangles are (0, 0, width, height); window rectangles are in screen coordinates.
-BOOL GetWindowRect(HWND window, RECT* rect);
-BOOL GetClientRect(HWND window, RECT* rect);
-BOOL ClientToScreen(HWND window, POINT* point);
-BOOL ScreenToClient(HWND window, POINT* point);
-BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint);
-BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int height, UINT flags);
-BOOL AdjustWindowRectEx(RECT* rect, DWORD style, BOOL hasMenu, DWORD exStyle);
-BOOL AdjustWindowRect(RECT* rect, DWORD style, BOOL hasMenu);
-HDWP BeginDeferWindowPos(int count);
-HDWP DeferWindowPos(HDWP positions, HWND window, HWND insertAfter, int x, int y, int width, int height, UINT flags);
-BOOL EndDeferWindowPos(HDWP positions);
-HWND WindowFromPoint(POINT point);
-HWND ChildWindowFromPoint(HWND parent, POINT point);
-int GetSystemMetrics(int index);
-BOOL BringWindowToTop(HWND window);
+QV_EXPORT BOOL GetWindowRect(HWND window, RECT* rect);
+QV_EXPORT BOOL GetClientRect(HWND window, RECT* rect);
+QV_EXPORT BOOL ClientToScreen(HWND window, POINT* point);
+QV_EXPORT BOOL ScreenToClient(HWND window, POINT* point);
+QV_EXPORT BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint);
+QV_EXPORT BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int height, UINT flags);
+QV_EXPORT BOOL AdjustWindowRectEx(RECT* rect, DWORD style, BOOL hasMenu, DWORD exStyle);
+QV_EXPORT BOOL AdjustWindowRect(RECT* rect, DWORD style, BOOL hasMenu);
+QV_EXPORT HDWP BeginDeferWindowPos(int count);
+QV_EXPORT HDWP DeferWindowPos(HDWP positions, HWND window, HWND insertAfter, int x, int y, int width, int height, UINT flags);
+QV_EXPORT BOOL EndDeferWindowPos(HDWP positions);
+QV_EXPORT HWND WindowFromPoint(POINT point);
+QV_EXPORT HWND ChildWindowFromPoint(HWND parent, POINT point);
+QV_EXPORT int GetSystemMetrics(int index);
+QV_EXPORT BOOL BringWindowToTop(HWND window);
 
 // Visibility and state.
-BOOL ShowWindow(HWND window, int command);
-BOOL IsWindowVisible(HWND window);
-BOOL EnableWindow(HWND window, BOOL enable);
-BOOL IsWindowEnabled(HWND window);
-BOOL IsIconic(HWND window);
-BOOL IsZoomed(HWND window);
+QV_EXPORT BOOL ShowWindow(HWND window, int command);
+QV_EXPORT BOOL IsWindowVisible(HWND window);
+QV_EXPORT BOOL EnableWindow(HWND window, BOOL enable);
+QV_EXPORT BOOL IsWindowEnabled(HWND window);
+QV_EXPORT BOOL IsIconic(HWND window);
+QV_EXPORT BOOL IsZoomed(HWND window);
 // Minimises the window; it is not destroyed.
-BOOL CloseWindow(HWND window);
-BOOL LockWindowUpdate(HWND window);
-void DragAcceptFiles(HWND window, BOOL accept);
+QV_EXPORT BOOL CloseWindow(HWND window);
+QV_EXPORT BOOL LockWindowUpdate(HWND window);
+QV_EXPORT void DragAcceptFiles(HWND window, BOOL accept);
 // The window takes ownership of the region; GetWindowRgn copies it into an existing region.
-int SetWindowRgn(HWND window, HRGN region, BOOL redraw);
-int GetWindowRgn(HWND window, HRGN region);
+QV_EXPORT int SetWindowRgn(HWND window, HRGN region, BOOL redraw);
+QV_EXPORT int GetWindowRgn(HWND window, HRGN region);
 
 // Painting. A window collects one update rectangle; WM_PAINT comes while it is not empty and
 // the window is visible. GetDC gives a device context on the client area's pixels, which
@@ -399,16 +404,16 @@ struct PAINTSTRUCT {
     BOOL fIncUpdate;
     BYTE rgbReserved[32];
 };
-BOOL InvalidateRect(HWND window, const RECT* rect, BOOL erase);
-BOOL ValidateRect(HWND window, const RECT* rect);
-BOOL GetUpdateRect(HWND window, RECT* rect, BOOL erase);
-BOOL UpdateWindow(HWND window);
-HDC BeginPaint(HWND window, PAINTSTRUCT* paint);
-BOOL EndPaint(HWND window, const PAINTSTRUCT* paint);
+QV_EXPORT BOOL InvalidateRect(HWND window, const RECT* rect, BOOL erase);
+QV_EXPORT BOOL ValidateRect(HWND window, const RECT* rect);
+QV_EXPORT BOOL GetUpdateRect(HWND window, RECT* rect, BOOL erase);
+QV_EXPORT BOOL UpdateWindow(HWND window);
+QV_EXPORT HDC BeginPaint(HWND window, PAINTSTRUCT* paint);
+QV_EXPORT BOOL EndPaint(HWND window, const PAINTSTRUCT* paint);
 // A null window gives the screen's context, on which drawing has no effect.
-HDC GetDC(HWND window);
-int ReleaseDC(HWND window, HDC dc);
-HWND WindowFromDC(HDC dc);
+QV_EXPORT HDC GetDC(HWND window);
+QV_EXPORT int ReleaseDC(HWND window, HDC dc);
+QV_EXPORT HWND WindowFromDC(HDC dc);
 
 // System colours (COLOR_* indices), 0x00BBGGRR. A class brush may be a colour index + 1.
 #define COLOR_SCROLLBAR 0
@@ -441,67 +446,67 @@ HWND WindowFromDC(HDC dc);
 #define COLOR_GRADIENTINACTIVECAPTION 28
 #define COLOR_MENUHILIGHT 29
 #define COLOR_MENUBAR 30
-DWORD GetSysColor(int index);
+QV_EXPORT DWORD GetSysColor(int index);
 
 // Activation, focus and capture.
-HWND GetActiveWindow();
-HWND SetActiveWindow(HWND window);
-HWND GetForegroundWindow();
-BOOL SetForegroundWindow(HWND window);
-HWND GetFocus();
-HWND SetFocus(HWND window);
-HWND GetCapture();
-HWND SetCapture(HWND window);
-BOOL ReleaseCapture();
+QV_EXPORT HWND GetActiveWindow();
+QV_EXPORT HWND SetActiveWindow(HWND window);
+QV_EXPORT HWND GetForegroundWindow();
+QV_EXPORT BOOL SetForegroundWindow(HWND window);
+QV_EXPORT HWND GetFocus();
+QV_EXPORT HWND SetFocus(HWND window);
+QV_EXPORT HWND GetCapture();
+QV_EXPORT HWND SetCapture(HWND window);
+QV_EXPORT BOOL ReleaseCapture();
 
 // Scroll bars of a window (SB_HORZ, SB_VERT).
-BOOL GetScrollRange(HWND window, int bar, int* minimum, int* maximum);
-BOOL SetScrollRange(HWND window, int bar, int minimum, int maximum, BOOL redraw);
-int GetScrollPos(HWND window, int bar);
-int SetScrollPos(HWND window, int bar, int position, BOOL redraw);
-BOOL EnableScrollBar(HWND window, UINT bars, UINT arrows);
-BOOL ShowScrollBar(HWND window, int bar, BOOL show);
+QV_EXPORT BOOL GetScrollRange(HWND window, int bar, int* minimum, int* maximum);
+QV_EXPORT BOOL SetScrollRange(HWND window, int bar, int minimum, int maximum, BOOL redraw);
+QV_EXPORT int GetScrollPos(HWND window, int bar);
+QV_EXPORT int SetScrollPos(HWND window, int bar, int position, BOOL redraw);
+QV_EXPORT BOOL EnableScrollBar(HWND window, UINT bars, UINT arrows);
+QV_EXPORT BOOL ShowScrollBar(HWND window, int bar, BOOL show);
 
 // Caret (one per thread; drawn by nobody).
-BOOL CreateCaret(HWND window, void* bitmap, int width, int height);
-BOOL DestroyCaret();
-BOOL ShowCaret(HWND window);
-BOOL HideCaret(HWND window);
-BOOL SetCaretPos(int x, int y);
-BOOL GetCaretPos(POINT* point);
+QV_EXPORT BOOL CreateCaret(HWND window, void* bitmap, int width, int height);
+QV_EXPORT BOOL DestroyCaret();
+QV_EXPORT BOOL ShowCaret(HWND window);
+QV_EXPORT BOOL HideCaret(HWND window);
+QV_EXPORT BOOL SetCaretPos(int x, int y);
+QV_EXPORT BOOL GetCaretPos(POINT* point);
 
 // Dialogs from an in-memory template (DLGTEMPLATE, not the extended form). Controls must be of
 // registered classes; the predefined control classes do not exist here, so a template that
 // uses them creates no dialog.
-HWND CreateDialogIndirectParamA(HINSTANCE instance, LPCDLGTEMPLATEA dialogTemplate, HWND parent,
+QV_EXPORT HWND CreateDialogIndirectParamA(HINSTANCE instance, LPCDLGTEMPLATEA dialogTemplate, HWND parent,
                                 DLGPROC procedure, LPARAM initParam);
-LRESULT DefDlgProcA(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+QV_EXPORT LRESULT DefDlgProcA(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
 // Text in a message box: shown by the display backend, written to stderr when headless.
-int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
+QV_EXPORT int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
 
 // Cursors and icons. Only the system's shared ones exist (module null); resources give null.
-HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR name);
-HICON LoadIconA(HINSTANCE instance, LPCSTR name);
-HCURSOR SetCursor(HCURSOR cursor);
-HCURSOR GetCursor();
-BOOL GetCursorPos(POINT* point);
-BOOL SetCursorPos(int x, int y);
-BOOL ClipCursor(const RECT* rect);
-BOOL GetClipCursor(RECT* rect);
-int ShowCursor(BOOL show);
+QV_EXPORT HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR name);
+QV_EXPORT HICON LoadIconA(HINSTANCE instance, LPCSTR name);
+QV_EXPORT HCURSOR SetCursor(HCURSOR cursor);
+QV_EXPORT HCURSOR GetCursor();
+QV_EXPORT BOOL GetCursorPos(POINT* point);
+QV_EXPORT BOOL SetCursorPos(int x, int y);
+QV_EXPORT BOOL ClipCursor(const RECT* rect);
+QV_EXPORT BOOL GetClipCursor(RECT* rect);
+QV_EXPORT int ShowCursor(BOOL show);
 
 // Rectangles.
-BOOL SetRect(RECT* rect, int left, int top, int right, int bottom);
-BOOL SetRectEmpty(RECT* rect);
-BOOL IsRectEmpty(const RECT* rect);
-BOOL OffsetRect(RECT* rect, int dx, int dy);
-BOOL InflateRect(RECT* rect, int dx, int dy);
-BOOL PtInRect(const RECT* rect, POINT point);
-BOOL IntersectRect(RECT* result, const RECT* a, const RECT* b);
-BOOL UnionRect(RECT* result, const RECT* a, const RECT* b);
-BOOL EqualRect(const RECT* a, const RECT* b);
-BOOL CopyRect(RECT* target, const RECT* source);
+QV_EXPORT BOOL SetRect(RECT* rect, int left, int top, int right, int bottom);
+QV_EXPORT BOOL SetRectEmpty(RECT* rect);
+QV_EXPORT BOOL IsRectEmpty(const RECT* rect);
+QV_EXPORT BOOL OffsetRect(RECT* rect, int dx, int dy);
+QV_EXPORT BOOL InflateRect(RECT* rect, int dx, int dy);
+QV_EXPORT BOOL PtInRect(const RECT* rect, POINT point);
+QV_EXPORT BOOL IntersectRect(RECT* result, const RECT* a, const RECT* b);
+QV_EXPORT BOOL UnionRect(RECT* result, const RECT* a, const RECT* b);
+QV_EXPORT BOOL EqualRect(const RECT* a, const RECT* b);
+QV_EXPORT BOOL CopyRect(RECT* target, const RECT* source);
 
 // The program's module (null name). Libraries loaded with LoadLibraryA have their own handles.
-HMODULE GetModuleHandleA(LPCSTR moduleName);
+QV_EXPORT HMODULE GetModuleHandleA(LPCSTR moduleName);

@@ -1,5 +1,6 @@
 // Dynamic libraries over dlopen.
 #include "process/library_model.h"
+#include "process/program_path.h"
 
 #include "plat/library.h"
 #include "plat/window.h"
@@ -9,7 +10,6 @@
 #include <strings.h>
 #include <unistd.h>
 
-#include <climits>
 #include <cstring>
 #include <vector>
 
@@ -80,18 +80,6 @@ std::vector<std::string> Candidates(const char* name)
 }
 
 }  // namespace
-
-std::string ProgramFolder()
-{
-    char path[PATH_MAX];
-    ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-    if (length <= 0)
-        return "./";
-    path[length] = 0;
-    std::string folder = path;
-    size_t slash = folder.rfind('/');
-    return slash == std::string::npos ? "./" : folder.substr(0, slash + 1);
-}
 
 HMODULE FindLoadedModule(const char* name)
 {

@@ -1,4 +1,4 @@
-// Internal: libraries loaded by name, and the program's folder.
+// Internal: libraries loaded by name.
 #pragma once
 
 #include "plat/types.h"
@@ -7,8 +7,6 @@
 
 namespace plat {
 
-// The folder of the running executable, with a trailing '/'.
-std::string ProgramFolder();
 // The handle of an already loaded library of that name, or null (nothing is loaded).
 HMODULE FindLoadedModule(const char* name);
 

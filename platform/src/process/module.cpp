@@ -1,4 +1,7 @@
-// The program's path from /proc/self/exe, or the path set by a test.
+// The program's path from /proc/self/exe, or the path set by a test, and its folder: the one
+// rule behind GetModuleFileNameA, LoadLibraryA's search and so AppPath.
+#include "process/program_path.h"
+
 #include "plat/module.h"
 #include "plat/testhooks_files.h"
 #include "plat/window.h"
@@ -11,21 +14,23 @@ namespace plat {
 
 namespace {
 
-struct ProgramPath {
+struct ProgramPathState {
     std::mutex lock;
     bool overridden = false;
     std::string path;
 };
 
-ProgramPath& State()
+ProgramPathState& State()
 {
-    static ProgramPath* state = new ProgramPath;  // immortal, usable from exit-time code
+    static ProgramPathState* state = new ProgramPathState;  // immortal, usable from exit-time code
     return *state;
 }
 
-std::string ReadProgramPath()
+}  // namespace
+
+std::string ProgramPath()
 {
-    ProgramPath& state = State();
+    ProgramPathState& state = State();
     {
         std::lock_guard<std::mutex> guard(state.lock);
         if (state.overridden)
@@ -38,6 +43,15 @@ std::string ReadProgramPath()
     path.resize(static_cast<size_t>(length));
     return path;
 }
+
+std::string ProgramFolder()
+{
+    std::string folder = ProgramPath();
+    size_t slash = folder.rfind('/');
+    return slash == std::string::npos ? "./" : folder.substr(0, slash + 1);
+}
+
+namespace {
 
 bool IsProgramModule(HMODULE module)
 {
@@ -52,7 +66,7 @@ DWORD GetModuleFileNameA(HMODULE module, LPSTR buffer, DWORD size)
 {
     if (!buffer || size == 0 || !plat::IsProgramModule(module))
         return 0;
-    std::string path = plat::ReadProgramPath();
+    std::string path = plat::ProgramPath();
     DWORD length = static_cast<DWORD>(path.size());
     DWORD copied = length < size ? length : size - 1;
     path.copy(buffer, copied);
@@ -64,7 +78,7 @@ DWORD GetModuleFileNameW(HMODULE module, LPWSTR buffer, DWORD size)
 {
     if (!buffer || size == 0 || !plat::IsProgramModule(module))
         return 0;
-    std::string path = plat::ReadProgramPath();
+    std::string path = plat::ProgramPath();
     DWORD length = static_cast<DWORD>(path.size());
     DWORD copied = length < size ? length : size - 1;
     for (DWORD i = 0; i < copied; ++i)
@@ -77,7 +91,7 @@ namespace plat::test {
 
 void SetProgramPath(const char* path)
 {
-    plat::ProgramPath& state = plat::State();
+    plat::ProgramPathState& state = plat::State();
     std::lock_guard<std::mutex> guard(state.lock);
     state.overridden = path != nullptr;
     state.path = path ? path : "";

@@ -4,7 +4,9 @@
 
 #include "system/registry_store.h"
 
+#include "plat/directory.h"
 #include "plat/error.h"
+#include "plat/file.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -214,7 +216,8 @@ bool MakeFolders(const std::string& path)
         prefix += path[i];
         if ((path[i] == '/' && i > 0) || i + 1 == path.size()) {
             struct stat info;
-            if (stat(prefix.c_str(), &info) != 0 && mkdir(prefix.c_str(), 0700) != 0)
+            // Another process may make the same folder at the same moment.
+            if (stat(prefix.c_str(), &info) != 0 && mkdir(prefix.c_str(), 0700) != 0 && errno != EEXIST)
                 return false;
         }
     }
@@ -355,40 +358,23 @@ bool SetAside(const std::string& file)
     return true;
 }
 
-bool WriteAll(int descriptor, const std::string& text)
-{
-    size_t total = 0;
-    while (total < text.size()) {
-        ssize_t put = write(descriptor, text.data() + total, text.size() - total);
-        if (put < 0 && errno == EINTR)
-            continue;
-        if (put <= 0)
-            return false;
-        total += static_cast<size_t>(put);
-    }
-    return true;
-}
-
 // Replaces the file in one step: a temporary file of this writer's own, flushed to disk and
-// renamed over it, the folder flushed after. On failure the old file stays.
-bool WriteRegistryFile(const std::string& folder, const std::string& file, const std::string& text)
+// renamed over it, the rename flushed too. On failure the old file stays.
+bool WriteRegistryFile(const std::string& file, const std::string& text)
 {
     static unsigned counter = 0;
     std::string temporary = file + ".~" + std::to_string(getpid()) + "-" + std::to_string(counter++);
-    int descriptor = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (descriptor < 0)
+    HANDLE out = CreateFileA(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (out == INVALID_HANDLE_VALUE)
         return false;
-    bool good = WriteAll(descriptor, text) && fsync(descriptor) == 0;
-    good = close(descriptor) == 0 && good;
-    good = good && rename(temporary.c_str(), file.c_str()) == 0;
-    if (!good) {
-        unlink(temporary.c_str());
-        return false;
-    }
-    int folderDescriptor = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    good = folderDescriptor >= 0 && fsync(folderDescriptor) == 0;
-    if (folderDescriptor >= 0)
-        close(folderDescriptor);
+    DWORD written = 0;
+    bool good = text.size() <= 0xFFFFFFFFu &&
+                WriteFile(out, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) &&
+                written == text.size() && FlushFileBuffers(out);
+    good = CloseHandle(out) && good;
+    good = good && MoveFileExA(temporary.c_str(), file.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+    if (!good)
+        DeleteFileA(temporary.c_str());
     return good;
 }
 
@@ -507,7 +493,7 @@ LSTATUS Persist(const FileChange& change)
     }
     change(fresh);
     MergeIntoMemory(fresh, store.roots);
-    return WriteRegistryFile(folder, file, FileText(fresh)) ? ERROR_SUCCESS : ERROR_CANTWRITE;
+    return WriteRegistryFile(file, FileText(fresh)) ? ERROR_SUCCESS : ERROR_CANTWRITE;
 }
 
 void Load()

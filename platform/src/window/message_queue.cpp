@@ -196,6 +196,8 @@ void KillWindowTimers(HWND handle)
 
 BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (plat::OffMainThread("PostMessageA"))
+        return FALSE;
     if (window && !IsWindow(window))
         return FALSE;
     plat::TheQueue().posted.push_back(plat::MakeMessage(window, message, wParam, lParam));
@@ -218,6 +220,8 @@ void PostQuitMessage(int exitCode)
 
 BOOL PeekMessageA(MSG* message, HWND window, UINT filterMin, UINT filterMax, UINT removal)
 {
+    if (plat::OffMainThread("PeekMessageA"))
+        return FALSE;
     if (!message)
         return FALSE;
     plat::PresentDirtyWindows();
@@ -229,6 +233,8 @@ BOOL PeekMessageA(MSG* message, HWND window, UINT filterMin, UINT filterMax, UIN
 
 BOOL GetMessageA(MSG* message, HWND window, UINT filterMin, UINT filterMax)
 {
+    if (plat::OffMainThread("GetMessageA"))
+        return -1;
     if (!message)
         return -1;
     for (;;) {
@@ -277,6 +283,8 @@ BOOL TranslateMessage(const MSG* message)
 
 LRESULT DispatchMessageA(const MSG* message)
 {
+    if (plat::OffMainThread("DispatchMessageA"))
+        return 0;
     if (!message)
         return 0;
     if (message->message == WM_TIMER && message->lParam) {

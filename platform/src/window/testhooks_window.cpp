@@ -3,8 +3,6 @@
 
 #include "backend/headless/headless_backend.h"
 #include "window/input.h"
-#include "system/registry_store.h"
-#include "system/security_model.h"
 
 #include "plat/message.h"
 
@@ -178,16 +176,6 @@ std::vector<std::string> MessageBoxes()
 {
     HeadlessBackend* headless = Ensure();
     return headless ? headless->messageBoxes : std::vector<std::string>{};
-}
-
-void UseRegistryIn(const char* configHome)
-{
-    ReloadRegistry(configHome);
-}
-
-void SetUserRights(int rights)
-{
-    OverrideUserRights(rights);
 }
 
 }  // namespace plat::test

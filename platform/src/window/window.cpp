@@ -7,15 +7,31 @@
 #include "window/hook_chain.h"
 #include "process/library_model.h"
 
+#include "plat/error.h"
 #include "plat/hook.h"
 #include "plat/message.h"
+#include "plat/process.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
 namespace plat {
+
+bool OffMainThread(const char* function)
+{
+    if (GetCurrentThreadId() == GetCurrentProcessId())
+        return false;
+    static std::atomic<bool> reported{false};
+    if (!reported.exchange(true))
+        std::fprintf(stderr, "platform: %s called off the main thread; windows and messages belong to the main thread\n",
+                     function);
+    SetLastError(ERROR_INVALID_THREAD_ID);
+    return true;
+}
 
 std::string FoldCase(const char* text)
 {
@@ -167,6 +183,8 @@ BOOL GetClassInfoA(HINSTANCE, LPCSTR className, WNDCLASSA* windowClass)
 HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y,
                      int width, int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param)
 {
+    if (plat::OffMainThread("CreateWindowExA"))
+        return nullptr;
     WindowModel& model = WindowModel::Instance();
     auto cls = model.classes.find(plat::FoldCase(className));
     if (cls == model.classes.end())
@@ -257,6 +275,8 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
 
 BOOL DestroyWindow(HWND handle)
 {
+    if (plat::OffMainThread("DestroyWindow"))
+        return FALSE;
     WindowModel& model = WindowModel::Instance();
     Window* window = model.Find(handle);
     if (!window || window->destroying)
@@ -520,6 +540,8 @@ LRESULT CallWindowProcA(WNDPROC procedure, HWND handle, UINT message, WPARAM wPa
 
 LRESULT SendMessageA(HWND handle, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (plat::OffMainThread("SendMessageA"))
+        return 0;
     Window* window = WindowModel::Instance().Find(handle);
     if (!window || !window->procedure)
         return 0;
@@ -528,6 +550,8 @@ LRESULT SendMessageA(HWND handle, UINT message, WPARAM wParam, LPARAM lParam)
 
 HWND FindWindowA(LPCSTR className, LPCSTR windowName)
 {
+    if (plat::OffMainThread("FindWindowA"))
+        return nullptr;
     WindowModel& model = WindowModel::Instance();
     std::string wantedClass = plat::FoldCase(className);
     for (HWND handle : model.zOrder) {

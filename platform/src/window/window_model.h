@@ -91,6 +91,10 @@ struct WindowModel {
     void Raise(HWND handle);  // to the top of its siblings
 };
 
+// True when called from a thread other than the process's main thread, which owns the window
+// model and the message queue; sets ERROR_INVALID_THREAD_ID and reports the first such call.
+bool OffMainThread(const char* function);
+
 // The folded key of a class or other case-insensitive name.
 std::string FoldCase(const char* text);
 

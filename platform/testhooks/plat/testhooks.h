@@ -9,7 +9,7 @@
 namespace plat::test {
 
 // Number of windows that currently exist.
-size_t WindowCount();
+QV_EXPORT size_t WindowCount();
 
 }  // namespace plat::test
 
@@ -18,6 +18,12 @@ size_t WindowCount();
 #endif
 #if __has_include("plat/testhooks_process.h")
 #include "plat/testhooks_process.h"
+#endif
+#if __has_include("plat/testhooks_registry.h")
+#include "plat/testhooks_registry.h"
+#endif
+#if __has_include("plat/testhooks_security.h")
+#include "plat/testhooks_security.h"
 #endif
 #if __has_include("plat/testhooks_time.h")
 #include "plat/testhooks_time.h"

@@ -1,24 +1,34 @@
-// Test helper: a fresh folder under /tmp, removed with everything in it at the end of a test.
+// Test helper: a fresh folder under the system's temporary folder, removed with everything in it
+// at the end of a test. A folder that cannot be made fails the test (nothing is written to the
+// temporary folder itself then).
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 class TempFolder {
 public:
     TempFolder()
     {
-        char pattern[] = "/tmp/qvio-XXXXXX";
-        const char* made = mkdtemp(pattern);
-        folder = made ? made : "/tmp";
+        std::error_code error;
+        std::string pattern = (std::filesystem::temp_directory_path(error) / "qvtest-XXXXXX").string();
+        std::vector<char> name(pattern.begin(), pattern.end());
+        name.push_back(0);
+        if (mkdtemp(name.data()))
+            folder = name.data();
+        else
+            ADD_FAILURE() << "no temporary folder from " << pattern;
     }
     ~TempFolder()
     {
         std::error_code ignored;
-        if (folder != "/tmp")
+        if (!folder.empty())
             std::filesystem::remove_all(folder, ignored);
     }
     TempFolder(const TempFolder&) = delete;
@@ -26,8 +36,12 @@ public:
 
     // The folder itself, without a trailing '/'.
     const std::string& Folder() const { return folder; }
-    // A native path inside the folder (name uses '/').
-    std::string PathOf(const std::string& name) const { return folder + "/" + name; }
+    // A native path inside the folder (name uses '/'); under a folder that cannot exist when
+    // none could be made.
+    std::string PathOf(const std::string& name) const
+    {
+        return (folder.empty() ? std::string("/nonexistent-qvtest") : folder) + "/" + name;
+    }
 
     void Write(const std::string& name, const std::string& bytes) const
     {

@@ -1,6 +1,6 @@
 // Painting and presentation: update rectangles, WM_PAINT, drawing on window contexts, and the
 // frames the headless backend receives, children composed in.
-#include "win/RecordingWindow.h"
+#include "support/RecordingWindow.h"
 
 #include "plat/gdi.h"
 #include "plat/testhooks.h"

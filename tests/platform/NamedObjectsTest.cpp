@@ -4,6 +4,7 @@
 #include "plat/error.h"
 #include "plat/file.h"
 #include "plat/mapping.h"
+#include "support/Scoped.h"
 
 #include <gtest/gtest.h>
 
@@ -52,6 +53,7 @@ TEST(NamedMapping, ANameGivesEveryOpenerTheSameBytesWhileAHandleOrViewLives)
 
 TEST(Environment, VariablesAreSetReadRemovedAndExpanded)
 {
+    ScopedEnvironment restored("QV-TEST-VARIABLE", nullptr);
     ASSERT_TRUE(SetEnvironmentVariableA("QV-TEST-VARIABLE", "value with spaces"));
     char buffer[64];
     EXPECT_EQ(GetEnvironmentVariableA("QV-TEST-VARIABLE", buffer, sizeof buffer), 17u);

@@ -1,6 +1,7 @@
 // The message queue: retrieval order, filters, the quit message, waits on the headless backend,
 // timers on the fake clock, and keyboard and mouse input with translation.
-#include "win/RecordingWindow.h"
+#include "support/RecordingWindow.h"
+#include "support/Scoped.h"
 
 #include "plat/testhooks.h"
 
@@ -23,9 +24,9 @@ TEST(MessageQueue, PostedThenQuitThenInputThenPaintThenTimer)
     MessageRecorder recorder;
     HWND window = recorder.Create("queue", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 100, 100);
     PumpWaiting();  // the first paint
-    plat::test::UseFakeClock(true);
+    std::optional<ScopedFakeClock> clock(std::in_place);
     SetTimer(window, 5, 10, nullptr);
-    plat::test::AdvanceFakeClock(0.010);
+    clock->Advance(0.010);
     InvalidateRect(window, nullptr, FALSE);
     plat::test::KeyDown('Q');
     PostMessageA(window, WM_USER, 1, 2);
@@ -43,7 +44,7 @@ TEST(MessageQueue, PostedThenQuitThenInputThenPaintThenTimer)
     }
     EXPECT_EQ(order, (std::vector<UINT>{WM_USER, WM_USER + 1, WM_QUIT, WM_KEYDOWN, WM_PAINT, WM_TIMER}));
     KillTimer(window, 5);
-    plat::test::UseFakeClock(false);
+    clock.reset();
     plat::test::KeyUp('Q');
     PumpWaiting();
 }
@@ -96,7 +97,7 @@ TEST(MessageQueue, IdleHandlerFeedsWaitsAndTimersMoveTheClock)
     EXPECT_EQ(message.wParam, 2u);
     plat::test::SetIdleHandler(nullptr);
 
-    plat::test::UseFakeClock(true);
+    ScopedFakeClock clock;
     DWORD start = GetTickCount();
     ASSERT_EQ(SetTimer(window, 1, 250, nullptr), 1u);
     EXPECT_EQ(GetMessageA(&message, nullptr, 0, 0), 1);
@@ -109,7 +110,6 @@ TEST(MessageQueue, IdleHandlerFeedsWaitsAndTimersMoveTheClock)
     PostMessageA(window, WM_USER, 0, 0);
     EXPECT_EQ(MsgWaitForMultipleObjects(0, nullptr, FALSE, 40, QS_ALLINPUT), WAIT_OBJECT_0);
     PumpWaiting();
-    plat::test::UseFakeClock(false);
 }
 
 TEST(MessageQueue, KeyMessagesCarryTheScanCodeAndTranslateIntoCharacters)

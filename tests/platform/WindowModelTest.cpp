@@ -1,6 +1,6 @@
 // The window model of the platform layer: creation and destruction order, procedures and
 // subclassing, geometry, activation and the messages the headless backend produces.
-#include "win/RecordingWindow.h"
+#include "support/RecordingWindow.h"
 
 #include "plat/hook.h"
 #include "plat/process.h"

@@ -1,4 +1,5 @@
-#include "io/TempFolder.h"
+#include "support/TempFolder.h"
+#include "support/Scoped.h"
 
 #include "plat/error.h"
 #include "plat/file.h"
@@ -145,9 +146,8 @@ TEST(PlatformModules, ProgramPathIsNativeAndCanBeSetByTests)
     EXPECT_EQ(path[0], '/');
     EXPECT_EQ(std::strlen(path), length);
     EXPECT_EQ(GetModuleFileNameA(GetModuleHandleA(nullptr), path, sizeof path), length);
-    std::string original = path;
 
-    plat::test::SetProgramPath("/opt/game/Release/pimbleland");
+    ScopedProgramPath program("/opt/game/Release/pimbleland");
     EXPECT_EQ(GetModuleFileNameA(nullptr, path, sizeof path), 28u);
     EXPECT_STREQ(path, "/opt/game/Release/pimbleland");
     char small[5];
@@ -160,6 +160,4 @@ TEST(PlatformModules, ProgramPathIsNativeAndCanBeSetByTests)
     plat::test::SetProgramPath(nullptr);
     char real[260];
     EXPECT_GT(GetModuleFileNameA(nullptr, real, sizeof real), 0u);
-    plat::test::SetProgramPath(original.c_str());  // as the test program had it
-
 }

@@ -1,4 +1,4 @@
-#include "win/RecordingWindow.h"
+#include "support/RecordingWindow.h"
 
 #include <algorithm>
 

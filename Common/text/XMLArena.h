@@ -1,0 +1,40 @@
+// XMLArena: the memory of the elements and texts a document's reader builds. Hands out
+// pieces of 64 KB blocks front to back and gives nothing back before Release, which frees
+// every block at once. Freed blocks wait in a bounded per-thread cache, so documents
+// loaded one after another reuse memory that is already mapped.
+#pragma once
+
+#include <cstddef>
+#include <memory_resource>
+
+class XMLArena : public std::pmr::memory_resource {
+public:
+    XMLArena() = default;
+    XMLArena(const XMLArena&) = delete;
+    XMLArena& operator=(const XMLArena&) = delete;
+    ~XMLArena() override { Release(); }
+
+    void Release();
+
+    // Set once an element from elsewhere is attached below one of this arena's elements:
+    // from then on deleting a subtree of the arena must look at every element in it.
+    void MarkForeignChild() { holdsForeign = true; }
+    bool HoldsForeignChildren() const { return holdsForeign; }
+
+private:
+    struct Block {
+        Block* next;
+        size_t size;
+    };
+    static constexpr size_t kBlockSize = 64 * 1024;
+
+    void* do_allocate(size_t bytes, size_t alignment) override;
+    void do_deallocate(void*, size_t, size_t) override {}
+    bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override { return this == &other; }
+    char* NewBlock(size_t size);
+
+    Block* blocks = nullptr;
+    char* cursor = nullptr;
+    char* limit = nullptr;
+    bool holdsForeign = false;
+};

@@ -1,0 +1,40 @@
+// The rasteriser's target: an R5G6B5 colour buffer with a float depth buffer of the same size.
+#pragma once
+
+#include "Pixel.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace Raster {
+
+class FrameBuffer {
+public:
+    // False (and an empty buffer) for a size that is not positive or too large to hold.
+    bool Create(int width, int height);
+    int Width() const { return width; }
+    int Height() const { return height; }
+
+    void ClearColour(uint16_t pixel);
+    void ClearDepth(float depth);
+
+    uint16_t Pixel(int x, int y) const { return colour[Index(x, y)]; }
+    void SetPixel(int x, int y, uint16_t pixel) { colour[Index(x, y)] = pixel; }
+    float Depth(int x, int y) const { return depth[Index(x, y)]; }
+    void SetDepth(int x, int y, float z) { depth[Index(x, y)] = z; }
+    // Blends the colour over the pixel by the colour's alpha (opaque colours replace it).
+    void BlendPixel(int x, int y, const Rgba& c);
+
+    const uint16_t* Pixels() const { return colour.data(); }
+
+private:
+    size_t Index(int x, int y) const { return size_t(y) * size_t(width) + size_t(x); }
+
+    int width = 0;
+    int height = 0;
+    std::vector<uint16_t> colour;
+    std::vector<float> depth;
+};
+
+}  // namespace Raster
