@@ -32,7 +32,11 @@ QV::Strings::XMLElement* KelvraConfig::Find(const char* name) const
 
 std::string KelvraConfig::LibraryName(const QV::Strings::XMLElement& element)
 {
-    return Path::ReplaceExtension(element.GetContent(), "dll");
+    // Only the file's own extension: a dot in a folder name is none ("../x" stays "../x.dll").
+    std::string name = element.GetContent();
+    size_t leaf = name.find_last_of("\\/");
+    leaf = leaf == std::string::npos ? 0 : leaf + 1;
+    return name.substr(0, leaf) + Path::ReplaceExtension(name.substr(leaf), "dll");
 }
 
 std::string KelvraConfig::LibraryPath(const std::string& name)

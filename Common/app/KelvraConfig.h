@@ -20,7 +20,8 @@ public:
     // The first element of that name below the configuration element; null when none.
     QV::Strings::XMLElement* Find(const char* name) const;
 
-    // The element's text with its extension replaced by "dll" ("dx8sound" -> "dx8sound.dll").
+    // The element's text with the file's extension replaced by "dll" ("dx8sound",
+    // "dx8sound.xyz" -> "dx8sound.dll").
     static std::string LibraryName(const QV::Strings::XMLElement& element);
     // Where a library of that name is loaded from: the program folder.
     static std::string LibraryPath(const std::string& name);
