@@ -86,7 +86,12 @@ ICloneAble* CGSGame::Clone()
     return copy;
 }
 
-std::string CGSGame::StageFile(int32_t number) { return AppPathString("data\\stage%d.lev", number); }
+std::string CGSGame::stageFolder = "data\\";
+
+std::string CGSGame::StageFile(int32_t number)
+{
+    return AppPathString("%sstage%d.lev", stageFolder.c_str(), number);
+}
 
 bool CGSGame::LoadLevel()
 {

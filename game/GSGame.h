@@ -46,8 +46,10 @@ public:
     float GetReadyTime() const { return getReadyTime; }
     CLevel& GetLevel() { return level; }
 
-    // The stage file of a number, in the program folder.
+    // The stage file of a number: "stage<number>.lev" in the stage folder of the program
+    // folder ("data\\" unless a test points it elsewhere).
     static std::string StageFile(int32_t number);
+    static std::string stageFolder;
 
 private:
     // Loads the stage of the current number; on failure asks for the menu.
