@@ -30,6 +30,7 @@ public:
     KFont* FontOf(const std::string& name);
     // The names of the sounds played, in order.
     std::vector<std::string> Played() const;
+    FakeSound& Sound() { return sound; }
 
 private:
     class Object;
