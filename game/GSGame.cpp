@@ -95,7 +95,7 @@ std::string CGSGame::StageFile(int32_t number)
 
 bool CGSGame::LoadLevel()
 {
-    QV::IO::FileStream stream(StageFile(levelNumber).c_str(), 1);
+    QV::IO::FileStream stream(StageFile(levelNumber).c_str(), STREAM_READ);
     bool loaded = level.Load(stream);
     stream.Close();
     if (!loaded) {

@@ -448,10 +448,10 @@ TEST_F(LevelGeometryTest, ClearingDestroysEveryBufferAndKeepsTheTiles)
 
     // Loading another level clears this one's buffers first.
     MemoryStream out;
-    out.Open(2);
+    out.Open(STREAM_WRITE);
     ASSERT_TRUE(t.level.Save(out));
     ByteBuffer bytes = out.GetBuffer();
-    MemoryStream in(bytes, 1);
+    MemoryStream in(bytes, STREAM_READ);
     ASSERT_TRUE(t.level.Load(in));
     EXPECT_EQ(renderer.LiveBuffers(), 0u);
 }

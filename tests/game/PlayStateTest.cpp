@@ -86,7 +86,7 @@ protected:
             for (int y = 0; y < level.GetHeight(); ++y)
                 for (Pimble::tTile& tile : level.Field(x, y))
                     tile.texture[Pimble::FACE_TOP] = "Floor.Earth";
-        QV::IO::FileStream file(CGSGame::StageFile(number).c_str(), 2);
+        QV::IO::FileStream file(CGSGame::StageFile(number).c_str(), STREAM_WRITE);
         ASSERT_TRUE(level.Save(file));
         file.Close();
     }
