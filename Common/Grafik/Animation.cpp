@@ -158,6 +158,17 @@ void Animation::Advance()
     }
 }
 
+bool Animation::PutAnimation(QV::Graphic::GFXPage* page, int32_t x, int32_t y, uint32_t flags, Image* second)
+{
+    Image* image = GetFrameImage(position);
+    if (!image) {
+        Log("Fehler: Animation.PutAnimation No Image found.");
+        return false;
+    }
+    image->PutImage(page, x, y, flags, second);
+    return true;
+}
+
 void Animation::SetTransparentColor(uint32_t colour)
 {
     for (tAnimationFrame& frame : frames)

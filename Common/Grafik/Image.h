@@ -11,8 +11,25 @@
 class Palette;
 struct IIOStream;
 
+namespace QV::Graphic {
+class GFXPage;
+}
+
 class Image {
 public:
+    // PutImage modes.
+    enum : uint32_t {
+        PUT_TRANSPARENT = 0x1,   // pixels equal to the transparent colour are not drawn
+        PUT_MIRROR_X = 0x2,      // with PUT_TRANSPARENT: left-right
+        PUT_MIRROR_Y = 0x4,      // with PUT_TRANSPARENT: top-bottom
+        PUT_SHADOW = 0x40,       // with PUT_TRANSPARENT, 15/16 bits: halved where the second image is opaque
+        PUT_ALPHAMASK = 0x100,   // 15/16 bits: blended by the second image's 8-bit alpha and run list
+        PUT_HALF = 0x200,        // with PUT_TRANSPARENT, 15/16 bits: 50 % with the page
+        PUT_COMPRESSED = 0x400,  // through the run list
+        PUT_ALPHA = 0x800,       // the 8-bit pixels are alpha for the second image's transparent colour
+        PUT_AUTO = 0x1000,       // alone: PUT_COMPRESSED when there is a run list, else plain
+    };
+
     Image();
     Image(uint16_t width, uint16_t height, uint8_t depth, uint32_t transparent);
     Image(const Image& other);
@@ -55,6 +72,27 @@ public:
     bool Convert(uint8_t newDepth, const Palette* palette);
     // A new buffer (the caller's) holding the pixels, or null at depths without a format.
     QV::Graphic::ImageData* ToImageData() const;
+
+    // Draws the image at (x, y) plus the page's origin, clipped to the page's clip rectangle;
+    // an image of another depth converts itself to the page's for good first. 0 without pixels,
+    // page or a depth to draw at; 1 otherwise, also when nothing was visible.
+    int PutImage(QV::Graphic::GFXPage* page, int32_t x, int32_t y, uint32_t flags, Image* second);
+    // The run-list routines behind PutImage: page and image addresses of the first visible
+    // pixel, the visible size, what was clipped at the left and top, the page's bytes per pixel.
+    void PutCompressed(QV::Graphic::GFXPage* page, uint8_t* pageAt, const uint8_t* imageAt, int32_t w, int32_t h,
+                       int32_t clipX, int32_t clipY, int32_t bytesPerPixel);
+    void PutCompressedAlphaMask(QV::Graphic::GFXPage* page, uint8_t* pageAt, const uint8_t* imageAt, int32_t w,
+                                int32_t h, int32_t clipX, int32_t clipY, int32_t bytesPerPixel, Image* mask);
+    void PutCompressedAlpha(QV::Graphic::GFXPage* page, uint8_t* pageAt, const uint8_t* imageAt, int32_t w,
+                            int32_t h, int32_t clipX, int32_t clipY, int32_t bytesPerPixel, Image* colourSource);
+    // 8-bit images: every pixel but the transparent one, `from` written as `to`.
+    int PutImageReplaceColor(QV::Graphic::GFXPage* page, int32_t x, int32_t y, uint8_t from, uint8_t to);
+    // 15/16 bits: each row stretched horizontally by the width factor the table gives for it.
+    int PutImageScale(QV::Graphic::GFXPage* page, int32_t x, int32_t y, const float* table, float offset,
+                      int32_t count);
+    // Copies page pixels into the image at its size; 15 and 16 bits are relabelled to match.
+    int GetImage(QV::Graphic::GFXPage* page, int32_t x, int32_t y);
+    int GetNewImage(QV::Graphic::GFXPage* page, int32_t x, int32_t y, int32_t w, int32_t h);
 
     // Engine image files (ZMT): kind, depth, the u32 1, then the body (u16 width, u16 height,
     // u32 transparent colour, rows without padding), the run list of kinds 5 and 7 and the

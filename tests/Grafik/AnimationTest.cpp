@@ -4,6 +4,7 @@
 #include "Grafik/ImageFiles.h"
 #include "Grafik/ImageFormatManager.h"
 #include "Grafik/ImageSet.h"
+#include "Grafik/MemoryPage.h"
 #include "io/MemoryStream.h"
 #include "support/LogViewer.h"
 
@@ -292,4 +293,17 @@ TEST(ZMTFormat, SetsOfSeveralFramesOrNoneBecomeAnimationFiles)
     EXPECT_EQ(ReadBytes(path), (Bytes{8, 0, 0, 0, 0, 0, 3, 0, 0, 0}));
     EXPECT_FALSE(zmt->SaveImageSet(nullptr, &none));
     EXPECT_FALSE(zmt->SaveImageSet(path.c_str(), nullptr));
+}
+
+TEST(Animation, PutAnimationDrawsTheCurrentFrame)
+{
+    LogViewer viewer;
+    MemoryPage page(2, 1, 8);
+    Animation animation(3);
+    EXPECT_FALSE(animation.PutAnimation(&page, 0, 0, 0, nullptr));
+    EXPECT_TRUE(viewer.Contains("Fehler: Animation.PutAnimation No Image found."));
+    Fill(animation, 3);
+    animation.SetPosition(2);
+    EXPECT_TRUE(animation.PutAnimation(&page, 1, 0, Image::PUT_TRANSPARENT, nullptr));
+    EXPECT_EQ(page.GetPixelAbs(1, 0), 2u);
 }
