@@ -211,7 +211,8 @@ void CKFrameApp::DrawFrame()
         tPoint mouse;
         DrawCursor(input->GetMousePosition(&mouse));
     }
-    // The console's overlay is drawn here while it is open.
+    if (consoleOpen)
+        DrawConsole();
     renderer->EndScene();
     renderer->Present(0, 0);
 }
@@ -312,8 +313,10 @@ bool CKFrameApp::ProcessEvent(const tKFrameEvent& event)
         QV::IRenderFrame::SendEvent(frame);
         break;
     }
+    case tKFrameEvent::ConsoleLine:
+        RunConsoleCommand(event.text);
+        break;
     default:
-        // Console lines are the console's commands.
         break;
     }
     return false;
