@@ -110,6 +110,8 @@ protected:
     // One frame drawn as the loop draws it, when the renderer begins a scene.
     void DrawFrame();
     void SetCursorHandle(HCURSOR cursor);
+    // The renderer's size to the window frame's listeners, when there is a renderer.
+    void SendFrameSize();
     // A line typed into the console.
     void RunConsoleCommand(const std::string& line);
     // Loads and initialises another renderer, or refuses while objects of the current one
@@ -155,6 +157,9 @@ protected:
     tColor cursorColour = 0xFFFFFFFF;
 
 private:
+    // The console's rows from the bottom up: the newest lines that fit, then the input line.
+    template <typename DrawRow>
+    void ForEachConsoleRow(int clientBottom, DrawRow draw);
     template <typename Apply>
     void CarryOutRequest(const tGlobalEvent& event, bool push, Apply apply);
 };

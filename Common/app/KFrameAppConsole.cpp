@@ -56,7 +56,6 @@ void CKFrameApp::DrawConsole()
 {
     RECT client = {0, 0, 0, 0};
     GetClientRect(window, &client);
-    std::string inputLine = consoleInput + "_";
 
     if (renderer) {
         // A new font shows from the next drawing on.
@@ -65,14 +64,9 @@ void CKFrameApp::DrawConsole()
             return;
         }
         renderer->SetRenderMode(KRenderer::MODE_ALPHA_TEXTURED);
-        int y = client.bottom - BOTTOM_MARGIN;
-        for (auto line = lines.rbegin(); line != lines.rend(); ++line) {
-            renderer->DrawText(consoleFont, TEXT_X, y, line->c_str(), TEXT_COLOUR, 0.0f);
-            y -= LINE_HEIGHT;
-            if (y < -LINE_HEIGHT)
-                break;
-        }
-        renderer->DrawText(consoleFont, TEXT_X, INPUT_LINE_Y, inputLine.c_str(), TEXT_COLOUR, 0.0f);
+        ForEachConsoleRow(client.bottom, [&](int y, const std::string& text) {
+            renderer->DrawText(consoleFont, TEXT_X, y, text.c_str(), TEXT_COLOUR, 0.0f);
+        });
         return;
     }
 
@@ -81,18 +75,25 @@ void CKFrameApp::DrawConsole()
     HGDIOBJ previous = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
     SetTextColor(dc, RGB(255, 255, 255));
     SetBkMode(dc, TRANSPARENT);
-    int y = client.bottom - BOTTOM_MARGIN;
-    for (auto line = lines.rbegin(); line != lines.rend(); ++line) {
+    ForEachConsoleRow(client.bottom, [&](int y, const std::string& text) {
         RECT row = {client.left, y, client.right, y + LINE_HEIGHT};
-        DrawTextA(dc, line->c_str(), -1, &row, DT_SINGLELINE);
+        DrawTextA(dc, text.c_str(), -1, &row, DT_SINGLELINE);
+    });
+    SelectObject(dc, previous);
+    ReleaseDC(window, dc);
+}
+
+template <typename DrawRow>
+void CKFrameApp::ForEachConsoleRow(int clientBottom, DrawRow draw)
+{
+    int y = clientBottom - BOTTOM_MARGIN;
+    for (auto line = lines.rbegin(); line != lines.rend(); ++line) {
+        draw(y, *line);
         y -= LINE_HEIGHT;
         if (y < -LINE_HEIGHT)
             break;
     }
-    RECT inputRow = {client.left, INPUT_LINE_Y, client.right, INPUT_LINE_Y + LINE_HEIGHT};
-    DrawTextA(dc, inputLine.c_str(), -1, &inputRow, DT_SINGLELINE);
-    SelectObject(dc, previous);
-    ReleaseDC(window, dc);
+    draw(INPUT_LINE_Y, consoleInput + "_");
 }
 
 void CKFrameApp::RunConsoleCommand(const std::string& line)
@@ -144,8 +145,5 @@ void CKFrameApp::SwitchRenderer(const std::string& library)
         Print("SwitchRenderer %s: the renderer did not start, no renderer", library.c_str());
         return;
     }
-    QV::tRenderFrameEvent frame;
-    frame.type = QV::tRenderFrameEvent::FrameSize;
-    frame.size = tPoint(renderer->GetWidth(), renderer->GetHeight());
-    QV::IRenderFrame::SendEvent(frame);
+    SendFrameSize();
 }

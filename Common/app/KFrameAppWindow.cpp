@@ -57,10 +57,7 @@ LRESULT CKFrameApp::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         if (renderer) {
             renderer->Reset();
             consoleFont = nullptr;
-            QV::tRenderFrameEvent frame;
-            frame.type = QV::tRenderFrameEvent::FrameSize;
-            frame.size = tPoint(renderer->GetWidth(), renderer->GetHeight());
-            QV::IRenderFrame::SendEvent(frame);
+            SendFrameSize();
             EventProducer<tKFrameEvent>::SendEvent(tKFrameEvent(tKFrameEvent::WindowResized));
         }
         break;
