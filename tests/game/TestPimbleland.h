@@ -19,6 +19,7 @@
 
 class TestPimbleland : public CPimbleland {
 public:
+    TestPimbleland();
     ~TestPimbleland() override
     {
         // A start that failed leaves the window; its quit message must not reach the next test.
@@ -65,6 +66,7 @@ class GameFonts {
 public:
     GameFonts()
     {
+        current = this;
         folder.Write("fonts.assetproject",
                      "<AssetProject><AssetGroup Type=\"Font\"><Font Name=\"GUI\"/><Font Name=\"Display\"/>"
                      "</AssetGroup></AssetProject>");
@@ -74,11 +76,21 @@ public:
     }
     ~GameFonts()
     {
+        current = nullptr;
         Kelvra::Asset::KAssetLoader* loader = Loader();
         for (unsigned i = 0; i < loader->GetAssetCount(Kelvra::Asset::ASSET_FONT); ++i)
             loader->SetAsset(Kelvra::Asset::ASSET_FONT, i, nullptr);
         loader->ReleaseAll();
     }
+
+    // The game's constructor loads the program folder's asset project, whose "GUI" and
+    // "Display" replace these entries and come without objects: attach the fakes again.
+    void Reattach()
+    {
+        Attach("GUI", &gui);
+        Attach("Display", &display);
+    }
+    static inline GameFonts* current = nullptr;
 
     FakeFont gui{7, 13};
     FakeFont display{16, 28};
@@ -104,3 +116,9 @@ private:
     TempFolder folder;
     std::map<std::string, FontObject> objects;
 };
+
+inline TestPimbleland::TestPimbleland()
+{
+    if (GameFonts::current)
+        GameFonts::current->Reattach();
+}
