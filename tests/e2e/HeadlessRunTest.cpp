@@ -35,8 +35,7 @@ TEST(StartAndQuit, TheMenuIsDrawnF3PhotographsItAndEscapeQuitsWithZero)
 {
     REQUIRE_SCRIPTED_RUNS();
     ProgramCopy copy;
-    copy.WriteBeside("script.txt", "10 press F3\n20 press ESCAPE\n");
-    tRunResult run = RunProgram(copy, {{"PIMBLE_INPUT_SCRIPT", copy.Beside("script.txt").c_str()}});
+    tRunResult run = RunScript(copy, "10 press F3\n20 press ESCAPE\n");
     EXPECT_EQ(0, run.exitCode) << run.errors;
     std::unique_ptr<QV::Graphic::ImageData> shot = LoadShot(copy, "shot1.tga");
     ASSERT_NE(nullptr, shot) << "no shot1.tga in " << copy.Folder();
@@ -48,8 +47,7 @@ TEST(MissingStage, PlayWithoutTheFirstStageComesBackToTheMenu)
 {
     REQUIRE_SCRIPTED_RUNS();
     ProgramCopy copy({"data/stage1.lev"});
-    copy.WriteBeside("script.txt", "10 press P\n30 press F3\n40 press ESCAPE\n");
-    tRunResult run = RunProgram(copy, {{"PIMBLE_INPUT_SCRIPT", copy.Beside("script.txt").c_str()}});
+    tRunResult run = RunScript(copy, "10 press P\n30 press F3\n40 press ESCAPE\n");
     EXPECT_EQ(0, run.exitCode) << run.errors;
     std::unique_ptr<QV::Graphic::ImageData> shot = LoadShot(copy, "shot1.tga");
     ASSERT_NE(nullptr, shot);
@@ -60,8 +58,7 @@ TEST(NoInputPlugin, TheProgramStartsAndAWindowCloseEndsItWithZero)
 {
     REQUIRE_SCRIPTED_RUNS();
     ProgramCopy copy({"dxinput.so"});
-    copy.WriteBeside("script.txt", "10 press ESCAPE\n20 close\n");
-    tRunResult run = RunProgram(copy, {{"PIMBLE_INPUT_SCRIPT", copy.Beside("script.txt").c_str()}});
+    tRunResult run = RunScript(copy, "10 press ESCAPE\n20 close\n");
     EXPECT_EQ(0, run.exitCode) << run.errors;
 }
 

@@ -111,6 +111,15 @@ tRunResult RunProgram(const ProgramCopy& copy, const Environment& changes)
     return FinishProgram(copy, StartProgram(copy, changes));
 }
 
+tRunResult RunScript(const ProgramCopy& copy, const std::string& script, const Environment& changes)
+{
+    copy.WriteBeside("script.txt", script);
+    std::string path = copy.Beside("script.txt");
+    Environment withScript = changes;
+    withScript["PIMBLE_INPUT_SCRIPT"] = path.c_str();
+    return RunProgram(copy, withScript);
+}
+
 std::string MissingForScriptedRuns()
 {
     fs::path folder(QV_PROGRAM_DIR);

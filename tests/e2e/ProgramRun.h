@@ -43,6 +43,8 @@ struct tRunResult {
 
 // Runs the copied program headless with the fixed frame step and waits for it to end.
 tRunResult RunProgram(const ProgramCopy& copy, const Environment& changes = {});
+// The same with an input script (the frame-stamped commands, one a line).
+tRunResult RunScript(const ProgramCopy& copy, const std::string& script, const Environment& changes = {});
 // Starts it and returns at once; FinishProgram waits for the end.
 pid_t StartProgram(const ProgramCopy& copy, const Environment& changes);
 tRunResult FinishProgram(const ProgramCopy& copy, pid_t program);

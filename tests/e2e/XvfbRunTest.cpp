@@ -3,6 +3,7 @@
 // frames were shown), reads the window's pixels from the X server, compares them with that
 // screenshot, then closes the window as a window manager would and expects exit code 0.
 #include "e2e/ProgramRun.h"
+#include "support/XWindows.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -53,40 +54,6 @@ bool WaitForFile(const std::string& folder, const char* name, pid_t program)
     return seen;
 }
 
-// The top-level window with the title, or 0.
-Window FindWindow(Display* display, const char* title)
-{
-    Window root = 0, parent = 0, found = 0;
-    Window* children = nullptr;
-    unsigned count = 0;
-    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
-        return 0;
-    for (unsigned i = 0; i < count && !found; ++i) {
-        char* name = nullptr;
-        if (XFetchName(display, children[i], &name) && name) {
-            if (std::strcmp(name, title) == 0)
-                found = children[i];
-            XFree(name);
-        }
-    }
-    if (children)
-        XFree(children);
-    return found;
-}
-
-void AskToClose(Display* display, Window window)
-{
-    XEvent event = {};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window;
-    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
-    event.xclient.data.l[1] = CurrentTime;
-    XSendEvent(display, window, False, NoEventMask, &event);
-    XFlush(display);
-}
-
 int ChannelDifference(unsigned long x, tColor shot, int shift)
 {
     return std::abs(static_cast<int>((x >> shift) & 0xFF) - static_cast<int>((shot >> shift) & 0xFF));
@@ -117,7 +84,7 @@ TEST(UnderXvfb, TheWindowShowsTheFramebufferAndClosingItQuitsWithZero)
                                         {"PIMBLE_INPUT_SCRIPT", script.c_str()},
                                         {"LSAN_OPTIONS", leaks.c_str()}});
     bool shot = WaitForFile(copy.Folder(), "shot1.tga", program);
-    Window window = shot ? FindWindow(display, "Pimbleland") : 0;
+    Window window = shot ? FindWindowByTitle(display, DefaultRootWindow(display), "Pimbleland", 2) : 0;
     XImage* image = nullptr;
     if (window) {
         XWindowAttributes attributes = {};
