@@ -6,9 +6,7 @@
 
 #include "Pimbleland.h"
 #include "app/AppTestSupport.h"
-
-#include "plat/message.h"
-#include "plat/window.h"
+#include "app/TestApp.h"
 
 #include <functional>
 #include <map>
@@ -16,17 +14,7 @@
 
 class TestPimbleland : public CPimbleland {
 public:
-    ~TestPimbleland() override
-    {
-        // A start that failed leaves the window; its quit message must not reach the next test.
-        if (IsWindow(GetWindowHandle())) {
-            DestroyWindow(GetWindowHandle());
-            MSG message;
-            while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-            }
-        }
-        UnregisterClassA("KFrameWndClass", GetModuleHandleA(nullptr));
-    }
+    ~TestPimbleland() override { CloseTestAppWindow(GetWindowHandle()); }
 
     bool Open() { return CreateAppWindow(0x100C0000, 640, 480, "Pimbleland", 0, 0, 0); }
 
