@@ -1,6 +1,9 @@
 #include "e2e/ProgramRun.h"
 
 #include "Grafik/ImageFormatManager.h"
+#include "support/ProgramFolderCopy.h"
+
+#include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -34,27 +37,15 @@ bool FileContains(const fs::path& file, const std::string& text)
 
 ProgramCopy::ProgramCopy(std::initializer_list<const char*> leftOut)
 {
-    fs::path from(QV_PROGRAM_DIR);
-    fs::path to(root.PathOf("bin"));
     std::vector<std::string> skipped(leftOut.begin(), leftOut.end());
-    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(from)) {
-        fs::path relative = fs::relative(entry.path(), from);
-        bool skip = false;
+    copied = CopyProgramFolder(QV_PROGRAM_DIR, root.PathOf("bin"), [&](const fs::path& relative) {
         for (const std::string& name : skipped)
-            skip = skip || relative == fs::path(name);
-        if (skip)
-            continue;
-        fs::path target = to / relative;
-        if (entry.is_directory()) {
-            fs::create_directories(target);
-            continue;
-        }
-        fs::create_directories(target.parent_path());
-        if (relative == fs::path(PROGRAM))
-            fs::copy_file(entry.path(), target);
-        else
-            fs::create_symlink(entry.path(), target);
-    }
+            if (relative == fs::path(name))
+                return PROGRAM_ENTRY_SKIP;
+        return relative == fs::path(PROGRAM) ? PROGRAM_ENTRY_COPY : PROGRAM_ENTRY_LINK;
+    });
+    if (!copied)
+        ADD_FAILURE() << "the program folder was not copied whole to " << Folder();
 }
 
 bool ProgramCopy::Has(const std::string& name) const { return fs::exists(PathOf(name)); }

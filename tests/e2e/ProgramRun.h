@@ -30,6 +30,7 @@ public:
 
 private:
     TempFolder root;
+    bool copied = false;
 };
 
 // Environment changes for a run: a value sets the variable, a null entry removes it.
