@@ -1,7 +1,7 @@
 // The real program started headless from a copy of the program folder, driven by an input
 // script on the fixed frame step: the menu drawn and photographed, Escape quitting with 0, a
-// missing first stage leading back to the menu, and starts without the renderer, without the
-// input plug-in and without a display ending as they should. Each suite is one scenario.
+// missing first stage leading back to the menu, and starts without the asset project, the
+// renderer, the input plug-in or a display ending as they should. Each suite is one scenario.
 #include "e2e/ProgramRun.h"
 
 #include <gtest/gtest.h>
@@ -60,6 +60,18 @@ TEST(NoInputPlugin, TheProgramStartsAndAWindowCloseEndsItWithZero)
     ProgramCopy copy({"dxinput.so"});
     tRunResult run = RunScript(copy, "10 press ESCAPE\n20 close\n");
     EXPECT_EQ(0, run.exitCode) << run.errors;
+}
+
+TEST(NoAssetProject, TheProgramStartsPlaysAndQuitsWithZero)
+{
+    REQUIRE_SCRIPTED_RUNS();
+    ProgramCopy copy({"pimbleland.assetproject"});
+    tRunResult run = RunScript(copy, "10 press F3\n20 press P\n40 press ESCAPE\n60 press ESCAPE\n");
+    EXPECT_EQ(0, run.exitCode) << run.errors;
+    // Without fonts the menu's texts are not drawn, but the frame is.
+    std::unique_ptr<QV::Graphic::ImageData> shot = LoadShot(copy, "shot1.tga");
+    ASSERT_NE(nullptr, shot);
+    EXPECT_EQ(0, BrightPixels(*shot, 0, 0, 640, 480));
 }
 
 TEST(NoRendererPlugin, StartUpStopsWithAMessageAndExitCodeOne)
