@@ -37,7 +37,8 @@ public:
     {
         edit = static_cast<TEdit*>(other.edit->Clone());
         button = static_cast<TButton*>(other.button->Clone());
-        list = static_cast<TList*>(other.list->Clone());
+        list = other.list ? static_cast<TList*>(other.list->Clone())
+                          : new TList(0, 0, 0, 0, 0, LST_ClickSelect | LST_AutoHideBar);
         AttachParts();
     }
 
