@@ -61,6 +61,9 @@ public:
     KRenderer* GetRenderer() const { return renderer; }
     // The renderer first, then sound, music and input.
     void UnloadPlugins() override;
+    // The renderer and the display settings from "kelvra.cfg" ("-f" full screen, "-w",
+    // which wins, windowed), then the framework's plug-ins. The renderer is not initialised.
+    void LoadPlugins() override;
 
     // The program ends after the current frame with this exit code.
     void ShutDown(int exitCode);
