@@ -37,7 +37,8 @@ public:
     {
         edit = static_cast<TEdit*>(other.edit->Clone());
         button = static_cast<TButton*>(other.button->Clone());
-        list = static_cast<TList*>(other.list->Clone());
+        list = other.list ? static_cast<TList*>(other.list->Clone())
+                          : new TList(0, 0, 0, 0, 0, LST_ClickSelect | LST_AutoHideBar);
         AttachParts();
     }
 
@@ -57,7 +58,7 @@ public:
         case CE_MouseWheel:
             if (open)
                 return list->ProcessEvent(e);
-            if (GetSelectedIndex() != -1) {
+            if (GetSelectedIndex() != -1 && this->IsEnabled()) {
                 const int selected = GetSelectedIndex();
                 if (e.value < 0 && selected > 0)
                     SetSelection(selected - 1);
@@ -69,7 +70,8 @@ public:
             if (open && this->IsEnabled() && !this->IsInsideClient(e.point))
                 CloseList();
             if (!open && this->FindComponentAt(e.point, true, false) == edit) {
-                OpenList();
+                if (this->IsEnabled())  // a disabled combo box stays shut
+                    OpenList();
                 return true;
             }
             break;

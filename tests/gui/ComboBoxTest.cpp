@@ -251,6 +251,14 @@ TEST_F(ComboBoxes, WheelOverAClosedComboSteps)
     EXPECT_EQ(combo->GetEdit()->GetCaption(), "S");
     input.Wheel(true);
     EXPECT_EQ(combo->GetSelectedIndex(), 1);
+
+    // Disabled, it neither steps nor opens.
+    combo->Enable(false);
+    input.Wheel(false);
+    EXPECT_EQ(combo->GetSelectedIndex(), 1);
+    input.Move(110, 60, L);
+    input.Move(110, 60, 0);
+    EXPECT_FALSE(combo->IsOpen());
 }
 
 TEST_F(ComboBoxes, DeletedWhileOpenTakesItsListAlong)

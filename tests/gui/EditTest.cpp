@@ -333,6 +333,10 @@ TEST_F(Edits, MouseClickPlacesTheCaretAndDragSelects)
     edit->SetVisible(false);
     input.Move(40, 20, L);
     EXPECT_EQ(Displayer().GetCapture(), nullptr);
+    // Hidden, it swallows input but still takes commands.
+    edit->Enable(false);
+    EXPECT_FALSE(edit->IsEnabled());
+    EXPECT_EQ(edit->GetColor(15), GuiTest::Displayer().GetThemeColor(15) | 0xFF000000u);
 }
 
 TEST_F(Edits, MultiLineBarsScrollAndWordWrap)
