@@ -5,6 +5,7 @@
 #include "plat/window.h"
 
 #include <atomic>
+#include <new>
 
 namespace {
 
@@ -31,7 +32,10 @@ bool OnLogThread()
 
 LogSettings* LogSettings::Instance()
 {
-    static LogSettings* settings = new LogSettings;
+    // In the module's own storage rather than on the heap: a plug-in that is unloaded must
+    // not leave its record behind.
+    alignas(LogSettings) static unsigned char storage[sizeof(LogSettings)];
+    static LogSettings* settings = new (storage) LogSettings;
     return settings;
 }
 
