@@ -45,13 +45,14 @@ bool WriteTgaFile(const char* path, const std::vector<uint16_t>& pixels, int wid
     FILE* file = std::fopen(path, "wb");
     if (!file)
         return false;
-    // Image type 2 (uncompressed true colour), 24 bits, rows bottom-up.
+    // Image type 2 (uncompressed true colour), 24 bits, rows top-down (descriptor bit 5): some
+    // readers keep a bottom-up origin as a tag that later steps drop.
     unsigned char header[18] = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0,
                                 (unsigned char)(width & 0xFF), (unsigned char)(width >> 8),
-                                (unsigned char)(height & 0xFF), (unsigned char)(height >> 8), 24, 0};
+                                (unsigned char)(height & 0xFF), (unsigned char)(height >> 8), 24, 0x20};
     bool ok = std::fwrite(header, 1, sizeof header, file) == sizeof header;
     std::vector<unsigned char> row(size_t(width) * 3);
-    for (int y = height - 1; ok && y >= 0; --y) {
+    for (int y = 0; ok && y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             Raster::Rgba c = Raster::Unpack565(pixels[size_t(y) * size_t(width) + size_t(x)]);
             row[size_t(x) * 3] = (unsigned char)Raster::ClampByte(c.b);
