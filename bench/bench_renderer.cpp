@@ -213,9 +213,9 @@ void Mesa(benchmark::State& state)
         glDepthFunc(GL_LEQUAL);
         glDisable(GL_CULL_FACE);
         glMatrixMode(GL_PROJECTION);
-        glLoadMatrixf(&projection.At(0, 0));
+        glLoadMatrixf(projection.m);
         glMatrixMode(GL_MODELVIEW);
-        glLoadMatrixf(&scene.view.Get(0, 0));
+        glLoadMatrixf(scene.view.m);
         glEnable(GL_LIGHTING);
         glLightModelfv(GL_LIGHT_MODEL_AMBIENT, ambient);
         for (int i = 0; i < 2; ++i) {
