@@ -280,8 +280,8 @@ void Mesa(benchmark::State& state)
 
 int main(int argc, char** argv)
 {
-    // Mesa's rasteriser on one thread, as ours runs.
-    setenv("LP_NUM_THREADS", "1", 1);
+    // Mesa's rasteriser on this one thread, as ours runs.
+    setenv("LP_NUM_THREADS", "0", 1);  // 0: rasterised in the calling thread
     std::printf("frame: %zu triangles at %dx%d\n", TheScene().triangles.size() / 3, kWidth, kHeight);
     benchmark::RegisterBenchmark("game frame/ours", Ours)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("game frame/OSMesa", Mesa)->Unit(benchmark::kMillisecond);
