@@ -232,7 +232,7 @@ const char* CFormatBMP::GetFilter()
 bool CFormatBMP::IsFileOfType(const char* fileName)
 {
     QV::IO::FileStream file;
-    if (!fileName || !file.Open(fileName, 1))
+    if (!fileName || !file.Open(fileName, STREAM_READ))
         return false;
     uint8_t first = file.ReadU8();
     uint8_t second = file.ReadU8();
@@ -252,7 +252,7 @@ bool CFormatBMP::CanSave(ImageData* image)
 tImageSet* CFormatBMP::LoadImageSet(const char* fileName)
 {
     QV::IO::FileStream file;
-    if (!fileName || !file.Open(fileName, 1))
+    if (!fileName || !file.Open(fileName, STREAM_READ))
         return nullptr;
     const uint64_t fileSize = file.GetSize();
     BitmapHeader header;
@@ -324,7 +324,7 @@ bool CFormatBMP::Save(const char* fileName, ImageData* image, ImageData*)
     if (!CanSave(image))
         return false;
     QV::IO::FileStream file;
-    if (!fileName || !file.Open(fileName, 2))
+    if (!fileName || !file.Open(fileName, STREAM_WRITE))
         return false;
 
     const int32_t depth = image->GetDepth();
@@ -365,9 +365,9 @@ bool CFormatBMP::Save(const char* fileName, ImageData* image, ImageData*)
 
     file.Flush();
     uint64_t size = file.GetSize();
-    file.SetPosition(2, 0);
+    file.SetPosition(2, SEEK_FROM_BEGIN);
     file.WriteU32(static_cast<uint32_t>(size));
-    file.SetPosition(4, 1);
+    file.SetPosition(4, SEEK_FROM_CURRENT);
     file.WriteU32(kHeaderBytes + 4 * entries);
     file.Close();
     return true;

@@ -164,10 +164,10 @@ const char* CFormatTGA::GetFilter()
 bool CFormatTGA::IsFileOfType(const char* fileName)
 {
     QV::IO::FileStream file;
-    if (!fileName || !file.Open(fileName, 1))
+    if (!fileName || !file.Open(fileName, STREAM_READ))
         return false;
     const uint64_t size = file.GetSize();
-    if (size >= kFooterBytes && file.SetPosition(static_cast<int64_t>(size - kFooterBytes), 0) != 0xFFFFFFFFu) {
+    if (size >= kFooterBytes && file.SetPosition(static_cast<int64_t>(size - kFooterBytes), SEEK_FROM_BEGIN) != 0xFFFFFFFFu) {
         char footer[kFooterBytes] = {};
         if (file.ReadBlock(footer, kFooterBytes) == kFooterBytes && std::memcmp(footer + 8, kFooterSignature, 16) == 0)
             return true;
@@ -188,7 +188,7 @@ bool CFormatTGA::CanSave(ImageData* image)
 tImageSet* CFormatTGA::LoadImageSet(const char* fileName)
 {
     QV::IO::FileStream file;
-    if (!fileName || !file.Open(fileName, 1))
+    if (!fileName || !file.Open(fileName, STREAM_READ))
         return nullptr;
     const uint64_t fileSize = file.GetSize();
     TargaHeader header;
@@ -252,7 +252,7 @@ bool CFormatTGA::Save(const char* fileName, ImageData* image, ImageData* mask)
     if (image->GetWidth() > 0xFFFF || image->GetHeight() > 0xFFFF)
         return false;
     QV::IO::FileStream file;
-    if (!fileName || !file.Open(fileName, 2))
+    if (!fileName || !file.Open(fileName, STREAM_WRITE))
         return false;
 
     if (!MaskFits(mask, image) || image->GetFormat() != R8G8B8)

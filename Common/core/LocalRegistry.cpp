@@ -211,7 +211,7 @@ bool LocalRegistry::LoadBinary(const char* fileName)
     Clear();
     if (!fileName)
         return false;
-    QV::IO::FileStream stream(fileName, 1);
+    QV::IO::FileStream stream(fileName, STREAM_READ);
     if (!stream.IsGood())
         return false;
     return ReadFromStream(&stream);

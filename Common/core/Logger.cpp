@@ -50,7 +50,7 @@ void DebugService::Log(const char* system, const char* text)
     if (IsChannelEnabled(system))
         ::Log("%s", text);
     if (IsFileLogEnabled(system)) {
-        QV::IO::FileStream file(AppPath("log.txt"), 4);
+        QV::IO::FileStream file(AppPath("log.txt"), STREAM_APPEND);
         if (file.IsGood()) {
             file.WriteLineZ(text);
             file.Close();

@@ -23,7 +23,7 @@ const int kNameAttempts = 64;
 
 AtomicFile::AtomicFile(const char* target)
 {
-    Open(target, 2);
+    Open(target, STREAM_WRITE);
 }
 
 AtomicFile::~AtomicFile()

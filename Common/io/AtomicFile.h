@@ -16,7 +16,7 @@ namespace QV::IO {
 class AtomicFile : public IIOStream {
 public:
     AtomicFile() = default;
-    // Opens at once, as Open(target, 2) does.
+    // Opens at once, as Open(target, STREAM_WRITE) does.
     explicit AtomicFile(const char* target);
     ~AtomicFile() override;
     AtomicFile(const AtomicFile&) = delete;

@@ -46,7 +46,7 @@ void FileChunk::AppendChunk(const FileChunk& child)
 MemoryStream FileChunk::AsMemoryStream() const
 {
     MemoryStream stream;
-    stream.OpenConstBuffer(*this, 1);
+    stream.OpenConstBuffer(*this, STREAM_READ);
     return stream;
 }
 

@@ -18,11 +18,11 @@ struct OpenArguments {
 bool ArgumentsForMode(int32_t mode, OpenArguments& arguments)
 {
     switch (mode) {
-    case 1: arguments = {GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING}; return true;
-    case 2: arguments = {GENERIC_WRITE, FILE_SHARE_READ, CREATE_ALWAYS}; return true;
-    case 3: arguments = {GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, OPEN_EXISTING}; return true;
-    case 4: arguments = {GENERIC_WRITE, FILE_SHARE_READ, OPEN_ALWAYS}; return true;
-    case 5: arguments = {GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING}; return true;
+    case STREAM_READ: arguments = {GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING}; return true;
+    case STREAM_WRITE: arguments = {GENERIC_WRITE, FILE_SHARE_READ, CREATE_ALWAYS}; return true;
+    case STREAM_READWRITE: arguments = {GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, OPEN_EXISTING}; return true;
+    case STREAM_APPEND: arguments = {GENERIC_WRITE, FILE_SHARE_READ, OPEN_ALWAYS}; return true;
+    case STREAM_READ_SHARED: arguments = {GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING}; return true;
     default: return false;
     }
 }
@@ -73,8 +73,8 @@ bool FileStream::Attach(HANDLE file, int32_t openMode)
 {
     impl = new FileStreamImpl(file);
     opened = true;
-    if (openMode == 4)
-        SetPosition(0, 2);
+    if (openMode == STREAM_APPEND)
+        SetPosition(0, SEEK_FROM_END);
     return true;
 }
 
@@ -98,7 +98,7 @@ bool FileStream::OpenW(const wchar_t* name, int32_t openMode)
         return false;
     mode = openMode;
     OpenArguments arguments;
-    if (!name || openMode == 5 || !ArgumentsForMode(openMode, arguments))
+    if (!name || openMode == STREAM_READ_SHARED || !ArgumentsForMode(openMode, arguments))
         return false;
     HANDLE file = CreateFileW(name, arguments.access, arguments.share, nullptr, arguments.creation, OpenFlags, nullptr);
     if (file == INVALID_HANDLE_VALUE)
@@ -145,7 +145,7 @@ uint64_t FileStream::GetPosition()
 uint32_t FileStream::ReadBlock(void* buffer, uint32_t count)
 {
     FileStreamImpl& file = *Impl();
-    if (!opened || mode == 2 || mode == 4 || !file.HasFile() || (count && !buffer)) {
+    if (!opened || mode == STREAM_WRITE || mode == STREAM_APPEND || !file.HasFile() || (count && !buffer)) {
         failed = true;
         return 0;
     }
@@ -224,7 +224,7 @@ bool FileStream::SyncFilePointer()
 uint32_t FileStream::WriteBlock(const void* buffer, uint32_t count)
 {
     FileStreamImpl& file = *Impl();
-    if (!file.HasFile() || mode == 1)
+    if (!file.HasFile() || mode == STREAM_READ)
         return 0;
     // Land the write at the position the caller sees, not behind the read-ahead.
     if (file.cache.Size() > 0 && !SyncFilePointer())
@@ -243,7 +243,7 @@ uint32_t FileStream::SetPosition(int64_t offset, int32_t method)
         return SeekFailed;
     int64_t distance = offset;
     DWORD seekMethod = static_cast<DWORD>(method);
-    if (method == 1) {
+    if (method == SEEK_FROM_CURRENT) {
         if (offset == 0)
             return static_cast<uint32_t>(file.logicalPosition);  // a tell: the cache stays
         distance = file.logicalPosition + offset;

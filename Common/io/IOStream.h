@@ -3,15 +3,30 @@
 // and IEEE floats, strings as a u32 count and the characters (wide ones as 16-bit units),
 // zero-terminated strings and text lines ending in CR LF.
 //
-// Open modes of every kind: 1 read, 2 write (create), 3 read and write, 4 append, 5 read with
-// shared access. Seek methods: 0 from the beginning, 1 from the current position, 2 from the
-// end; a failed seek returns 0xFFFFFFFF. A short read returns what it got (a typed read
+// Open modes (tStreamMode) and seek methods (tSeekMethod) are the same for every kind; a
+// failed seek returns 0xFFFFFFFF. A short read returns what it got (a typed read
 // returns 0) and sets the failed flag, so callers may read a group of values and test
 // Failed() once.
 #pragma once
 
 #include <cstdint>
 #include <string>
+
+// Open modes shared by every stream kind; the numbers are what stored calls and callers pass.
+enum tStreamMode : int32_t {
+    STREAM_READ = 1,
+    STREAM_WRITE = 2,        // creates or truncates
+    STREAM_READWRITE = 3,
+    STREAM_APPEND = 4,       // creates when missing, positions at the end
+    STREAM_READ_SHARED = 5,  // read while others may write
+};
+
+// Origins of SetPosition.
+enum tSeekMethod : int32_t {
+    SEEK_FROM_BEGIN = 0,
+    SEEK_FROM_CURRENT = 1,
+    SEEK_FROM_END = 2,
+};
 
 struct IIOStream {
     IIOStream() = default;

@@ -22,7 +22,7 @@ bool MemoryStream::Open(int32_t openMode)
 {
     if (openMode != 2)
         return false;
-    return OpenMemory(nullptr, 0, 2);
+    return OpenMemory(nullptr, 0, STREAM_WRITE);
 }
 
 bool MemoryStream::OpenMemory(const void* bytes, uint32_t byteCount, int32_t openMode)
@@ -31,14 +31,14 @@ bool MemoryStream::OpenMemory(const void* bytes, uint32_t byteCount, int32_t ope
         return false;
     mode = openMode;
     externalBuffer = nullptr;
-    if (openMode == 1) {
+    if (openMode == STREAM_READ) {
         data = static_cast<const uint8_t*>(bytes);
         size = bytes ? byteCount : 0;
         position = 0;
         opened = data != nullptr;
         return opened;
     }
-    if (openMode == 2) {
+    if (openMode == STREAM_WRITE) {
         ownBuffer.Clear();
         size = 0;
         position = 0;
@@ -53,7 +53,7 @@ bool MemoryStream::OpenBuffer(ByteBuffer& buffer, int32_t openMode)
     if (data)
         return false;
     mode = openMode;
-    if (openMode == 1) {
+    if (openMode == STREAM_READ) {
         externalBuffer = nullptr;
         data = buffer.Data();
         size = data ? buffer.Size() : 0;
@@ -61,7 +61,7 @@ bool MemoryStream::OpenBuffer(ByteBuffer& buffer, int32_t openMode)
         opened = data != nullptr;
         return opened;
     }
-    if (openMode == 2) {
+    if (openMode == STREAM_WRITE) {
         externalBuffer = &buffer;  // its earlier content stays; writes append behind it
         size = 0;
         position = 0;
@@ -100,7 +100,7 @@ uint32_t MemoryStream::ReadBlock(void* buffer, uint32_t count)
         failed = true;
         return 0;
     }
-    if (mode != 1 && mode != 5)
+    if (mode != STREAM_READ && mode != STREAM_READ_SHARED)
         return 0;
     if (static_cast<uint64_t>(position) + count > size) {
         uint32_t left = size - position;
@@ -133,9 +133,9 @@ uint32_t MemoryStream::SetPosition(int64_t offset, int32_t method)
         return 0xFFFFFFFFu;
     int64_t target;
     switch (method) {
-    case 0: target = offset; break;
-    case 1: target = static_cast<int64_t>(position) + offset; break;
-    case 2: target = static_cast<int64_t>(size) - offset; break;  // counts back from the end
+    case SEEK_FROM_BEGIN: target = offset; break;
+    case SEEK_FROM_CURRENT: target = static_cast<int64_t>(position) + offset; break;
+    case SEEK_FROM_END: target = static_cast<int64_t>(size) - offset; break;  // counts back from the end
     default: return 0xFFFFFFFFu;
     }
     if (target < 0 || target > static_cast<int64_t>(size))
@@ -163,7 +163,7 @@ bool MemoryStream::Flush()
 
 bool MemoryStream::IsGood()
 {
-    return Writing() || mode == 1 || mode == 5 || data || externalBuffer;
+    return Writing() || mode == STREAM_READ || mode == STREAM_READ_SHARED || data || externalBuffer;
 }
 
 const uint8_t* MemoryStream::Data() const
@@ -184,7 +184,7 @@ ByteBuffer MemoryStream::GetBuffer() const
 {
     if (!opened)
         return ByteBuffer();
-    if (mode == 2)
+    if (mode == STREAM_WRITE)
         return Output();
     return ByteBuffer(data, size);
 }

@@ -43,7 +43,7 @@ public:
     ByteBuffer GetBuffer() const;
 
 private:
-    bool Writing() const { return opened && mode == 2; }
+    bool Writing() const { return opened && mode == STREAM_WRITE; }
     const ByteBuffer& Output() const { return externalBuffer ? *externalBuffer : ownBuffer; }
 
     const uint8_t* data = nullptr;

@@ -73,7 +73,7 @@ bool WADFile::ReadDirectory(IIOStream& stream)
 
 bool WADFile::OpenFile(const char* fileName)
 {
-    if (!fileName || !file.Open(fileName, 1))
+    if (!fileName || !file.Open(fileName, STREAM_READ))
         return false;
     if (!Open(file)) {
         file.Close();
@@ -86,7 +86,7 @@ bool WADFile::OpenFile(const char* fileName)
 bool WADFile::OpenMemory(const ByteBuffer& archive)
 {
     name.clear();
-    if (!memory.OpenConstBuffer(archive, 1)) {
+    if (!memory.OpenConstBuffer(archive, STREAM_READ)) {
         Log("Memory open failed");
         return false;
     }
@@ -162,19 +162,19 @@ MemoryStream WADFile::EntryStream(uint32_t index)
         const uint8_t* archive = memory.Data();
         if (!memory.opened || !archive || static_cast<uint64_t>(entry.offset) + entry.size > memory.GetSize())
             return stream;
-        stream.OpenMemory(archive + entry.offset, entry.size, 1);
+        stream.OpenMemory(archive + entry.offset, entry.size, STREAM_READ);
         return stream;
     }
 
     // Read through the archive file when it is open, else open it for this read only.
     bool reopened = false;
     if (!file.IsGood()) {
-        if (!file.Open(name.c_str(), 1))
+        if (!file.Open(name.c_str(), STREAM_READ))
             return stream;
         reopened = true;
     }
     bool read = static_cast<uint64_t>(entry.offset) + entry.size <= file.GetSize() &&
-                file.SetPosition(entry.offset, 0) == entry.offset;
+                file.SetPosition(entry.offset, SEEK_FROM_BEGIN) == entry.offset;
     if (read && entry.size) {
         data.Resize(entry.size);
         read = file.ReadBlock(data.Data(), entry.size) == entry.size;
@@ -185,6 +185,6 @@ MemoryStream WADFile::EntryStream(uint32_t index)
         data.Clear();
         return stream;
     }
-    stream.OpenConstBuffer(data, 1);
+    stream.OpenConstBuffer(data, STREAM_READ);
     return stream;
 }

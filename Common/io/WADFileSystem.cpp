@@ -68,7 +68,7 @@ QV::IO::FileStream CWADFileSystem::OpenFile(const char* path)
         if (!full.empty() && full.back() != '\\' && full.back() != '/')
             full += '\\';
         full += name;
-        QV::IO::FileStream stream(full.c_str(), 1);
+        QV::IO::FileStream stream(full.c_str(), STREAM_READ);
         if (stream.IsGood())
             return stream;
     }
@@ -76,8 +76,8 @@ QV::IO::FileStream CWADFileSystem::OpenFile(const char* path)
         int32_t index = record.archive.FindEntry(name);
         if (index < 0)
             continue;
-        QV::IO::FileStream stream(record.name.c_str(), 1);
-        stream.SetPosition(record.archive.EntryOffset(static_cast<uint32_t>(index)), 0);
+        QV::IO::FileStream stream(record.name.c_str(), STREAM_READ);
+        stream.SetPosition(record.archive.EntryOffset(static_cast<uint32_t>(index)), SEEK_FROM_BEGIN);
         return stream;
     }
     Log("CWADFileSystem::OpenFile  File not found %s\n", name);

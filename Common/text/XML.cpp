@@ -187,7 +187,7 @@ bool XML::Load(const char* fileName)
         Clear();
         return false;
     }
-    QV::IO::FileStream stream(fileName, 1);
+    QV::IO::FileStream stream(fileName, STREAM_READ);
     return LoadFromStream(&stream);
 }
 

@@ -668,7 +668,7 @@ MemoryStream CWinUtils::LoadResourceStream(HINSTANCE instance, const char* name,
     DWORD size = SizeofResource(instance, resource);
     if (!bytes)
         return MemoryStream();
-    return MemoryStream(bytes, size, 1);
+    return MemoryStream(bytes, size, STREAM_READ);
 }
 
 bool CWinUtils::IsAdministrator()

@@ -24,7 +24,7 @@ int Dump(const char* path)
 {
     QV::IO::FileStream in;
     CLevel level;
-    if (!in.Open(path, 1) || !level.Load(in)) {
+    if (!in.Open(path, STREAM_READ) || !level.Load(in)) {
         std::fprintf(stderr, "pimble-levelc: %s is not a level file\n", path);
         return 1;
     }

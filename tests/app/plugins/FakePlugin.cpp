@@ -9,7 +9,7 @@
 
 #include <string>
 
-#define QV_EXPORT extern "C" __attribute__((visibility("default")))
+#define QV_PLUGIN_ENTRY extern "C" __attribute__((visibility("default")))
 
 namespace {
 
@@ -110,9 +110,9 @@ public:
 }  // namespace
 
 #if defined(QV_FAKE_NULL_INTERFACE)
-QV_EXPORT void* GetInterface() { return nullptr; }
+QV_PLUGIN_ENTRY void* GetInterface() { return nullptr; }
 #elif !defined(QV_FAKE_NO_INTERFACE)
-QV_EXPORT Plugin* GetInterface()
+QV_PLUGIN_ENTRY Plugin* GetInterface()
 {
     static Plugin plugin;
     return &plugin;
