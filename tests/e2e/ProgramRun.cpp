@@ -50,6 +50,35 @@ ProgramCopy::ProgramCopy(std::initializer_list<const char*> leftOut)
 
 bool ProgramCopy::Has(const std::string& name) const { return fs::exists(PathOf(name)); }
 
+bool ProgramCopy::Replace(const std::string& name, const std::string& bytes) const
+{
+    std::error_code ignored;
+    fs::remove(PathOf(name), ignored);
+    std::ofstream out(PathOf(name), std::ios::binary);
+    out << bytes;
+    return bool(out.flush());
+}
+
+bool ProgramCopy::CompileStage(int number, const std::string& map) const
+{
+    std::string source = Beside("stage" + std::to_string(number) + ".txt");
+    std::string target = PathOf("data/stage" + std::to_string(number) + ".lev");
+    WriteBeside("stage" + std::to_string(number) + ".txt", map);
+    std::error_code ignored;
+    fs::remove(target, ignored);
+    std::string tool = std::string(QV_TOOL_DIR) + "/pimble-levelc";
+    char* argv[] = {tool.data(), source.data(), target.data(), nullptr};
+    pid_t child = fork();
+    if (child == 0) {
+        execv(tool.c_str(), argv);
+        _exit(127);
+    }
+    int status = 0;
+    while (child > 0 && waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    return child > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 pid_t StartProgram(const ProgramCopy& copy, const Environment& changes)
 {
     // Headless with the fixed step unless the caller says otherwise.
@@ -130,15 +159,45 @@ std::unique_ptr<QV::Graphic::ImageData> LoadShot(const ProgramCopy& copy, const 
         ImageFormatManager::Instance()->LoadImageData(copy.PathOf(name).c_str()));
 }
 
-int BrightPixels(const QV::Graphic::ImageData& image, int left, int top, int right, int bottom)
+int CountPixels(const QV::Graphic::ImageData& image, int left, int top, int right, int bottom,
+                const std::function<bool(tColor)>& test)
 {
     int count = 0;
-    for (int y = top; y < bottom && y < image.GetHeight(); ++y) {
-        for (int x = left; x < right && x < image.GetWidth(); ++x) {
-            tColor c = image.GetPixelARGB(x, y);
-            if (((c >> 16) & 0xFF) > 0x80 && ((c >> 8) & 0xFF) > 0x80 && (c & 0xFF) > 0x80)
+    for (int y = top; y < bottom && y < image.GetHeight(); ++y)
+        for (int x = left; x < right && x < image.GetWidth(); ++x)
+            if (test(image.GetPixelARGB(x, y)))
                 ++count;
-        }
-    }
     return count;
+}
+
+int BrightPixels(const QV::Graphic::ImageData& image, int left, int top, int right, int bottom)
+{
+    return CountPixels(image, left, top, right, bottom, [](tColor c) {
+        return ((c >> 16) & 0xFF) > 0x80 && ((c >> 8) & 0xFF) > 0x80 && (c & 0xFF) > 0x80;
+    });
+}
+
+int YellowPixels(const QV::Graphic::ImageData& image, int left, int top, int right, int bottom)
+{
+    return CountPixels(image, left, top, right, bottom, [](tColor c) {
+        int red = (c >> 16) & 0xFF, green = (c >> 8) & 0xFF, blue = c & 0xFF;
+        return red > 0x60 && green > 0x50 && blue * 2 < red && blue * 2 < green;
+    });
+}
+
+std::vector<std::string> LinesOf(const std::string& text)
+{
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string line = text.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        lines.push_back(line);
+        start = end + 1;
+    }
+    return lines;
 }

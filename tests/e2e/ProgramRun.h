@@ -9,9 +9,11 @@
 
 #include <sys/types.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 // A copy of the program folder: the executable copied (it finds its folder through its own
 // path), every other file linked, optional files left out.
@@ -27,6 +29,11 @@ public:
     std::string Beside(const std::string& name) const { return root.PathOf(name); }
     void WriteBeside(const std::string& name, const std::string& text) const { root.Write(name, text); }
     std::string ReadBeside(const std::string& name) const { return root.Read(name); }
+    // Puts a file of its own in the copy in place of the linked one (never writing through
+    // the link into the build).
+    bool Replace(const std::string& name, const std::string& bytes) const;
+    // Compiles a level text map with the level compiler into data/stage<number>.lev of the copy.
+    bool CompileStage(int number, const std::string& map) const;
 
 private:
     TempFolder root;
@@ -57,5 +64,13 @@ std::string MissingForScriptedRuns();
 // A screenshot of the copy read back; null when there is none or it does not load.
 std::unique_ptr<QV::Graphic::ImageData> LoadShot(const ProgramCopy& copy, const char* name);
 
+// Pixels in the rectangle for which the test holds.
+int CountPixels(const QV::Graphic::ImageData& image, int left, int top, int right, int bottom,
+                const std::function<bool(tColor)>& test);
 // Pixels brighter than half grey in the rectangle (all channels).
 int BrightPixels(const QV::Graphic::ImageData& image, int left, int top, int right, int bottom);
+// Pixels of the player's yellow in the rectangle, lit or shaded: red and green well above blue.
+int YellowPixels(const QV::Graphic::ImageData& image, int left, int top, int right, int bottom);
+
+// The lines of a text, without the line ends.
+std::vector<std::string> LinesOf(const std::string& text);

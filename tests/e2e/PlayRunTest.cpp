@@ -1,0 +1,133 @@
+// Scripted play of the real program on small stages of its own: a stage eaten clear leads to
+// the next, the score and the player are drawn, the eat sounds are played, and Escape leads
+// back to the menu and out. Each suite is one run.
+#include "e2e/ProgramRun.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+#define REQUIRE_SCRIPTED_RUNS()                              \
+    do {                                                     \
+        std::string missing = MissingForScriptedRuns();      \
+        if (!missing.empty())                                \
+            GTEST_SKIP() << missing;                         \
+    } while (0)
+
+// One pellet right of the start.
+const char* const OnePelletStage =
+    "map\n"
+    "####\n"
+    "#P.#\n"
+    "####\n";
+
+// A long corridor: a power pellet right of the start, a ghost running straight on at the far
+// end (so that it is caught well before it is home again and revives), and a pellet behind
+// the start so that eating the power pellet does not end the stage.
+const char* const PowerPelletStage =
+    "map\n"
+    "######################\n"
+    "#.Po                3#\n"
+    "######################\n";
+
+int Count(const std::vector<std::string>& lines, const std::string& line)
+{
+    return int(std::count(lines.begin(), lines.end(), line));
+}
+
+// The score is at the top left; the rest of the top rows is the level's far dark side.
+void ExpectScoreAndPlayerShown(const QV::Graphic::ImageData& shot)
+{
+    ASSERT_EQ(640, shot.GetWidth());
+    ASSERT_EQ(480, shot.GetHeight());
+    EXPECT_GT(BrightPixels(shot, 0, 0, 200, 40), 30) << "the score text";
+    // The view follows the player: its yellow fills the middle of the screen.
+    EXPECT_GT(YellowPixels(shot, 280, 200, 360, 280), 400) << "the player at the centre";
+}
+
+}  // namespace
+
+TEST(PlayStageToTheEnd, TheNextStageStartsAndEscapeLeadsToTheMenuAndOut)
+{
+    REQUIRE_SCRIPTED_RUNS();
+    ProgramCopy copy;
+    ASSERT_TRUE(copy.CompileStage(1, OnePelletStage));
+    std::string log = copy.Beside("sounds.txt");
+    // Stage 1 photographed during GET READY, started with space, its pellet eaten; then
+    // stage 2 photographed, Escape to the menu, the menu photographed, Escape out.
+    tRunResult run = RunScript(copy,
+                               "10 press P\n"
+                               "15 press F3\n"
+                               "20 press SPACE\n"
+                               "20-60 hold RIGHT\n"
+                               "80 press F3\n"
+                               "90 press ESCAPE\n"
+                               "100 press F3\n"
+                               "110 press ESCAPE\n",
+                               {{"PIMBLE_SOUND_LOG", log.c_str()}, {"SDL_AUDIODRIVER", "dummy"}});
+    EXPECT_EQ(0, run.exitCode) << run.errors;
+
+    std::vector<std::string> sounds = LinesOf(copy.ReadBeside("sounds.txt"));
+    EXPECT_EQ(1, Count(sounds, "EatDot")) << copy.ReadBeside("sounds.txt");
+    EXPECT_EQ(0, Count(sounds, "EatGhost"));
+
+    std::unique_ptr<QV::Graphic::ImageData> first = LoadShot(copy, "shot1.tga");
+    std::unique_ptr<QV::Graphic::ImageData> second = LoadShot(copy, "shot2.tga");
+    std::unique_ptr<QV::Graphic::ImageData> menu = LoadShot(copy, "shot3.tga");
+    ASSERT_NE(nullptr, first);
+    ASSERT_NE(nullptr, second);
+    ASSERT_NE(nullptr, menu);
+    {
+        SCOPED_TRACE("stage 1");
+        ExpectScoreAndPlayerShown(*first);
+        EXPECT_GT(BrightPixels(*first, 200, 170, 440, 205), 30) << "GET READY!";
+    }
+    {
+        SCOPED_TRACE("stage 2");
+        ExpectScoreAndPlayerShown(*second);
+        EXPECT_GT(BrightPixels(*second, 200, 170, 440, 205), 30) << "stage 2's GET READY!";
+        // "SCORE 10" is wider than "SCORE 0": the score carried over into stage 2.
+        EXPECT_GT(BrightPixels(*second, 0, 0, 200, 40), BrightPixels(*first, 0, 0, 200, 40));
+    }
+    // Back in the menu: no level and no player any more.
+    EXPECT_EQ(0, YellowPixels(*menu, 0, 0, 640, 480));
+    EXPECT_GT(BrightPixels(*menu, 20, 20, 320, 60), 30);
+}
+
+TEST(PowerPelletThenGhost, TheGhostIsEatenWithItsSound)
+{
+    REQUIRE_SCRIPTED_RUNS();
+    ProgramCopy copy;
+    ASSERT_TRUE(copy.CompileStage(1, PowerPelletStage));
+    std::string log = copy.Beside("sounds.txt");
+    tRunResult run = RunScript(copy,
+                               "10 press P\n"
+                               "20 press SPACE\n"
+                               "20-110 hold RIGHT\n"
+                               "60 press F3\n"
+                               "110 press F3\n"
+                               "120 press ESCAPE\n"
+                               "130 press ESCAPE\n",
+                               {{"PIMBLE_SOUND_LOG", log.c_str()}, {"SDL_AUDIODRIVER", "dummy"}});
+    EXPECT_EQ(0, run.exitCode) << run.errors;
+
+    std::string played = copy.ReadBeside("sounds.txt");
+    std::vector<std::string> sounds = LinesOf(played);
+    EXPECT_EQ(1, Count(sounds, "EatDot")) << played;  // the power pellet only
+    EXPECT_EQ(1, Count(sounds, "EatGhost")) << played;
+    auto dot = std::find(sounds.begin(), sounds.end(), "EatDot");
+    auto ghost = std::find(sounds.begin(), sounds.end(), "EatGhost");
+    EXPECT_LT(dot, ghost) << played;
+
+    // The player was not caught: it is still drawn in the middle, and the score went from
+    // "SCORE 50" (the power pellet) to the wider "SCORE 250" (the ghost's 200 added).
+    std::unique_ptr<QV::Graphic::ImageData> frightened = LoadShot(copy, "shot1.tga");
+    std::unique_ptr<QV::Graphic::ImageData> eaten = LoadShot(copy, "shot2.tga");
+    ASSERT_NE(nullptr, frightened);
+    ASSERT_NE(nullptr, eaten);
+    ExpectScoreAndPlayerShown(*frightened);
+    ExpectScoreAndPlayerShown(*eaten);
+    EXPECT_GT(BrightPixels(*eaten, 0, 0, 200, 40), BrightPixels(*frightened, 0, 0, 200, 40));
+}
