@@ -72,6 +72,7 @@ void CLevel::Clear()
     for (CUnit* unit : units)
         delete unit;
     units.clear();
+    DestroyBatches();
     pelletsLeft = 0;
 }
 

@@ -1,21 +1,26 @@
 // CLevel: one maze, a grid of tile stacks, with the units that play on it. It reads and writes
-// the level file, moves its units each frame, tests players against ghosts and reports what
-// happens as tGameEvent records through its event channel.
+// the level file, builds the tiles into units and static geometry (one vertex buffer per
+// texture and pass) and draws them, moves its units each frame, tests players against ghosts
+// and reports what happens as tGameEvent records through its event channel.
 #pragma once
 
 #include "GameEvent.h"
 #include "Tile.h"
 #include "TileLayer2D.h"
 
+#include "app/KRenderer.h"
 #include "math/Point.h"
 
 #include <cstdint>
 #include <list>
+#include <map>
 
 struct IIOStream;
 class CUnit;
 
 typedef std::list<Pimble::tTile> TileStack;
+// The level's static geometry: one vertex buffer per texture (null for untextured faces).
+typedef std::map<KTexture*, KVertexBuffer*> BatchMap;
 
 class CLevel : public QV::Gamebase::TileLayer2D<TileStack> {
 public:
@@ -34,9 +39,16 @@ public:
     // Removes that very tile (by address) from the cell's stack.
     void RemoveTile(const tPoint& cell, const Pimble::tTile* tile);
 
+    // Adds the units and the geometry of every tile to what the level holds; callers clear
+    // the level first.
+    void Build(KRenderer* renderer);
     // Makes the units the tiles' flags ask for: players, ghosts, pellets and power pellets.
     void BuildUnits();
-    // Deletes every unit; the pellet count goes to 0 and the tiles stay.
+    // The opaque geometry, then the units, then the translucent geometry. The caller has set
+    // camera, projection and viewport.
+    void Render(KRenderer* renderer);
+    // Deletes every unit and destroys every vertex buffer through the "Renderer" service; the
+    // pellet count goes to 0 and the tiles stay.
     void Clear();
 
     void Update(float elapsed);
@@ -52,11 +64,17 @@ public:
     void PelletEaten() { --pelletsLeft; }
     const GameEventChannel& GetEventChannel() const { return eventChannel; }
     void SetEventChannel(const GameEventChannel& channel) { eventChannel = channel; }
+    const BatchMap& GetOpaqueBatches() const { return opaqueBatches; }
+    const BatchMap& GetTranslucentBatches() const { return translucentBatches; }
 
 private:
+    void BuildGeometry(KRenderer* renderer);
+    void DestroyBatches();
     void TestCollisions();
 
     std::list<CUnit*> units;
+    BatchMap opaqueBatches;
+    BatchMap translucentBatches;
     int32_t pelletsLeft = 0;
     GameEventChannel eventChannel;
 };

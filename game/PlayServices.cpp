@@ -25,6 +25,20 @@ CAssetAccessors& Assets()
 
 }  // namespace
 
+KRenderer* Renderer() { return Find<KRenderer>("Renderer"); }
+
+bool WasKeyPressed(int32_t key)
+{
+    KInput* input = Find<KInput>("Input");
+    return input && input->WasKeyPressed(key);
+}
+
+int32_t MapKey(int32_t key)
+{
+    KInput* input = Find<KInput>("Input");
+    return input ? input->MapKey(key) : -1;
+}
+
 bool IsMappedKeyDown(int32_t id)
 {
     KInput* input = Find<KInput>("Input");
@@ -40,11 +54,19 @@ bool WasMappedKeyPressed(int32_t id)
 tBoundingBox MeshBounds(const char* mesh) { return Assets().MeshBounds(mesh); }
 KVertexBuffer* VertexBuffer(const char* mesh) { return Assets().VertexBuffer(mesh); }
 KTexture* Texture(const char* image) { return Assets().Texture(image); }
+tImageSection Section(const std::string& name) { return Assets().Section(name); }
+KFont* Font(const char* font) { return Assets().Font(font); }
 
 void PlaySound(const char* sound)
 {
     if (KSound* player = Find<KSound>("Sound"))
         player->Play(Assets().Sound(sound), 0);
+}
+
+void StopAllSounds()
+{
+    if (KSound* player = Find<KSound>("Sound"))
+        player->StopAll();
 }
 
 }  // namespace PlayServices

@@ -4,7 +4,9 @@
 // announces the change with a framework event. Where no sound or music can be had, the silent
 // KNullSound and KNullMusic stand in. It is also the producer of the framework events, the
 // window frame holding the main window, and the settings store ("GlobalRegistry"), whose
-// "FX.Volume" and "Music.Volume" it applies to the plug-ins.
+// "FX.Volume" and "Music.Volume" it applies to the plug-ins. Beside that it reads plug-in
+// names from the configuration file "kelvra.cfg", splits the command line, keeps a key map
+// that is stored with both volumes as one settings chunk, and steps through a language list.
 #pragma once
 
 #include "app/KFrameEvent.h"
@@ -17,13 +19,17 @@
 
 #include "plat/types.h"
 
+#include <cstdint>
 #include <list>
 #include <map>
 #include <string>
 
-class ILanguageList;
+struct IIOStream;
 
 namespace QV::Gamebase {
+
+class ILanguageList;
+class KelvraConfig;
 
 class Framework : public EventProducer<tKFrameEvent>, public QV::IRenderFrame, public LocalRegistry {
 public:
@@ -34,8 +40,8 @@ public:
 
     // The renderer is the application class's (CKFrameApp::LoadRenderer).
     virtual bool LoadRenderer(const char* library) = 0;
-    // Plug-ins named by the configuration file; nothing here.
-    virtual void LoadPlugins() {}
+    // Sound, music and input named by "kelvra.cfg" in the program folder; nothing without it.
+    virtual void LoadPlugins();
     // Exits, unregisters and frees sound, music and input, in this order.
     virtual void UnloadPlugins();
 
@@ -57,6 +63,27 @@ public:
     // double quotes group (an empty pair is an argument); the first is the program.
     void ParseCommandLine();
     const std::list<std::string>& GetArguments() const { return arguments; }
+    // True when an argument is '-' or '/' followed by exactly the name ("-f", "/f" for "f").
+    bool HasSwitch(const char* name) const;
+
+    // The key map: 0 for a key without a value.
+    int GetKeyMapping(int key) const;
+    void SetKeyMapping(int key, int value);
+    bool RemoveKeyMapping(int key);
+    // Empty key map, music volume 80, effects volume 100.
+    void ResetSettings();
+    // The key map and both volumes as one settings chunk (id 0xF100).
+    bool WriteSettings(IIOStream* stream);
+    // Resets, then reads one settings chunk; false (reset values kept) for a failed read,
+    // another chunk or a payload too short for its fields. The volumes are only stored.
+    bool ReadSettings(IIOStream* stream);
+
+    // Languages of the language list, by primary language id.
+    void SetLanguageList(ILanguageList* list) { languageList = list; }
+    int GetDefaultLanguage() const;
+    bool SetLanguage(int id);
+    int NextLanguage(int id) const;
+    int PreviousLanguage(int id) const;
 
     // The settings listener: applies "FX.Volume" and "Music.Volume".
     void OnSettingChanged(int changeCode, const std::string& key);
@@ -64,8 +91,12 @@ public:
     int GetMusicVolume() const { return musicVolume; }
     int GetEffectsVolume() const { return effectsVolume; }
 
+    static const uint16_t SETTINGS_CHUNK_ID = 0xF100;
+
 protected:
     void SendFrameEvent(int type, const std::string& text = std::string());
+    // Loads sound, music and input named in a configuration that was read.
+    void LoadPluginsFrom(const KelvraConfig& config);
 
     std::map<int, int> keyMap;
     HMODULE soundLibrary = nullptr;

@@ -239,7 +239,10 @@ void CComponentContainer::RaiseEventGlobal(CComponent* source, int id, int type,
     if (!source || source->IsDeleted())
         return;
     COutputEvent event(type, id, source, p1, p2, p3, p4);
-    GetTopLevel()->SendEvent(event);
+    // A component outside any tree is its own top level: its listeners hear the event once.
+    CComponentContainer* top = GetTopLevel();
+    if (top != source)
+        top->SendEvent(event);
     RaiseEvent(source, id, type, p1, p2, p3, p4);
 }
 

@@ -10,3 +10,7 @@ add_test(NAME ProgramFolder.RunpathsAreRelative
 qv_add_test_program(qvrelocapp SOURCES platform/relocated/RelocatedApp.cpp LIBS qv_win)
 qv_add_test_module(qvrelocplugin SOURCES platform/relocated/RelocatedPlugin.cpp)
 add_dependencies(qvtests qvrelocapp qvrelocplugin)
+
+# The small program that the headless-run tests drive with a script and the fixed clock.
+qv_add_test_program(qvscriptedapp SOURCES platform/scripted/ScriptedApp.cpp LIBS qvplatform)
+add_dependencies(qvtests qvscriptedapp)

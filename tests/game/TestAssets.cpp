@@ -14,6 +14,11 @@ const char* const Project = R"(<AssetProject>
     <Image Name="Ghost.Orange"/><Image Name="Ghost.Red"/><Image Name="Ghost.Pink"/>
     <Image Name="Ghost.Cyan"/><Image Name="Ghost.Blue"/><Image Name="Ghost.Eaten"/>
   </AssetGroup>
+  <AssetGroup Type="ImageSection">
+    <Section Name="Floor.Earth"/><Section Name="Floor.Brick"/><Section Name="Floor.Glass"/>
+    <Section Name="Floor.Water"/><Section Name="Floor.GhostEarth"/>
+  </AssetGroup>
+  <AssetGroup Type="Font"><Font Name="GUI"/><Font Name="Display"/></AssetGroup>
   <AssetGroup Type="Sound"><Sound Name="EatDot"/><Sound Name="EatGhost"/></AssetGroup>
   <AssetGroup Type="Mesh">
     <Mesh Name="Pimbly"/><Mesh Name="Ghost"/><Mesh Name="Pellet"/><Mesh Name="PowerPellet"/>
@@ -52,6 +57,35 @@ TestAssets::TestAssets()
         Attach(ASSET_IMAGE, image, object.get());
         objects.push_back(std::move(object));
     }
+    const struct {
+        const char* name;
+        const char* texture;
+        float u0, u1, v0, v1;
+    } sectionTable[] = {
+        {"Floor.Earth", "Tiles.Earth", 0.0f, 0.25f, 0.0f, 0.25f},
+        {"Floor.Brick", "Tiles.Brick", 0.25f, 0.5f, 0.0f, 0.25f},
+        {"Floor.Glass", "Tiles.Glass", 0.5f, 0.75f, 0.0f, 0.25f},
+        {"Floor.Water", "Tiles.Water", 0.75f, 1.0f, 0.0f, 0.25f},
+        {"Floor.GhostEarth", "Tiles.Earth", 0.0f, 0.25f, 0.25f, 0.5f},
+    };
+    for (const auto& row : sectionTable) {
+        tImageSection& section = sections[row.name];
+        section.texture = TextureOf(row.texture);
+        section.u0 = row.u0;
+        section.u1 = row.u1;
+        section.v0 = row.v0;
+        section.v1 = row.v1;
+        auto object = std::make_unique<Object>();
+        object->parts["Section"] = &section;
+        Attach(ASSET_IMAGESECTION, row.name, object.get());
+        objects.push_back(std::move(object));
+    }
+    for (const char* name : {"GUI", "Display"}) {
+        auto object = std::make_unique<Object>();
+        object->parts["Font"] = FontOf(name);
+        Attach(ASSET_FONT, name, object.get());
+        objects.push_back(std::move(object));
+    }
     tSoundHandle handle = 0;
     for (const char* name : {"EatDot", "EatGhost"}) {
         auto object = std::make_unique<Object>();
@@ -86,6 +120,8 @@ KVertexBuffer* TestAssets::BufferOf(const std::string& mesh)
 }
 
 KTexture* TestAssets::TextureOf(const std::string& image) { return &textures[image]; }
+
+KFont* TestAssets::FontOf(const std::string& name) { return &fonts[name]; }
 
 std::vector<std::string> TestAssets::Played() const
 {

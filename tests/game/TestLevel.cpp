@@ -30,7 +30,7 @@ tTile TestLevel::Corners(int32_t h0, int32_t h1, int32_t h2, int32_t h3, uint32_
     return tile;
 }
 
-void TestLevel::Rows(const std::vector<std::string>& rows)
+void TestLevel::Fill(CLevel& level, const std::vector<std::string>& rows)
 {
     size_t width = 0;
     for (const std::string& row : rows)

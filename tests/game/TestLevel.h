@@ -22,7 +22,9 @@ public:
     // '.' floor, '*' floor with a pellet, 'O' with a power pellet, 'P' and 'Q' players 1 and
     // 2, '0' to '3' a ghost of that personality; any other character leaves the cell empty.
     // Every tile is flat at height 0.
-    void Rows(const std::vector<std::string>& rows);
+    void Rows(const std::vector<std::string>& rows) { Fill(level, rows); }
+    // The same on any level.
+    static void Fill(CLevel& level, const std::vector<std::string>& rows);
     // A flat tile with all corners at h (half units).
     static Pimble::tTile Flat(int32_t h = 0, uint32_t flags = 0);
     static Pimble::tTile Corners(int32_t h0, int32_t h1, int32_t h2, int32_t h3, uint32_t flags = 0);

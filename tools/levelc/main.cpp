@@ -2,12 +2,12 @@
 //   pimble-levelc <map.txt> <stage.lev> [<map.txt> <stage.lev> ...]
 //   pimble-levelc --dump <stage.lev>
 #include "LevelText.h"
+#include "WholeFile.h"
 
 #include "io/FileStream.h"
 #include "io/MemoryStream.h"
 
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -54,17 +54,7 @@ int Compile(const char* source, const char* target)
     bytes.Open(2);
     level.Save(bytes);
     ByteBuffer content = bytes.GetBuffer();
-    std::error_code ignored;
-    std::filesystem::path folder = std::filesystem::path(target).parent_path();
-    if (!folder.empty())
-        std::filesystem::create_directories(folder, ignored);
-    // Written whole or not at all: a short write leaves no half file behind.
-    std::string temporary = std::string(target) + ".part";
-    FILE* out = std::fopen(temporary.c_str(), "wb");
-    bool written = out && std::fwrite(content.Data(), 1, content.Size(), out) == content.Size();
-    written = out && std::fclose(out) == 0 && written;
-    if (!written || std::rename(temporary.c_str(), target) != 0) {
-        std::remove(temporary.c_str());
+    if (!WriteWholeFile(target, content.Data(), content.Size())) {
         std::fprintf(stderr, "pimble-levelc: cannot write %s\n", target);
         return 1;
     }

@@ -4,6 +4,7 @@
 #include "window/input.h"
 
 #include "backend/backend.h"
+#include "window/scripted_run.h"
 #include "window/window_model.h"
 
 #include "plat/message.h"
@@ -224,9 +225,14 @@ BOOL PeekMessageA(MSG* message, HWND window, UINT filterMin, UINT filterMax, UIN
         return FALSE;
     if (!message)
         return FALSE;
+    plat::ScriptedFrameBegins();
     plat::PresentDirtyWindows();
-    if (!plat::Retrieve(message, window, filterMin, filterMax, (removal & PM_REMOVE) != 0))
+    if (!plat::Retrieve(message, window, filterMin, filterMax, (removal & PM_REMOVE) != 0)) {
+        // An empty queue ends the main loop's pumping: the program now runs its frame.
+        if (!window && filterMin == 0 && filterMax == 0)
+            plat::ScriptedFrameEnded();
         return FALSE;
+    }
     plat::TheQueue().last = *message;
     return TRUE;
 }
