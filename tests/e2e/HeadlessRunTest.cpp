@@ -8,13 +8,6 @@
 
 namespace {
 
-#define REQUIRE_SCRIPTED_RUNS()                              \
-    do {                                                     \
-        std::string missing = MissingForScriptedRuns();      \
-        if (!missing.empty())                                \
-            GTEST_SKIP() << missing;                         \
-    } while (0)
-
 // The menu's three lines are light on black, at the left; nothing is drawn below them.
 void ExpectMenuShown(const QV::Graphic::ImageData& shot)
 {

@@ -9,13 +9,6 @@
 
 namespace {
 
-#define REQUIRE_SCRIPTED_RUNS()                              \
-    do {                                                     \
-        std::string missing = MissingForScriptedRuns();      \
-        if (!missing.empty())                                \
-            GTEST_SKIP() << missing;                         \
-    } while (0)
-
 // One pellet right of the start.
 const char* const OnePelletStage =
     "map\n"
@@ -32,12 +25,20 @@ const char* const PowerPelletStage =
     "#.Po                3#\n"
     "######################\n";
 
+// Runs the script with the sound play log on (and sound on no device); the log's lines.
+std::vector<std::string> PlayWithSoundLog(const ProgramCopy& copy, const std::string& script, tRunResult& run)
+{
+    std::string log = copy.Beside("sounds.txt");
+    run = RunScript(copy, script, {{"PIMBLE_SOUND_LOG", log.c_str()}, {"SDL_AUDIODRIVER", "dummy"}});
+    return LinesOf(copy.ReadBeside("sounds.txt"));
+}
+
 int Count(const std::vector<std::string>& lines, const std::string& line)
 {
     return int(std::count(lines.begin(), lines.end(), line));
 }
 
-// The score is at the top left; the rest of the top rows is the level's far dark side.
+// The score is drawn at the top left.
 void ExpectScoreAndPlayerShown(const QV::Graphic::ImageData& shot)
 {
     ASSERT_EQ(640, shot.GetWidth());
@@ -54,22 +55,20 @@ TEST(PlayStageToTheEnd, TheNextStageStartsAndEscapeLeadsToTheMenuAndOut)
     REQUIRE_SCRIPTED_RUNS();
     ProgramCopy copy;
     ASSERT_TRUE(copy.CompileStage(1, OnePelletStage));
-    std::string log = copy.Beside("sounds.txt");
+    tRunResult run;
     // Stage 1 photographed during GET READY, started with space, its pellet eaten; then
     // stage 2 photographed, Escape to the menu, the menu photographed, Escape out.
-    tRunResult run = RunScript(copy,
-                               "10 press P\n"
-                               "15 press F3\n"
-                               "20 press SPACE\n"
-                               "20-60 hold RIGHT\n"
-                               "80 press F3\n"
-                               "90 press ESCAPE\n"
-                               "100 press F3\n"
-                               "110 press ESCAPE\n",
-                               {{"PIMBLE_SOUND_LOG", log.c_str()}, {"SDL_AUDIODRIVER", "dummy"}});
+    std::vector<std::string> sounds = PlayWithSoundLog(copy,
+                                                       "10 press P\n"
+                                                       "15 press F3\n"
+                                                       "20 press SPACE\n"
+                                                       "20-60 hold RIGHT\n"
+                                                       "80 press F3\n"
+                                                       "90 press ESCAPE\n"
+                                                       "100 press F3\n"
+                                                       "110 press ESCAPE\n",
+                                                       run);
     EXPECT_EQ(0, run.exitCode) << run.errors;
-
-    std::vector<std::string> sounds = LinesOf(copy.ReadBeside("sounds.txt"));
     EXPECT_EQ(1, Count(sounds, "EatDot")) << copy.ReadBeside("sounds.txt");
     EXPECT_EQ(0, Count(sounds, "EatGhost"));
 
@@ -101,20 +100,18 @@ TEST(PowerPelletThenGhost, TheGhostIsEatenWithItsSound)
     REQUIRE_SCRIPTED_RUNS();
     ProgramCopy copy;
     ASSERT_TRUE(copy.CompileStage(1, PowerPelletStage));
-    std::string log = copy.Beside("sounds.txt");
-    tRunResult run = RunScript(copy,
-                               "10 press P\n"
-                               "20 press SPACE\n"
-                               "20-110 hold RIGHT\n"
-                               "60 press F3\n"
-                               "110 press F3\n"
-                               "120 press ESCAPE\n"
-                               "130 press ESCAPE\n",
-                               {{"PIMBLE_SOUND_LOG", log.c_str()}, {"SDL_AUDIODRIVER", "dummy"}});
+    tRunResult run;
+    std::vector<std::string> sounds = PlayWithSoundLog(copy,
+                                                       "10 press P\n"
+                                                       "20 press SPACE\n"
+                                                       "20-110 hold RIGHT\n"
+                                                       "60 press F3\n"
+                                                       "110 press F3\n"
+                                                       "120 press ESCAPE\n"
+                                                       "130 press ESCAPE\n",
+                                                       run);
     EXPECT_EQ(0, run.exitCode) << run.errors;
-
     std::string played = copy.ReadBeside("sounds.txt");
-    std::vector<std::string> sounds = LinesOf(played);
     EXPECT_EQ(1, Count(sounds, "EatDot")) << played;  // the power pellet only
     EXPECT_EQ(1, Count(sounds, "EatGhost")) << played;
     auto dot = std::find(sounds.begin(), sounds.end(), "EatDot");

@@ -7,6 +7,8 @@
 #include "Grafik/ImageData.h"
 #include "support/TempFolder.h"
 
+#include <gtest/gtest.h>
+
 #include <sys/types.h>
 
 #include <functional>
@@ -60,6 +62,13 @@ tRunResult FinishProgram(const ProgramCopy& copy, pid_t program);
 // Why the scripted headless runs cannot be made yet, or "" when they can: the renderer plug-in
 // and the headless-run variables are someone else's and may not have been built.
 std::string MissingForScriptedRuns();
+// Skips the test, saying why, when the scripted runs cannot be made yet.
+#define REQUIRE_SCRIPTED_RUNS()                              \
+    do {                                                     \
+        std::string missing = MissingForScriptedRuns();      \
+        if (!missing.empty())                                \
+            GTEST_SKIP() << missing;                         \
+    } while (0)
 
 // A screenshot of the copy read back; null when there is none or it does not load.
 std::unique_ptr<QV::Graphic::ImageData> LoadShot(const ProgramCopy& copy, const char* name);
