@@ -1,6 +1,6 @@
 // Scripted play of the real program on small stages of its own: a stage eaten clear leads to
-// the next, the score and the player are drawn, the eat sounds are played, and Escape leads
-// back to the menu and out. Each suite is one run.
+// the next, the score and the player are drawn, the eat sounds are played, a caught player
+// leaves the view, and Escape leads back to the menu and out. Each suite is one run.
 #include "e2e/ProgramRun.h"
 
 #include <gtest/gtest.h>
@@ -25,12 +25,36 @@ const char* const PowerPelletStage =
     "#.Po                3#\n"
     "######################\n";
 
-// Runs the script with the sound play log on (and sound on no device); the log's lines.
-std::vector<std::string> PlayWithSoundLog(const ProgramCopy& copy, const std::string& script, tRunResult& run)
+// A short corridor with a ghost running straight on at its end and a pellet behind the start.
+const char* const CaughtStage =
+    "map\n"
+    "##########\n"
+    "#.P     3#\n"
+    "##########\n";
+
+typedef std::unique_ptr<QV::Graphic::ImageData> tShot;
+
+// A run of the script on a copy whose stage 1 is the map, with the sound play log on (and
+// sound on no device): the result, the sounds played and the shots taken, in order.
+struct tPlay {
+    tRunResult run;
+    std::vector<std::string> sounds;
+    std::vector<tShot> shots;
+};
+
+tPlay PlayStage(const ProgramCopy& copy, const char* map, const std::string& script)
 {
+    tPlay play;
+    if (!copy.CompileStage(1, map)) {
+        ADD_FAILURE() << "the stage did not compile:\n" << map;
+        return play;
+    }
     std::string log = copy.Beside("sounds.txt");
-    run = RunScript(copy, script, {{"PIMBLE_SOUND_LOG", log.c_str()}, {"SDL_AUDIODRIVER", "dummy"}});
-    return LinesOf(copy.ReadBeside("sounds.txt"));
+    play.run = RunScript(copy, script, {{"PIMBLE_SOUND_LOG", log.c_str()}, {"SDL_AUDIODRIVER", "dummy"}});
+    play.sounds = LinesOf(copy.ReadBeside("sounds.txt"));
+    for (int n = 1; tShot shot = LoadShot(copy, ("shot" + std::to_string(n) + ".tga").c_str()); ++n)
+        play.shots.push_back(std::move(shot));
+    return play;
 }
 
 int Count(const std::vector<std::string>& lines, const std::string& line)
@@ -54,63 +78,56 @@ TEST(PlayStageToTheEnd, TheNextStageStartsAndEscapeLeadsToTheMenuAndOut)
 {
     REQUIRE_SCRIPTED_RUNS();
     ProgramCopy copy;
-    ASSERT_TRUE(copy.CompileStage(1, OnePelletStage));
-    tRunResult run;
     // Stage 1 photographed during GET READY, started with space, its pellet eaten; then
     // stage 2 photographed, Escape to the menu, the menu photographed, Escape out.
-    std::vector<std::string> sounds = PlayWithSoundLog(copy,
-                                                       "10 press P\n"
-                                                       "15 press F3\n"
-                                                       "20 press SPACE\n"
-                                                       "20-60 hold RIGHT\n"
-                                                       "80 press F3\n"
-                                                       "90 press ESCAPE\n"
-                                                       "100 press F3\n"
-                                                       "110 press ESCAPE\n",
-                                                       run);
-    EXPECT_EQ(0, run.exitCode) << run.errors;
-    EXPECT_EQ(1, Count(sounds, "EatDot")) << copy.ReadBeside("sounds.txt");
-    EXPECT_EQ(0, Count(sounds, "EatGhost"));
+    tPlay play = PlayStage(copy, OnePelletStage,
+                           "10 press P\n"
+                           "15 press F3\n"
+                           "20 press SPACE\n"
+                           "20-60 hold RIGHT\n"
+                           "80 press F3\n"
+                           "90 press ESCAPE\n"
+                           "100 press F3\n"
+                           "110 press ESCAPE\n");
+    EXPECT_EQ(0, play.run.exitCode) << play.run.errors;
+    EXPECT_EQ(1, Count(play.sounds, "EatDot")) << copy.ReadBeside("sounds.txt");
+    EXPECT_EQ(0, Count(play.sounds, "EatGhost"));
 
-    std::unique_ptr<QV::Graphic::ImageData> first = LoadShot(copy, "shot1.tga");
-    std::unique_ptr<QV::Graphic::ImageData> second = LoadShot(copy, "shot2.tga");
-    std::unique_ptr<QV::Graphic::ImageData> menu = LoadShot(copy, "shot3.tga");
-    ASSERT_NE(nullptr, first);
-    ASSERT_NE(nullptr, second);
-    ASSERT_NE(nullptr, menu);
+    ASSERT_EQ(3u, play.shots.size());
+    const QV::Graphic::ImageData& first = *play.shots[0];
+    const QV::Graphic::ImageData& second = *play.shots[1];
+    const QV::Graphic::ImageData& menu = *play.shots[2];
     {
         SCOPED_TRACE("stage 1");
-        ExpectScoreAndPlayerShown(*first);
-        EXPECT_GT(BrightPixels(*first, 200, 170, 440, 205), 30) << "GET READY!";
+        ExpectScoreAndPlayerShown(first);
+        EXPECT_GT(BrightPixels(first, 200, 170, 440, 205), 30) << "GET READY!";
     }
     {
         SCOPED_TRACE("stage 2");
-        ExpectScoreAndPlayerShown(*second);
-        EXPECT_GT(BrightPixels(*second, 200, 170, 440, 205), 30) << "stage 2's GET READY!";
+        ExpectScoreAndPlayerShown(second);
+        EXPECT_GT(BrightPixels(second, 200, 170, 440, 205), 30) << "stage 2's GET READY!";
         // "SCORE 10" is wider than "SCORE 0": the score carried over into stage 2.
-        EXPECT_GT(BrightPixels(*second, 0, 0, 200, 40), BrightPixels(*first, 0, 0, 200, 40));
+        EXPECT_GT(BrightPixels(second, 0, 0, 200, 40), BrightPixels(first, 0, 0, 200, 40));
     }
     // Back in the menu: no level and no player any more.
-    EXPECT_EQ(0, YellowPixels(*menu, 0, 0, 640, 480));
-    EXPECT_GT(BrightPixels(*menu, 20, 20, 320, 60), 30);
+    EXPECT_EQ(0, YellowPixels(menu, 0, 0, 640, 480));
+    EXPECT_GT(BrightPixels(menu, 20, 20, 320, 60), 30);
 }
 
 TEST(PowerPelletThenGhost, TheGhostIsEatenWithItsSound)
 {
     REQUIRE_SCRIPTED_RUNS();
     ProgramCopy copy;
-    ASSERT_TRUE(copy.CompileStage(1, PowerPelletStage));
-    tRunResult run;
-    std::vector<std::string> sounds = PlayWithSoundLog(copy,
-                                                       "10 press P\n"
-                                                       "20 press SPACE\n"
-                                                       "20-110 hold RIGHT\n"
-                                                       "60 press F3\n"
-                                                       "110 press F3\n"
-                                                       "120 press ESCAPE\n"
-                                                       "130 press ESCAPE\n",
-                                                       run);
-    EXPECT_EQ(0, run.exitCode) << run.errors;
+    tPlay play = PlayStage(copy, PowerPelletStage,
+                           "10 press P\n"
+                           "20 press SPACE\n"
+                           "20-110 hold RIGHT\n"
+                           "60 press F3\n"
+                           "110 press F3\n"
+                           "120 press ESCAPE\n"
+                           "130 press ESCAPE\n");
+    EXPECT_EQ(0, play.run.exitCode) << play.run.errors;
+    const std::vector<std::string>& sounds = play.sounds;
     std::string played = copy.ReadBeside("sounds.txt");
     EXPECT_EQ(1, Count(sounds, "EatDot")) << played;  // the power pellet only
     EXPECT_EQ(1, Count(sounds, "EatGhost")) << played;
@@ -120,11 +137,38 @@ TEST(PowerPelletThenGhost, TheGhostIsEatenWithItsSound)
 
     // The player was not caught: it is still drawn in the middle, and the score went from
     // "SCORE 50" (the power pellet) to the wider "SCORE 250" (the ghost's 200 added).
-    std::unique_ptr<QV::Graphic::ImageData> frightened = LoadShot(copy, "shot1.tga");
-    std::unique_ptr<QV::Graphic::ImageData> eaten = LoadShot(copy, "shot2.tga");
-    ASSERT_NE(nullptr, frightened);
-    ASSERT_NE(nullptr, eaten);
-    ExpectScoreAndPlayerShown(*frightened);
-    ExpectScoreAndPlayerShown(*eaten);
-    EXPECT_GT(BrightPixels(*eaten, 0, 0, 200, 40), BrightPixels(*frightened, 0, 0, 200, 40));
+    ASSERT_EQ(2u, play.shots.size());
+    const QV::Graphic::ImageData& frightened = *play.shots[0];
+    const QV::Graphic::ImageData& eaten = *play.shots[1];
+    ExpectScoreAndPlayerShown(frightened);
+    ExpectScoreAndPlayerShown(eaten);
+    EXPECT_GT(BrightPixels(eaten, 0, 0, 200, 40), BrightPixels(frightened, 0, 0, 200, 40));
+}
+
+TEST(CaughtByAGhost, ThePlayerIsTakenOutAndPlayGoesOnUntilEscape)
+{
+    REQUIRE_SCRIPTED_RUNS();
+    ProgramCopy copy;
+    // The player runs right on its own, into the ghost coming the other way.
+    tPlay play = PlayStage(copy, CaughtStage,
+                           "10 press P\n"
+                           "20 press SPACE\n"
+                           "25 press F3\n"
+                           "80 press F3\n"
+                           "90 press ESCAPE\n"
+                           "100 press F3\n"
+                           "110 press ESCAPE\n");
+    EXPECT_EQ(0, play.run.exitCode) << play.run.errors;
+    EXPECT_TRUE(play.sounds.empty()) << copy.ReadBeside("sounds.txt");
+
+    ASSERT_EQ(3u, play.shots.size());
+    const QV::Graphic::ImageData& before = *play.shots[0];
+    const QV::Graphic::ImageData& after = *play.shots[1];
+    const QV::Graphic::ImageData& menu = *play.shots[2];
+    ExpectScoreAndPlayerShown(before);
+    // Caught: the player is drawn nowhere, the score and the maze still are.
+    EXPECT_EQ(0, YellowPixels(after, 0, 0, 640, 480));
+    EXPECT_GT(BrightPixels(after, 0, 0, 200, 40), 30);
+    EXPECT_GT(CountPixels(after, 0, 60, 640, 480, [](tColor c) { return (c & 0xFFFFFF) != 0; }), 5000);
+    EXPECT_GT(BrightPixels(menu, 20, 20, 320, 60), 30);
 }
