@@ -19,16 +19,16 @@ public:
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    MemoryStream stream(data, static_cast<uint32_t>(size), 1);
+    MemoryStream stream(data, static_cast<uint32_t>(size), STREAM_READ);
     SettingsFramework first;
     if (!first.ReadSettings(&stream))
         return 0;
 
     MemoryStream out;
-    out.Open(2);
+    out.Open(STREAM_WRITE);
     first.WriteSettings(&out);
     ByteBuffer written = out.GetBuffer();
-    MemoryStream again(written, 1);
+    MemoryStream again(written, STREAM_READ);
     SettingsFramework second;
     if (!second.ReadSettings(&again) || second.KeyMap() != first.KeyMap() ||
         second.GetEffectsVolume() != first.GetEffectsVolume() || second.GetMusicVolume() != first.GetMusicVolume())

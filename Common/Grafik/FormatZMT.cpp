@@ -1,6 +1,8 @@
 // CFormatZMT: reading and writing ZMT image files.
 #include "Grafik/FormatZMT.h"
 
+#include "Grafik/Animation.h"
+#include "Grafik/Image.h"
 #include "Grafik/ImageFileReading.h"
 #include "Grafik/ImageFormatManager.h"
 #include "io/FileStream.h"
@@ -199,5 +201,12 @@ bool CFormatZMT::SaveImageSet(const char* fileName, tImageSet* set)
         return false;
     if (set->GetFrameCount() == 1)
         return Save(fileName, set->GetImage(0, 0), nullptr);
-    return false;
+    // No frames or several: an animation file, delays in seconds.
+    Animation animation(Animation::kForward | Animation::kLoop);
+    for (uint32_t i = 0; i < set->GetFrameCount(); ++i) {
+        const ImageData* frame = set->GetImage(i, 0);
+        if (frame)
+            animation.AddFrame(new Image(*frame), static_cast<float>(set->GetFrame(i)->delay * 0.001));
+    }
+    return animation.Save(fileName);
 }

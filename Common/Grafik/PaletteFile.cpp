@@ -1,8 +1,8 @@
 // Palette files: the 6-byte header form and the bare 768-byte form, through file handles.
 #include "Grafik/Palette.h"
 
+#include "Grafik/FileHandles.h"
 #include "core/Log.h"
-#include "plat/file.h"
 
 #include <cstring>
 
@@ -12,38 +12,16 @@ constexpr uint8_t kPaletteKind = 4;
 constexpr uint8_t kChannelBits = 8;
 constexpr uint32_t kEntryBytes = 768;
 
-bool IsValid(HANDLE file)
-{
-    return file && file != INVALID_HANDLE_VALUE;
-}
-
-HANDLE OpenForReading(const char* fileName)
-{
-    if (!fileName)
-        return INVALID_HANDLE_VALUE;
-    return CreateFileA(fileName, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                       FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-}
-
-// True when all count bytes came.
-bool ReadBytes(HANDLE file, void* buffer, DWORD count)
-{
-    DWORD read = 0;
-    return ReadFile(file, buffer, count, &read, nullptr) && read == count;
-}
-
-void WriteBytes(HANDLE file, const void* buffer, DWORD count)
-{
-    DWORD written = 0;
-    WriteFile(file, buffer, count, &written, nullptr);
-}
-
 }  // namespace
+
+using QV::Graphic::IsValidHandle;
+using QV::Graphic::OpenForReading;
+using QV::Graphic::ReadBytes;
 
 bool Palette::Load(const char* fileName)
 {
     HANDLE file = OpenForReading(fileName);
-    if (!IsValid(file)) {
+    if (!IsValidHandle(file)) {
         Log("Fehler: Palette.Load Could'nt load %s.", fileName ? fileName : "");
         return false;
     }
@@ -54,7 +32,7 @@ bool Palette::Load(const char* fileName)
 
 bool Palette::Load(HANDLE file)
 {
-    if (!IsValid(file))
+    if (!IsValidHandle(file))
         return false;
     uint8_t header[6] = {0, 0, 0, 0, 0, 0};
     ReadBytes(file, header, sizeof(header));
@@ -69,7 +47,7 @@ bool Palette::Load(HANDLE file)
 
 bool Palette::LoadAt(HANDLE file)
 {
-    if (!IsValid(file)) {
+    if (!IsValidHandle(file)) {
         Log("Fehler: Palette.LoadAt Could'nt load Palette.");
         return false;
     }
@@ -82,7 +60,7 @@ bool Palette::LoadAt(HANDLE file)
 bool Palette::LoadPAL(const char* fileName)
 {
     HANDLE file = OpenForReading(fileName);
-    if (!IsValid(file)) {
+    if (!IsValidHandle(file)) {
         Log("Fehler: Palette.LoadPAL Could'nt load %s.", fileName ? fileName : "");
         return false;
     }
@@ -93,7 +71,7 @@ bool Palette::LoadPAL(const char* fileName)
 
 bool Palette::LoadPALAt(HANDLE file)
 {
-    if (!IsValid(file)) {
+    if (!IsValidHandle(file)) {
         Log("Fehler: Palette.LoadPALAt Could'nt load Palette.");
         return false;
     }
@@ -108,31 +86,29 @@ bool Palette::LoadPALAt(HANDLE file)
 
 bool Palette::Save(const char* fileName)
 {
-    HANDLE file = fileName ? CreateFileA(fileName, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                         FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr)
-                           : INVALID_HANDLE_VALUE;
-    if (!IsValid(file)) {
+    HANDLE file = QV::Graphic::CreateForWriting(fileName);
+    if (!IsValidHandle(file)) {
         Log("Fehler: Palette.Save Could'nt save %s.", fileName ? fileName : "");
         return false;
     }
     const uint8_t header[6] = {kPaletteKind, kChannelBits, kEntryBytes & 0xFF, (kEntryBytes >> 8) & 0xFF, 0, 0};
-    WriteBytes(file, header, sizeof(header));
+    QV::Graphic::WriteBytes(file, header, sizeof(header));
     // The header promises 256 entries: missing ones are black, surplus ones left out.
     uint8_t table[kEntryBytes] = {};
     if (entries)
         std::memcpy(table, entries, count < 256 ? static_cast<size_t>(count) * 3 : kEntryBytes);
-    WriteBytes(file, table, kEntryBytes);
+    QV::Graphic::WriteBytes(file, table, kEntryBytes);
     CloseHandle(file);
     return true;
 }
 
 bool Palette::SaveAt(HANDLE file)
 {
-    if (!IsValid(file)) {
+    if (!IsValidHandle(file)) {
         Log("Fehler: Palette.SaveAt Could'nt save Palette.");
         return false;
     }
     if (entries)
-        WriteBytes(file, entries, count * 3);
+        QV::Graphic::WriteBytes(file, entries, count * 3);
     return true;
 }

@@ -211,7 +211,8 @@ void CKFrameApp::DrawFrame()
         tPoint mouse;
         DrawCursor(input->GetMousePosition(&mouse));
     }
-    // The console's overlay is drawn here while it is open.
+    if (consoleOpen)
+        DrawConsole();
     renderer->EndScene();
     renderer->Present(0, 0);
 }
@@ -241,13 +242,18 @@ void CKFrameApp::ResetClocks()
 bool CKFrameApp::InitInstance()
 {
     BuildAssetObjects();
-    if (renderer) {
-        QV::tRenderFrameEvent event;
-        event.type = QV::tRenderFrameEvent::FrameSize;
-        event.size = tPoint(renderer->GetWidth(), renderer->GetHeight());
-        QV::IRenderFrame::SendEvent(event);
-    }
+    SendFrameSize();
     return true;
+}
+
+void CKFrameApp::SendFrameSize()
+{
+    if (!renderer)
+        return;
+    QV::tRenderFrameEvent event;
+    event.type = QV::tRenderFrameEvent::FrameSize;
+    event.size = tPoint(renderer->GetWidth(), renderer->GetHeight());
+    QV::IRenderFrame::SendEvent(event);
 }
 
 bool CKFrameApp::LoadRenderer(const char* library)
@@ -299,12 +305,7 @@ bool CKFrameApp::ProcessEvent(const tKFrameEvent& event)
     case tKFrameEvent::RendererChanged:
         if (window)
             InvalidateRect(window, nullptr, FALSE);
-        if (renderer) {
-            QV::tRenderFrameEvent frame;
-            frame.type = QV::tRenderFrameEvent::FrameSize;
-            frame.size = tPoint(renderer->GetWidth(), renderer->GetHeight());
-            QV::IRenderFrame::SendEvent(frame);
-        }
+        SendFrameSize();
         break;
     case tKFrameEvent::WindowResized: {
         QV::tRenderFrameEvent frame;
@@ -312,8 +313,10 @@ bool CKFrameApp::ProcessEvent(const tKFrameEvent& event)
         QV::IRenderFrame::SendEvent(frame);
         break;
     }
+    case tKFrameEvent::ConsoleLine:
+        RunConsoleCommand(event.text);
+        break;
     default:
-        // Console lines are the console's commands.
         break;
     }
     return false;

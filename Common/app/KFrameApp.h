@@ -85,7 +85,17 @@ public:
     void ResetClocks();
     bool IsActive() const { return active; }
     HWND GetWindowHandle() const { return window; }
+    // F11: opens or closes the console. While it is open the input plug-in is stopped and
+    // the keyboard reaches the console's input line as characters.
+    void ToggleConsole();
     bool IsConsoleOpen() const { return consoleOpen; }
+    // The console's lines, newest at the bottom, and the input line; through the renderer
+    // when there is one, else into the window.
+    void DrawConsole();
+    void EnsureConsoleFont();
+    void DrawConsoleText(int x, int y, const char* text, tColor colour);
+    // Keeps the mouse inside the rectangle, given in client coordinates; an empty one frees it.
+    void SetClipRect(const RECT& rectangle);
     int GetScreenshotCount() const { return screenshotCount; }
 
     static LRESULT CALLBACK StaticWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -100,6 +110,17 @@ protected:
     // One frame drawn as the loop draws it, when the renderer begins a scene.
     void DrawFrame();
     void SetCursorHandle(HCURSOR cursor);
+    // The renderer's size to the window frame's listeners, when there is a renderer.
+    void SendFrameSize();
+    // A line typed into the console.
+    void RunConsoleCommand(const std::string& line);
+    // Loads and initialises another renderer, or refuses while objects of the current one
+    // may be held.
+    void SwitchRenderer(const std::string& library);
+    // The "[set]" message of another program: "[set]name=value".
+    void ReceiveSetting(const COPYDATASTRUCT* data);
+    // The clip rectangle's size placed again at the client area's top-left corner.
+    void ClipAtClientOrigin();
 
     std::string windowClassName = "KFrameWndClass";
     std::string assetProjectName;
@@ -136,6 +157,9 @@ protected:
     tColor cursorColour = 0xFFFFFFFF;
 
 private:
+    // The console's rows from the bottom up: the newest lines that fit, then the input line.
+    template <typename DrawRow>
+    void ForEachConsoleRow(int clientBottom, DrawRow draw);
     template <typename Apply>
     void CarryOutRequest(const tGlobalEvent& event, bool push, Apply apply);
 };

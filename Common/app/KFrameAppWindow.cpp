@@ -1,6 +1,7 @@
 // The main window's messages: the window procedure of "KFrameWndClass", which keeps the
-// renderer in step with the window, tracks activation, paints when the loop does not and
-// turns closing into an orderly shutdown.
+// renderer in step with the window, tracks activation, paints when the loop does not, turns
+// closing into an orderly shutdown, takes settings from other programs ("[set]"), toggles
+// full screen on Alt+Enter and feeds the console.
 #include "app/KFrameApp.h"
 
 #include "plat/gdi.h"
@@ -56,22 +57,26 @@ LRESULT CKFrameApp::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         if (renderer) {
             renderer->Reset();
             consoleFont = nullptr;
-            QV::tRenderFrameEvent frame;
-            frame.type = QV::tRenderFrameEvent::FrameSize;
-            frame.size = tPoint(renderer->GetWidth(), renderer->GetHeight());
-            QV::IRenderFrame::SendEvent(frame);
+            SendFrameSize();
             EventProducer<tKFrameEvent>::SendEvent(tKFrameEvent(tKFrameEvent::WindowResized));
         }
         break;
     case WM_ACTIVATE:
         active = LOWORD(wParam) != WA_INACTIVE;
-        if (!IsRectEmpty(&cursorClip) && !active)
-            ClipCursor(nullptr);
+        if (!IsRectEmpty(&cursorClip)) {
+            if (active)
+                ClipAtClientOrigin();
+            else
+                ClipCursor(nullptr);
+        }
         break;
     case WM_PAINT:
         if (renderer) {
             if (renderer->BeginScene())
                 DrawFrame();
+            ValidateRect(window, nullptr);
+        } else if (consoleOpen) {
+            DrawConsole();
             ValidateRect(window, nullptr);
         } else {
             PAINTSTRUCT paint;
@@ -97,10 +102,77 @@ LRESULT CKFrameApp::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             return 1;
         }
         break;
+    case WM_COPYDATA:
+        ReceiveSetting(reinterpret_cast<const COPYDATASTRUCT*>(lParam));
+        return 1;
     case WM_GETICON:
         return 0;
+    case WM_KEYDOWN:
+        if (wParam == VK_F11)
+            ToggleConsole();
+        if (!renderer)
+            InvalidateRect(window, nullptr, FALSE);
+        break;
+    case WM_CHAR:
+        if (consoleOpen) {
+            if (wParam == 13) {
+                std::string line = consoleInput;
+                EventProducer<tKFrameEvent>::SendEvent(tKFrameEvent(tKFrameEvent::ConsoleLine, line));
+                consoleInput.clear();
+            } else if (wParam == 8) {
+                if (!consoleInput.empty())
+                    consoleInput.pop_back();
+            } else if (wParam >= 32) {
+                consoleInput += static_cast<char>(wParam & 0xFF);
+            }
+            if (!renderer)
+                InvalidateRect(window, nullptr, FALSE);
+        }
+        break;
+    case WM_SYSCHAR:
+        if (wParam == 13 && renderer) {
+            renderer->ToggleFullscreen();
+            if (!IsRectEmpty(&cursorClip))
+                ClipAtClientOrigin();
+            return 0;
+        }
+        break;
     default:
         break;
     }
     return DefWindowProcA(window, message, wParam, lParam);
+}
+
+void CKFrameApp::ReceiveSetting(const COPYDATASTRUCT* data)
+{
+    if (!data || !data->lpData || data->cbData == 0)
+        return;
+    // The last byte is the sender's terminating zero.
+    std::string text(static_cast<const char*>(data->lpData), data->cbData - 1);
+    if (text.compare(0, 5, "[set]") != 0)
+        return;
+    size_t equals = text.find('=', 5);
+    if (equals == std::string::npos)
+        return;
+    SetVar(text.substr(5, equals - 5), text.substr(equals + 1));
+    InvalidateRect(window, nullptr, FALSE);
+}
+
+void CKFrameApp::SetClipRect(const RECT& rectangle)
+{
+    cursorClip = rectangle;
+    if (IsRectEmpty(&cursorClip)) {
+        ClipCursor(nullptr);
+        return;
+    }
+    POINT origin = {0, 0};
+    ClientToScreen(window, &origin);
+    OffsetRect(&cursorClip, origin.x, origin.y);
+    ClipCursor(&cursorClip);
+}
+
+void CKFrameApp::ClipAtClientOrigin()
+{
+    RECT size = {0, 0, cursorClip.right - cursorClip.left, cursorClip.bottom - cursorClip.top};
+    SetClipRect(size);
 }

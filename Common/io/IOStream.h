@@ -82,14 +82,15 @@ struct IIOStream {
     bool failed = false;  // set when a read delivered fewer bytes than asked for
     int32_t mode = 0;     // the mode last opened with; 0 when closed
 
+    // Bytes between the position and the end, 0 when unknown: bounds what a length prefix
+    // may make a read reserve.
+    uint64_t BytesLeft();
+
 protected:
     IIOStream(const IIOStream&) = default;
     IIOStream& operator=(const IIOStream&) = default;
 
 private:
-    // Bytes between the position and the end, 0 when unknown: bounds what a length prefix
-    // may make a string read reserve.
-    uint64_t BytesLeft();
     template <class T>
     T ReadValue();
     template <class T>

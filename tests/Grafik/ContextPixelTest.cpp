@@ -1,5 +1,6 @@
 #include "Grafik/ContextFixtures.h"
 #include "Grafik/GFXPage.h"
+#include "Grafik/MemoryPage.h"
 #include "support/LogViewer.h"
 
 #include <gtest/gtest.h>
@@ -202,24 +203,9 @@ TEST(ContextPixels, DirectPixelsAtAnUnsupportedDepthLog)
     EXPECT_TRUE(viewer.Contains("ContextDescriptor::GetDirectPixel unsupported depth 2\n"));
 }
 
-namespace {
-
-class VectorPage : public GFXPage {
-public:
-    VectorPage(int w, int h, uint8_t depth)
-    {
-        Create(nullptr, w, h, depth);
-        memory.assign(static_cast<size_t>(pitch) * h, 0);
-        pixels = memory.data();
-    }
-    std::vector<uint8_t> memory;
-};
-
-}  // namespace
-
 TEST(ContextPixels, AttachToAPage)
 {
-    VectorPage page(10, 6, 32);
+    MemoryPage page(10, 6, 32);
     page.SetClip(1, 1, 8, 4);
     ContextDescriptor view(&page, nullptr);
     EXPECT_EQ(view.GetPitch(), page.GetPitch());
@@ -263,7 +249,7 @@ TEST(ContextPixels, AttachToAPage)
 
 TEST(ContextPixels, AttachKeepsACopyOfThePalette)
 {
-    VectorPage page(4, 1, 8);
+    MemoryPage page(4, 1, 8);
     Palette palette;
     palette.SetColor(3, 9, 8, 7);
     ContextDescriptor view(&page, &palette);

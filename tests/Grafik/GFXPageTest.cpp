@@ -1,4 +1,5 @@
 #include "Grafik/GFXPage.h"
+#include "Grafik/MemoryPage.h"
 #include "support/LogViewer.h"
 
 #include <gtest/gtest.h>
@@ -8,49 +9,6 @@
 #include <vector>
 
 using QV::Graphic::GFXPage;
-
-namespace {
-
-// A page over a vector, as a DIB section or a locked surface would give it.
-class MemoryPage : public GFXPage {
-public:
-    MemoryPage(int w, int h, uint8_t depth)
-    {
-        Create(nullptr, w, h, depth);
-        memory.assign(static_cast<size_t>(pitch) * h + 16, 0xEE);
-        std::fill(memory.begin(), memory.begin() + static_cast<ptrdiff_t>(pitch) * h, 0);
-        pixels = memory.data();
-    }
-    std::vector<uint8_t> memory;
-    // Bytes past the page stay 0xEE.
-    bool GuardIntact() const
-    {
-        for (size_t i = static_cast<size_t>(pitch) * height; i < memory.size(); ++i)
-            if (memory[i] != 0xEE)
-                return false;
-        return true;
-    }
-    std::set<std::pair<int, int>> Set()
-    {
-        std::set<std::pair<int, int>> points;
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x)
-                if (GetPixelAbs(x, y))
-                    points.insert({x, y});
-        return points;
-    }
-    uint32_t GetPixelAbs(int x, int y)
-    {
-        int ox = originX, oy = originY;
-        originX = originY = 0;
-        uint32_t v = GetPixel(x, y);
-        originX = ox;
-        originY = oy;
-        return v;
-    }
-};
-
-}  // namespace
 
 TEST(GFXPage, CreatePitchIsRoundedToFourBytes)
 {

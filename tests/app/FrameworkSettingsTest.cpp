@@ -23,7 +23,7 @@ public:
 ByteBuffer Written(SettingsFramework& framework)
 {
     MemoryStream out;
-    out.Open(2);
+    out.Open(STREAM_WRITE);
     EXPECT_TRUE(framework.WriteSettings(&out));
     return out.GetBuffer();
 }
@@ -31,7 +31,7 @@ ByteBuffer Written(SettingsFramework& framework)
 bool ReadFrom(SettingsFramework& framework, const std::string& hex)
 {
     ByteBuffer bytes(hex);
-    MemoryStream in(bytes, 1);
+    MemoryStream in(bytes, STREAM_READ);
     return framework.ReadSettings(&in);
 }
 
@@ -60,7 +60,7 @@ TEST(FrameworkSettings, KeyMapAndVolumesGoThroughTheChunkUnchanged)
 
     SettingsFramework reader;
     reader.SetKeyMapping(99, 1);  // gone after the read
-    MemoryStream in(bytes, 1);
+    MemoryStream in(bytes, STREAM_READ);
     EXPECT_TRUE(reader.ReadSettings(&in));
     EXPECT_EQ(framework.KeyMap(), reader.KeyMap());
     EXPECT_EQ(60, reader.GetEffectsVolume());

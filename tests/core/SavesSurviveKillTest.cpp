@@ -1,5 +1,5 @@
 // A process killed at any point while it saves loses nothing it had saved before: the settings
-// store's byte form and the registry file are replaced in one step, never cut.
+// store's byte and XML forms and the registry file are replaced in one step, never cut.
 #include "core/LocalRegistry.h"
 #include "support/TempFolder.h"
 #include "support/ChildProcess.h"
@@ -61,6 +61,7 @@ TEST(SavesSurviveKill, NoCommittedValueIsLostAndEveryFileLoads)
     TempFolder folder;
     plat::test::UseRegistryIn(folder.Folder().c_str());
     std::string binary = folder.PathOf("settings.bin");
+    std::string xml = folder.PathOf("settings.xml");
     std::mt19937 random(20261215);
     int committed = -1;  // the last round whose saves all returned success
     for (int attempt = 0; attempt < 30; ++attempt) {
@@ -74,7 +75,8 @@ TEST(SavesSurviveKill, NoCommittedValueIsLostAndEveryFileLoads)
                 store.SetVar("k" + std::to_string(i), std::to_string(i));
             for (int i = first;; ++i) {
                 store.SetVar("k" + std::to_string(i), std::to_string(i));
-                if (!store.SaveBinary(binary.c_str()) || SetRegistryNumber(i) != ERROR_SUCCESS)
+                if (!store.SaveBinary(binary.c_str()) || !store.SaveXML(xml.c_str()) ||
+                    SetRegistryNumber(i) != ERROR_SUCCESS)
                     return 1;
                 if (write(report[1], &i, sizeof i) != sizeof i)
                     return 2;
@@ -97,6 +99,9 @@ TEST(SavesSurviveKill, NoCommittedValueIsLostAndEveryFileLoads)
         LocalRegistry fromBinary;
         ASSERT_TRUE(fromBinary.LoadBinary(binary.c_str())) << "after kill " << attempt;
         EXPECT_TRUE(HoldsRounds(fromBinary, committed)) << "after kill " << attempt;
+        LocalRegistry fromXml;
+        ASSERT_TRUE(fromXml.LoadXML(xml.c_str())) << "after kill " << attempt;
+        EXPECT_TRUE(HoldsRounds(fromXml, committed)) << "after kill " << attempt;
         plat::test::UseRegistryIn(folder.Folder().c_str());
         for (int i = 0; i <= committed; ++i)
             ASSERT_TRUE(RegistryHasNumber(i)) << "round " << i << " after kill " << attempt;

@@ -1,0 +1,117 @@
+// Image::Convert: changing a sprite image's depth in place.
+#include "Grafik/Image.h"
+
+#include "Grafik/Palette.h"
+#include "core/Log.h"
+
+#include <cstring>
+#include <new>
+
+namespace {
+
+uint32_t Pack555(uint32_t r, uint32_t g, uint32_t b)
+{
+    return (r >> 3) << 10 | (g >> 3) << 5 | b >> 3;
+}
+
+uint32_t Pack565(uint32_t r, uint32_t g, uint32_t b)
+{
+    return (r >> 3) << 11 | (g >> 2) << 5 | b >> 3;
+}
+
+uint32_t PackTo(uint8_t to, uint32_t r, uint32_t g, uint32_t b)
+{
+    switch (to) {
+    case 15: return Pack555(r, g, b);
+    case 16: return Pack565(r, g, b);
+    default: return r << 16 | g << 8 | b;  // 24 and 32: bytes blue, green, red (and 0)
+    }
+}
+
+// One stored value of depth `from` as a stored value of depth `to`, for the supported pairs.
+uint32_t ConvertValue(uint8_t from, uint8_t to, uint32_t v, const Palette* palette)
+{
+    switch (from) {
+    case 8:
+        return PackTo(to, palette->GetRed(v & 0xFF), palette->GetGreen(v & 0xFF), palette->GetBlue(v & 0xFF));
+    case 15: {
+        const uint32_t r = (v >> 10) & 31, g = (v >> 5) & 31, b = v & 31;
+        if (to == 16)
+            return r << 11 | ((g * 63 + 15) / 31) << 5 | b;
+        return (r * 255 / 31) << 16 | (g * 255 / 31) << 8 | b * 255 / 31;
+    }
+    case 16:
+        if (to == 15)
+            return ((v & 0xF800) >> 1) + ((v & 0x7C0) >> 1) + (v & 0x1F);
+        return ((v >> 8) & 0xF8) << 16 | ((v & 0x7E0) >> 3) << 8 | (v & 0x1F) << 3;
+    default:  // 24 and 32: the first three bytes
+        if (to == 15 || to == 16)
+            return PackTo(to, (v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF);
+        return v & 0xFFFFFF;
+    }
+}
+
+bool Supported(uint8_t from, uint8_t to)
+{
+    switch (from) {
+    case 8: return to == 15 || to == 16 || to == 24 || to == 32;
+    case 15: return to == 16 || to == 24 || to == 32;
+    case 16: return to == 15 || to == 24;
+    case 24: return to == 15 || to == 16 || to == 32;
+    case 32: return to == 15 || to == 16 || to == 24;
+    default: return false;
+    }
+}
+
+bool KnownDepth(uint8_t d)
+{
+    return d == 8 || d == 15 || d == 16 || d == 24 || d == 32;
+}
+
+}  // namespace
+
+bool Image::Convert(uint8_t newDepth, const Palette* palette)
+{
+    if (newDepth == depth)
+        return false;
+    if (!KnownDepth(depth) || (depth == 15 && !KnownDepth(newDepth))) {
+        Log("Fehler: Image.Convert Unsupported Format %lu.", static_cast<unsigned long>(depth));
+        return false;
+    }
+    if (!Supported(depth, newDepth)) {
+        Log("Fehler: Image.Convert Baustelle (%d to %d).", depth, newDepth);
+        if (depth == 16)
+            Log("Fehler: Image.Convert Baustelle (%d to %d).", depth, newDepth);
+        return false;
+    }
+    if (depth == 8 && !palette) {
+        Log("Fehler: Image.Convert No Palette (%d to %d).", depth, newDepth);
+        return false;
+    }
+
+    // The new pixels are built beside the old ones; the run list stays as it is.
+    Image converted;
+    converted.depth = newDepth;
+    converted.width = width;
+    converted.height = height;
+    const size_t bytes = converted.GetImageSize();
+    uint8_t* newPixels = nullptr;
+    if (bytes) {
+        newPixels = new (std::nothrow) uint8_t[bytes]();
+        if (!newPixels)
+            return false;
+    }
+    converted.pixels = newPixels;
+    if (pixels)
+        for (uint16_t y = 0; y < height; ++y)
+            for (uint16_t x = 0; x < width; ++x)
+                converted.SetPixel(x, y, ConvertValue(depth, newDepth, GetPixel(x, y), palette));
+    // The transparent colour follows the pixels into the new format.
+    transparent = ConvertValue(depth, newDepth, transparent, palette);
+    delete[] pixels;
+    pixels = converted.pixels;
+    converted.pixels = nullptr;
+    converted.width = converted.height = 0;
+    depth = newDepth;
+    return true;
+}
