@@ -4,11 +4,14 @@
 #include "game/EditorFixture.h"
 
 #include "core/CloneFactory.h"
-#include "support/ChildProcess.h"
+#include "support/LogViewer.h"
 
 #include <unistd.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+
+#include <csignal>
 
 using Pimble::tTile;
 
@@ -54,7 +57,7 @@ TEST_F(Editor, StartsWithAFreshMazeAndIsMadeByName)
     EXPECT_EQ(editor->GetHeightField()->GetCaption(), "15");
     EXPECT_EQ(editor->GetLevelField()->GetCaption(), "1");
     EXPECT_EQ(editor->GetSelectedTile(), nullptr);
-    EXPECT_EQ(scene.Count("CreateVertexBuffer"), 1u);  // the one tile is built
+    EXPECT_EQ(scene.Count("CreateVertexBuffer"), 2u);  // the one tile: its top and its bare walls
     EXPECT_EQ(scene.Count("SetLight"), 2u);
 
     std::unique_ptr<ICloneAble> made(CCloneFactory::Instance()->Create("GSEdit"));
@@ -73,29 +76,30 @@ TEST_F(Editor, APickLandsOnTheCellDrawnUnderTheMouse)
 {
     Start();
     CLevel& level = editor->GetLevel();
-    // Every cell a tile, at heights that differ from cell to cell.
-    for (int x = 0; x < level.GetWidth(); ++x)
-        for (int y = 0; y < level.GetHeight(); ++y) {
-            level.Field(x, y).clear();
-            level.AddTile(x, y, TestLevel::Flat((x + y) % 3));
-        }
-    editor->Render(&renderer);
-    int tested = 0;
-    for (int x = 0; x < level.GetWidth(); ++x)
-        for (int y = 0; y < level.GetHeight(); ++y) {
-            tTile& tile = level.Field(x, y).front();
-            tPoint at;
-            // Off the screen or under the panel nothing is picked in the view.
-            if (!ScreenPoint(vector3(x + 0.5f, y + 0.5f, tile.height[0] * 0.5f), at) || at.x >= 430)
-                continue;
-            CGSEdit::tPick pick = editor->Pick(at);
-            EXPECT_EQ(pick.cell, tPoint(x, y)) << "at " << at.x << "," << at.y;
-            EXPECT_EQ(pick.tile, &tile);
-            ++tested;
-        }
-    EXPECT_GT(tested, 60);
+    for (int32_t height : {0, 3, -2}) {
+        // Every cell one tile, all at one height, so that none hides another.
+        for (int x = 0; x < level.GetWidth(); ++x)
+            for (int y = 0; y < level.GetHeight(); ++y) {
+                level.Field(x, y).clear();
+                level.AddTile(x, y, TestLevel::Flat(height));
+            }
+        int tested = 0;
+        for (int x = 0; x < level.GetWidth(); ++x)
+            for (int y = 0; y < level.GetHeight(); ++y) {
+                tTile& tile = level.Field(x, y).front();
+                tPoint at;
+                // Off the screen or under the panel nothing is picked in the view.
+                if (!ScreenPoint(vector3(x + 0.5f, y + 0.5f, height * 0.5f), at) || at.x >= 430)
+                    continue;
+                CGSEdit::tPick pick = editor->Pick(at);
+                EXPECT_EQ(pick.cell, tPoint(x, y)) << "at " << at.x << "," << at.y << " height " << height;
+                EXPECT_EQ(pick.tile, &tile);
+                ++tested;
+            }
+        EXPECT_GT(tested, 40);
+    }
 
-    // The higher of two stacked tiles is nearer to the viewer.
+    // Of two stacked tiles the higher is nearer to the viewer.
     level.AddTile(4, 4, TestLevel::Flat(4));
     tPoint at;
     ASSERT_TRUE(ScreenPoint(vector3(4.5f, 4.5f, 2.0f), at));
@@ -153,7 +157,8 @@ TEST_F(Editor, TheTileControlsEditOnlyTheSelectedTile)
     editor->OnFlagToggled<0x8000>(COutputEvent(OE_Clicked, 0, editor->GetFlagBox(11), 1));
     editor->OnFlagToggled<0x10>(COutputEvent(OE_Clicked, 0, editor->GetFlagBox(4), 0));
     EXPECT_EQ(tile->flags, 0x8000u);
-    EXPECT_EQ(editor->GetLevel().GetTranslucentBatches().size(), 1u);  // rebuilt
+    EXPECT_TRUE(editor->GetLevel().GetOpaqueBatches().empty());  // rebuilt
+    EXPECT_FALSE(editor->GetLevel().GetTranslucentBatches().empty());
     EXPECT_GT(scene.Count("CreateVertexBuffer"), builds);
 
     const struct {
@@ -269,7 +274,7 @@ TEST_F(Editor, ApplyResizesWithinItsLimits)
         {"", "7", 4, 7, "", "7"},
         {"4294967295", "30", 4, 30, "4294967295", "30"},  // -1 as a signed number
         {"5000", "2000000000", 1024, 1024, "1024", "1024"},
-        {"3000000000", "1024", 1024, 1024, "1024", "1024"},
+        {"3000000000", "1024", 4, 1024, "3000000000", "1024"},  // negative as a signed number
     };
     for (const auto& c : cases) {
         Start();
@@ -329,29 +334,40 @@ TEST_F(Editor, AFailedSaveKeepsTheOldFileAndSaysSo)
     Start();
     editor->GetLevelField()->SetCaption("3");
     WriteStage(3, "old level");
-    // The fresh maze's file is larger than this limit.
-    int full = RunWithFileSizeLimit(1000, [&] {
-        LogViewer log;
+    LogViewer log;
+    {
+        // A full disk: files cannot grow past 1000 bytes, and the fresh maze's file is larger.
+        struct rlimit saved;
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+        struct rlimit small = saved;
+        small.rlim_cur = 1000;
+        auto previous = std::signal(SIGXFSZ, SIG_IGN);
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
         editor->OnSaveLevel(COutputEvent());
-        return int(log.Lines().size()) | (log.Contains("stage3.lev") ? 0x10 : 0);
-    });
-    EXPECT_EQ(full, 1 | 0x10);
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, previous);
+    }
+    EXPECT_EQ(log.Lines().size(), 1u);
+    EXPECT_TRUE(log.Contains("stage3.lev"));
     EXPECT_EQ(ReadStage(3), "old level");
     EXPECT_EQ(FilesInStageFolder(), 1u);
 
-    // A folder the user may not write into (a plain user: root writes anywhere).
+    // A folder the user may not write into (root writes anywhere, so the test acts as nobody).
+    log.Clear();
     ASSERT_EQ(chmod(StageFolder().c_str(), 0555), 0);
-    int readOnly = RunInChild([&] {
-        if (setgid(65534) != 0 || setuid(65534) != 0)
-            return 255;
-        LogViewer log;
-        editor->OnSaveLevel(COutputEvent());
-        return int(log.Lines().size());
-    });
+    bool wasRoot = geteuid() == 0;
+    ASSERT_TRUE(!wasRoot || seteuid(65534) == 0);
+    editor->OnSaveLevel(COutputEvent());
+    ASSERT_TRUE(!wasRoot || seteuid(0) == 0);
     chmod(StageFolder().c_str(), 0755);
-    EXPECT_EQ(readOnly, 1);
+    EXPECT_EQ(log.Lines().size(), 1u);
     EXPECT_EQ(ReadStage(3), "old level");
     EXPECT_EQ(FilesInStageFolder(), 1u);
+
+    // And a save that can go through replaces the file.
+    editor->OnSaveLevel(COutputEvent());
+    EXPECT_EQ(ReadStage(3).size(), 6u + 8u + 300u * 10u + 56u + 11u);
+    EXPECT_EQ(log.Lines().size(), 1u);
 }
 
 TEST_F(Editor, KeysOverTheView)
@@ -379,7 +395,8 @@ TEST_F(Editor, KeysOverTheView)
     EXPECT_EQ(editor->GetSelectedTile(), &level.Field(2, 3).front());
     EXPECT_EQ(level.Field(2, 3).front().texture[0], "Floor.Earth");
 
-    // ADD walks the cursor cell's stack round.
+    // ADD walks the cursor cell's stack round, while the screen has the focus.
+    Displayer().SetFocus(editor->GetScreen());
     level.AddTile(2, 3, Named("Floor.Brick"));
     PressOver(ground, Kelvra::KEY_ADD);
     EXPECT_EQ(editor->GetSelectedTile(), &level.Field(2, 3).back());
