@@ -42,7 +42,7 @@ public:
 
 class EditorTest : public GuiTest {
 protected:
-    static constexpr float Frame = 0.05f;
+    static constexpr float FrameTime = 0.05f;
 
     void SetUp() override
     {
@@ -79,8 +79,8 @@ protected:
 
     void Step()
     {
-        input.Update(Frame);
-        editor->Update(Frame);
+        input.Update(FrameTime);
+        editor->Update(FrameTime);
     }
     void Steps(int n)
     {
