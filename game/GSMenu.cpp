@@ -1,6 +1,6 @@
 #include "GSMenu.h"
 
-#include "Pimbleland.h"
+#include "PlayServices.h"
 #include "app/KInput.h"
 #include "core/CloneFactory.h"
 #include "core/EventQueue.h"
@@ -36,8 +36,7 @@ ICloneAble* CGSMenu::Clone()
 
 void CGSMenu::Render(KRenderer* renderer)
 {
-    CPimbleland* app = CPimbleland::Instance();
-    KFont* font = app ? app->Font("Display") : nullptr;
+    KFont* font = PlayServices::Font("Display");
     renderer->SetRenderMode(KRenderer::MODE_BLEND_TEXTURED);
     for (const tMenuLine& line : MENU_LINES)
         renderer->DrawText(font, line.x, line.y, line.text, TEXT_COLOUR, 0.0f);
@@ -45,15 +44,11 @@ void CGSMenu::Render(KRenderer* renderer)
 
 void CGSMenu::Update(float)
 {
-    CPimbleland* app = CPimbleland::Instance();
-    KInput* input = app ? app->GetInput() : nullptr;
-    if (!input)
-        return;
     IEventQueue* queue = CEventQueue::Instance();
-    if (input->WasKeyPressed(Kelvra::KEY_ESCAPE))
+    if (PlayServices::WasKeyPressed(Kelvra::KEY_ESCAPE))
         queue->Queue("App.ShutDown", 0, 0, 0, 0);
-    if (input->WasKeyPressed(Kelvra::KEY_P))
+    if (PlayServices::WasKeyPressed(Kelvra::KEY_P))
         queue->Queue("App.ChangeState", "GSGame", 0, 0, 0, 0);
-    if (input->WasKeyPressed(Kelvra::KEY_E))
+    if (PlayServices::WasKeyPressed(Kelvra::KEY_E))
         queue->Queue("App.ChangeState", "GSEdit", 0, 0, 0, 0);
 }

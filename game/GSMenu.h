@@ -12,7 +12,7 @@ class CGSMenu : public IGameState<KRenderer>, public EventListener<COutputEvent>
 public:
     ICloneAble* Clone() override;
     void Render(KRenderer* renderer) override;
-    // Without an input plug-in no key is ever pressed.
+    // The input plug-in's presses of this frame; without one no key is ever pressed.
     void Update(float elapsed) override;
     bool ProcessEvent(const COutputEvent&) override { return false; }
 };

@@ -12,8 +12,6 @@
 
 namespace {
 
-CPimbleland* current = nullptr;
-
 const int SCREEN_WIDTH = 640;
 const int SCREEN_HEIGHT = 480;
 const int SCREEN_BITS = 16;
@@ -27,19 +25,7 @@ QV::IEnvironment* Locator() { return QV::Service::Environment::Instance(); }
 
 }  // namespace
 
-CPimbleland::CPimbleland()
-{
-    current = this;
-    Kelvra::Asset::InitAppData("pimbleland.assetproject", "");
-}
-
-CPimbleland::~CPimbleland()
-{
-    if (current == this)
-        current = nullptr;
-}
-
-CPimbleland* CPimbleland::Instance() { return current; }
+CPimbleland::CPimbleland() { Kelvra::Asset::InitAppData("pimbleland.assetproject", ""); }
 
 std::string CPimbleland::LibraryPath(const char* library) { return AppPathString("%s", library); }
 

@@ -1,8 +1,8 @@
 // CPimbleland: the game's application. It names the asset project, loads the renderer, input
 // and sound plug-ins from the program folder, joins the GUI displayer to the state stack,
 // draws the stacked states with the GUI over them every frame and starts in the main menu.
-// The program makes exactly one, as a global object; the game's states reach it through
-// Instance().
+// The program makes exactly one, as a global object. The game's states reach the plug-ins and
+// assets it registers through the service locator (PlayServices).
 #pragma once
 
 #include "app/KFrameApp.h"
@@ -13,10 +13,6 @@ class CPimbleland : public CKFrameApp {
 public:
     // Loads the asset project "pimbleland.assetproject" from the program folder.
     CPimbleland();
-    ~CPimbleland() override;
-
-    // The application alive in this process; null when there is none.
-    static CPimbleland* Instance();
 
     // Plug-ins, render set-up, GUI and the first menu. False, with the exit code set to 1 and
     // the reason logged, when there is no usable renderer.

@@ -11,20 +11,24 @@
 #include <string>
 #include <vector>
 
+// What an application of a test leaves behind, so the next test can make its own: a window
+// (a start that failed keeps it; its quit message must not reach the next test) and the
+// window class.
+inline void CloseTestAppWindow(HWND window)
+{
+    if (IsWindow(window)) {
+        DestroyWindow(window);
+        MSG message;
+        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+        }
+    }
+    UnregisterClassA("KFrameWndClass", GetModuleHandleA(nullptr));
+}
+
 class TestApp : public CKFrameApp {
 public:
     TestApp() = default;
-    ~TestApp() override
-    {
-        // A start that failed leaves the window; its quit message must not reach the next test.
-        if (IsWindow(GetWindowHandle())) {
-            DestroyWindow(GetWindowHandle());
-            MSG message;
-            while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-            }
-        }
-        UnregisterClassA("KFrameWndClass", GetModuleHandleA(nullptr));
-    }
+    ~TestApp() override { CloseTestAppWindow(GetWindowHandle()); }
 
     bool Open() { return CreateAppWindow(WS_VISIBLE, 640, 480, "Test", 0, 0, 0); }
 

@@ -14,6 +14,7 @@ add_dependencies(qvtests qvwinhelper)
 find_package(X11 REQUIRED)
 qv_add_test_program(qvxvfbapp SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/win/xvfb/XvfbApp.cpp LIBS qv_engine)
 qv_add_test_program(qvxvfbtest SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/win/xvfb/XvfbDriver.cpp LIBS X11::X11)
+target_include_directories(qvxvfbtest PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 add_dependencies(qvtests qvxvfbapp qvxvfbtest)
 add_test(NAME XvfbEndToEnd.WindowShowsItsPixelsAndClosesOnRequest COMMAND qvxvfbtest $<TARGET_FILE:qvxvfbapp>)
 # The X library keeps some memory to the end of the driver too.

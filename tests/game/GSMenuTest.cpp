@@ -3,6 +3,7 @@
 #include "GSMenu.h"
 #include "core/CloneFactory.h"
 #include "core/EventQueue.h"
+#include "game/TestAssets.h"
 #include "game/TestPimbleland.h"
 #include "support/FakeInput.h"
 #include "support/FakeRenderer.h"
@@ -35,7 +36,7 @@ public:
 
 TEST(MenuState, DrawsItsThreeLinesInWhiteWithTheDisplayFont)
 {
-    GameFonts fonts;
+    TestAssets assets;
     TestPimbleland app;
     FakeRenderer renderer;
     CGSMenu menu;
@@ -51,7 +52,7 @@ TEST(MenuState, DrawsItsThreeLinesInWhiteWithTheDisplayFont)
         SCOPED_TRACE(expected[i].text);
         EXPECT_EQ(expected[i].text, texts[i].text);
         EXPECT_EQ((std::vector<int64_t>{expected[i].x, expected[i].y, 0xFFFFFFFF}), texts[i].ints);
-        EXPECT_EQ(&fonts.display, texts[i].object);
+        EXPECT_EQ(assets.FontOf("Display"), texts[i].object);
         EXPECT_EQ(KRenderer::MODE_BLEND_TEXTURED, texts[i].mode);
     }
 }

@@ -2,6 +2,7 @@
 // failure that stops it and those that do not, one frame's drawing, GUI events to the top
 // state, and the exit that pops every state.
 #include "GSMenu.h"
+#include "game/TestAssets.h"
 #include "game/TestPimbleland.h"
 #include "gui/ComponentDisplayer.h"
 #include "support/FakeInput.h"
@@ -57,9 +58,8 @@ protected:
 TEST_F(PimblelandApp, StartsWithTheRendererSetUpThePluginsLoadedAndAnUnnamedMenu)
 {
     PluginLog log;
-    GameFonts fonts;
+    TestAssets assets;
     TestPimbleland app;
-    EXPECT_EQ(&app, CPimbleland::Instance());
     app.onFrame = [&](TestPimbleland& self, int) {
         FakeRenderer* renderer = Renderer(self);
         ASSERT_NE(nullptr, renderer);
@@ -81,7 +81,7 @@ TEST_F(PimblelandApp, StartsWithTheRendererSetUpThePluginsLoadedAndAnUnnamedMenu
         EXPECT_EQ(16, sound->lastBits);
         EXPECT_EQ(std::vector<int>{20}, sound->volumes);
 
-        EXPECT_EQ(&fonts.gui, CGUIComponentDisplayer::Instance().GetDefaultFont());
+        EXPECT_EQ(assets.FontOf("GUI"), CGUIComponentDisplayer::Instance().GetDefaultFont());
         ASSERT_EQ(1u, self.GetStates().size());
         CGSMenu* menu = dynamic_cast<CGSMenu*>(self.GetTopState());
         ASSERT_NE(nullptr, menu);
@@ -128,7 +128,7 @@ TEST_F(PimblelandApp, WithoutAUsableRendererStartUpStopsWithAFailingExitCode)
 
 TEST_F(PimblelandApp, MissingInputOrSoundLibrariesLeaveAMenuThatRunsAndQuits)
 {
-    GameFonts fonts;
+    TestAssets assets;
     TestPimbleland app;
     app.libraries["dxinput.dll"] = "";
     app.libraries["dx8sound.dll"] = PluginPath("fake_sound_initfails");
@@ -147,7 +147,7 @@ TEST_F(PimblelandApp, MissingInputOrSoundLibrariesLeaveAMenuThatRunsAndQuits)
 
 TEST_F(PimblelandApp, AFrameClearsThenDrawsTheStatesThenTheGUIOverThem)
 {
-    GameFonts fonts;
+    TestAssets assets;
     TestPimbleland app;
     Lines ops;
     KRenderer* guiRenderer = nullptr;
@@ -177,7 +177,7 @@ TEST_F(PimblelandApp, AFrameClearsThenDrawsTheStatesThenTheGUIOverThem)
 
 TEST_F(PimblelandApp, GUIOutputEventsReachTheTopStateAndAreAnsweredTrueWithoutOne)
 {
-    GameFonts fonts;
+    TestAssets assets;
     TestPimbleland app;
     int heard = 0;
     bool answerWithoutState = false;
@@ -200,7 +200,7 @@ TEST_F(PimblelandApp, GUIOutputEventsReachTheTopStateAndAreAnsweredTrueWithoutOn
 TEST_F(PimblelandApp, EscapeInTheMenuPopsEveryStateAndQuitsWithExitCodeZero)
 {
     PluginLog log;
-    GameFonts fonts;
+    TestAssets assets;
     TestPimbleland app;
     std::string secondMenuName;
     app.onFrame = [&](TestPimbleland& self, int frame) {

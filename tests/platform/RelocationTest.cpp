@@ -1,6 +1,7 @@
 // The program folder is relocatable: a copy of it elsewhere runs, finding the platform library,
 // its plug-in and its files beside itself rather than in the build folder.
 #include "support/Scoped.h"
+#include "support/ProgramFolderCopy.h"
 #include "support/TempFolder.h"
 
 #include "plat/file.h"
@@ -41,7 +42,7 @@ TEST(ProgramFolder, ACopyElsewhereRunsWithWhatIsBesideIt)
     namespace fs = std::filesystem;
     TempFolder temp;
     const std::string copy = temp.PathOf("moved program");
-    fs::copy(QV_PROGRAM_DIR, copy, fs::copy_options::recursive);
+    ASSERT_TRUE(CopyProgramFolder(QV_PROGRAM_DIR, copy, [](const fs::path&) { return PROGRAM_ENTRY_COPY; }));
     fs::copy_file(QV_TEST_DIR "/qvrelocapp", copy + "/qvrelocapp");
     fs::copy_file(QV_TEST_DIR "/qvrelocplugin.so", copy + "/qvrelocplugin.so");
     temp.Write("moved program/beside.txt", "next to me");

@@ -68,7 +68,8 @@ TEST(LevelTextTest, EveryLegendCharacterMakesItsTile)
         {1, 0, Pimble::TILE_PELLET, 0, 0, {0, 2, 0, 2}, "Floor.Earth", "Floor.Brick"},
         {2, 0, Pimble::TILE_POWERPELLET, 0, 0, {2, 0, 2, 0}, "Floor.Earth", "Floor.Brick"},
         {3, 0, 0, 0, 0, {0, 0, 2, 2}, "Floor.Earth", "Floor.Brick"},
-        {4, 0, 0, 0, 0, {4, 4, 2, 2}, "Floor.Brick", "Floor.Brick"},  // a block on a ramp base
+        // a block on a ramp base; its walls reach below the floor
+        {4, 0, Pimble::TILE_WALL_TO_MINUS_02, 0, 0, {4, 4, 2, 2}, "Floor.Brick", "Floor.Brick"},
         {6, 0, Pimble::TILE_PLAYER2, 0, 0, {0, 0, 0, 0}, "Floor.Earth", "Floor.Brick"},
         {0, 1, Pimble::TILE_GHOST, 0, 0, {0, 0, 0, 0}, "Floor.GhostEarth", "Floor.Brick"},
         {3, 1, Pimble::TILE_GHOST, 3, 0, {0, 0, 0, 0}, "Floor.GhostEarth", "Floor.Brick"},
@@ -174,6 +175,45 @@ TEST(LevelTextTest, TheShippedStagesCompileAndDumpBackToTheSameFile)
         ASSERT_TRUE(back.ok) << "stage " << n << "\n" << DumpLevelText(level);
         EXPECT_EQ(Bytes(again), Bytes(level)) << "stage " << n;
     }
+}
+
+// Wall depths round-trip apart from the block legend: a raised brick tile with short walls
+// is no '#', and a floor with walls to the ground needs "grounded".
+TEST(LevelTextTest, WallDepthsDumpBackToTheSameFile)
+{
+    CLevel level;
+    level.SetSize(5, 1);
+    for (uint32_t flags : {uint32_t(Pimble::TILE_PLAYER1), uint32_t(Pimble::TILE_PELLET)}) {
+        tTile floor;
+        floor.flags = flags;
+        floor.texture[0] = "Floor.Earth";
+        for (int k = 1; k < 4; ++k)
+            floor.texture[k] = "Floor.Brick";
+        level.AddTile(flags == Pimble::TILE_PLAYER1 ? 0 : 1, 0, floor);
+    }
+    const uint32_t walls[] = {0, Pimble::TILE_WALL_TO_MINUS_02, Pimble::TILE_WALL_TO_MINUS_02 | Pimble::TILE_WALL_TO_MINUS_1};
+    for (int x = 2; x <= 4; ++x) {
+        tTile raised;
+        raised.flags = walls[x - 2];
+        for (int k = 0; k < 4; ++k) {
+            raised.height[k] = 2;
+            raised.texture[k] = "Floor.Brick";
+        }
+        level.AddTile(x, 0, raised);
+    }
+    std::string text = DumpLevelText(level);
+    EXPECT_NE(text.find("tile a like _ top=Floor.Brick\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("tile b like # deep\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("map\nP.a#b\n"), std::string::npos) << text;
+    CLevel again;
+    LevelTextResult back = CompileLevelText(text, again);
+    ASSERT_TRUE(back.ok) << text;
+    EXPECT_EQ(Bytes(again), Bytes(level)) << text;
+
+    CLevel grounded;
+    ASSERT_TRUE(CompileLevelText("tile g like _ grounded\nmap\nP.g\n", grounded).ok);
+    EXPECT_EQ(grounded.Field(2, 0).front().flags, uint32_t(Pimble::TILE_WALL_TO_MINUS_02));
+    EXPECT_NE(DumpLevelText(grounded).find("tile a like _ grounded\n"), std::string::npos) << DumpLevelText(grounded);
 }
 
 TEST(LevelTextTest, TilesNoMapCharacterHoldsAreDescribedInComments)

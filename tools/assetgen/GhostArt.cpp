@@ -13,9 +13,10 @@ namespace AssetArt {
 namespace {
 
 constexpr int32_t N = kSkinSize;
-constexpr float kEyeSpread = 0.072f;  // u distance of each eye from the front
-constexpr float kEyeV = 0.39f;
-constexpr float kEyeRadiusU = 3.6f, kEyeRadiusV = 8.5f;  // in texels
+// High on the dome and large, so the play camera, which looks down steeply, sees them.
+constexpr float kEyeSpread = 0.078f;  // u distance of each eye from the front
+constexpr float kEyeV = 0.3f;
+constexpr float kEyeRadiusU = 5.0f, kEyeRadiusV = 9.5f;  // in texels
 
 struct Ellipse {
     float cx, cy, rx, ry;

@@ -109,15 +109,26 @@ ArtMesh MakePimbly()
     float toCamera[3] = {0.0f, 3.0f, 7.0f};
     Normalise(toCamera);
     for (float side : {-1.0f, 1.0f}) {
-        float direction[3] = {side * 0.36f, 0.62f, 0.70f};
+        float direction[3] = {side * 0.36f, 0.5f, 0.82f};
         Normalise(direction);
         float eye[3], pupil[3];
         for (int i = 0; i < 3; ++i) {
-            eye[i] = direction[i] * (body - 0.035f);
-            pupil[i] = eye[i] + toCamera[i] * 0.06f;
+            eye[i] = direction[i] * (body - 0.045f);
+            pupil[i] = eye[i] + toCamera[i] * 0.07f;
         }
-        AddSphere(mesh, eye, 0.085f, white, 6, 10);
-        AddSphere(mesh, pupil, 0.042f, black, 5, 8);
+        AddSphere(mesh, eye, 0.1f, white, 6, 10);
+        AddSphere(mesh, pupil, 0.05f, black, 5, 8);
+    }
+    // A smile of small dark beads on the side the camera sees, below the eyes.
+    const int beads = 15;
+    for (int i = 0; i < beads; ++i) {
+        const float t = float(i) / float(beads - 1) * 2.0f - 1.0f;  // -1 .. 1 across the mouth
+        float direction[3] = {t * 0.36f, 0.8f, 0.4f - 0.14f * (1.0f - t * t)};
+        Normalise(direction);
+        float bead[3];
+        for (int k = 0; k < 3; ++k)
+            bead[k] = direction[k] * body;
+        AddSphere(mesh, bead, 0.024f, black, 4, 6);
     }
     return mesh;
 }

@@ -87,23 +87,24 @@ Canvas PaintBrick()
 
 Canvas PaintGlass()
 {
-    // Pale cyan, mostly see-through, with diagonal glints and a firmer frame.
-    const Rgb pane{96, 180, 214};
+    // Pale cyan with diagonal glints and a firmer frame. Translucent tiles are drawn at half
+    // the texture's alpha, so the pane stays fairly solid here.
+    const Rgb pane{120, 200, 228};
     const Rgb glint{220, 248, 255};
     Canvas c(N, N);
     for (int32_t y = 0; y < N; ++y)
         for (int32_t x = 0; x < N; ++x) {
             const int32_t diagonal = (x + y) % N;
             const bool streak = (diagonal >= 10 && diagonal < 14) || (diagonal >= 20 && diagonal < 22);
-            float alpha = 112.0f + 16.0f * Wash(x, y, 51);
+            float alpha = 176.0f + 24.0f * Wash(x, y, 51);
             Rgb colour = pane;
             if (streak) {
                 colour = Mix(colour, glint, 0.6f);
-                alpha = 170.0f;
+                alpha = 235.0f;
             }
             const float frame = EdgeWeight(x, y, 3);
             colour = Mix(colour, glint, 0.7f * frame);
-            alpha += (225.0f - alpha) * frame;
+            alpha += (250.0f - alpha) * frame;
             c.Set(x, y, Pack(colour, alpha));
         }
     return c;
@@ -112,7 +113,7 @@ Canvas PaintGlass()
 Canvas PaintWater()
 {
     // Deep blue with rolling crests; the wave counts divide the face so it tiles.
-    const Rgb deep{22, 84, 168};
+    const Rgb deep{30, 104, 196};
     const Rgb crest{140, 206, 250};
     Canvas c(N, N);
     for (int32_t y = 0; y < N; ++y)
@@ -122,7 +123,7 @@ Canvas PaintWater()
             const float ripple = std::sin(2.0f * u + 5.0f * v) * 0.5f + 0.5f;
             float light = std::pow(wave, 6.0f) * 0.75f + 0.15f * ripple + 0.2f * Wash(x, y, 61);
             light = std::clamp(light, 0.0f, 1.0f);
-            c.Set(x, y, Pack(Mix(deep, crest, light), 176.0f + 48.0f * light));
+            c.Set(x, y, Pack(Mix(deep, crest, light), 196.0f + 56.0f * light));
         }
     return c;
 }

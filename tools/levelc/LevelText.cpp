@@ -49,6 +49,10 @@ Kind DefaultKind(char legend)
                                           : (legend >= 'A' && legend <= 'J') ? Glass
                                                                              : Earth;
     kind.faces[1] = kind.faces[2] = kind.faces[3] = Brick;
+    // A block stands on the ground: its walls reach below the floor instead of hanging a
+    // short way under its top, which would leave a see-through gap above the floor.
+    if (legend == '#')
+        kind.extraFlags = Pimble::TILE_WALL_TO_MINUS_02;
     return kind;
 }
 
@@ -272,6 +276,8 @@ private:
                     kind.extraFlags |= Pimble::TILE_TRANSLUCENT;
                 else if (key == "deep")
                     kind.extraFlags |= Pimble::TILE_WALL_TO_MINUS_1;
+                else if (key == "grounded")
+                    kind.extraFlags |= Pimble::TILE_WALL_TO_MINUS_02;
                 else if (key == "facing") {
                     bool known = false;
                     for (int i = 0; i < 4; ++i)
@@ -451,7 +457,7 @@ std::string DumpLevelText(CLevel& level)
                 legend = 'o';
             else if (flags & Pimble::TILE_PELLET)
                 legend = '.';
-            else if (tile.texture[0] == Brick && tile.height[0] >= 2 && tile.height[1] >= 2 && tile.height[2] >= 2 &&
+            else if (tile.texture[0] == Brick && (flags & Pimble::TILE_WALL_TO_MINUS_02) && tile.height[0] >= 2 && tile.height[1] >= 2 && tile.height[2] >= 2 &&
                      tile.height[3] >= 2)
                 legend = '#';
 
@@ -467,7 +473,8 @@ std::string DumpLevelText(CLevel& level)
             heights << char('0' + base) << ramp;
             anyHeight = anyHeight || base != 0 || ramp != '.';
 
-            uint32_t known = LegendFlags(legend) | Pimble::TILE_TRANSLUCENT | Pimble::TILE_WALL_TO_MINUS_1;
+            const uint32_t walls = Pimble::TILE_WALL_TO_MINUS_02 | Pimble::TILE_WALL_TO_MINUS_1;
+            uint32_t known = LegendFlags(legend) | Pimble::TILE_TRANSLUCENT | walls;
             uint32_t facing = flags & Pimble::TILE_FACINGS;
             bool oneFacing = facing == Pimble::TILE_FACE_NORTH || facing == Pimble::TILE_FACE_SOUTH ||
                              facing == Pimble::TILE_FACE_WEST || facing == Pimble::TILE_FACE_EAST;
@@ -485,7 +492,7 @@ std::string DumpLevelText(CLevel& level)
             Kind actual = kind;
             for (int i = 0; i < 4; ++i)
                 actual.faces[i] = tile.texture[i];
-            actual.extraFlags = flags & (Pimble::TILE_TRANSLUCENT | Pimble::TILE_WALL_TO_MINUS_1 | (oneFacing ? facing : 0));
+            actual.extraFlags = flags & (Pimble::TILE_TRANSLUCENT | walls | (oneFacing ? facing : 0));
             char c = legend;
             if (actual < kind || kind < actual) {
                 auto found = custom.find(actual);
@@ -503,6 +510,8 @@ std::string DumpLevelText(CLevel& level)
                         head << " alpha";
                     if (actual.extraFlags & Pimble::TILE_WALL_TO_MINUS_1)
                         head << " deep";
+                    if ((actual.extraFlags & ~kind.extraFlags) & Pimble::TILE_WALL_TO_MINUS_02)
+                        head << " grounded";
                     for (int i = 0; i < 4; ++i)
                         if (actual.extraFlags & FacingFlags[i])
                             head << " facing=" << FacingNames[i];

@@ -5,7 +5,8 @@
 // line per row with two characters a cell. Lines starting with ';' are comments.
 //
 // Map legend, one character a cell:
-//   '#'  block: a tile two half units above its base, brick on top and walls
+//   '#'  block: a tile two half units above its base, brick on top and walls, the walls
+//        reaching down below the floor
 //   '.'  floor with a pellet          'o'  floor with a power pellet
 //   ' '  bare floor                   '~'  no tile (a hole; short rows are padded with it)
 //   'P'  player 1 starts here         'Q'  player 2 starts here
@@ -18,10 +19,10 @@
 // Directives:
 //   teleport <letter> <column> <row>
 //   tile <char> like <legend char> [top=NAME] [south=NAME] [west=NAME] [east=NAME] [wall=NAME]
-//        [alpha] [deep] [facing=north|south|east|west]
+//        [alpha] [deep] [grounded] [facing=north|south|east|west]
 //     a further map character: the legend character's tile (written '_' for bare floor) with
 //     other faces (wall sets all three walls), drawn translucent (alpha), with walls reaching
-//     down to -1 (deep), or facing a way.
+//     down to -1 (deep) or to -0.2 (grounded, as blocks have them), or facing a way.
 #pragma once
 
 #include "Level.h"

@@ -4,6 +4,8 @@
 // (WM_DELETE_WINDOW) and sees the application's message loop end.
 //
 // Usage: qvxvfbtest <application>. Exit status 0 when everything holds.
+#include "support/XWindows.h"
+
 #include <X11/Xlib.h>
 
 #include <fcntl.h>
@@ -189,28 +191,6 @@ bool TakeScreenshot(const std::string& display, const std::string& path, Screens
     return ReadXwd(path, shot, error);
 }
 
-Window FindWindow(Display* display, Window parent, int depth)
-{
-    Window root, above, *children = nullptr;
-    unsigned count = 0;
-    if (!XQueryTree(display, parent, &root, &above, &children, &count))
-        return 0;
-    Window found = 0;
-    for (unsigned i = 0; i < count && !found; ++i) {
-        char* name = nullptr;
-        if (XFetchName(display, children[i], &name) && name) {
-            if (std::strcmp(name, kTitle) == 0)
-                found = children[i];
-            XFree(name);
-        }
-        if (!found && depth > 0)
-            found = FindWindow(display, children[i], depth - 1);
-    }
-    if (children)
-        XFree(children);
-    return found;
-}
-
 std::string Hex(uint32_t value)
 {
     char text[16];
@@ -324,21 +304,12 @@ int main(int argc, char** argv)
     Display* connection = XOpenDisplay(display.c_str());
     if (!connection)
         return Fail("cannot connect to " + display);
-    Window window = FindWindow(connection, DefaultRootWindow(connection), 2);
+    Window window = FindWindowByTitle(connection, DefaultRootWindow(connection), kTitle, 2);
     if (!window) {
         XCloseDisplay(connection);
         return Fail("no window titled \"" + std::string(kTitle) + "\" on the server");
     }
-    XEvent request;
-    std::memset(&request, 0, sizeof request);
-    request.xclient.type = ClientMessage;
-    request.xclient.window = window;
-    request.xclient.message_type = XInternAtom(connection, "WM_PROTOCOLS", False);
-    request.xclient.format = 32;
-    request.xclient.data.l[0] = static_cast<long>(XInternAtom(connection, "WM_DELETE_WINDOW", False));
-    request.xclient.data.l[1] = CurrentTime;
-    XSendEvent(connection, window, False, NoEventMask, &request);
-    XFlush(connection);
+    AskToClose(connection, window);
 
     bool ended = false;
     while (ReadLine(output[0], pending, line)) {
