@@ -305,33 +305,20 @@ void CGSEdit::OnApply(const COutputEvent&)
 }
 
 // The shifts copy every stack, so the selection would point into a replaced list.
-void CGSEdit::OnShiftWest(const COutputEvent&)
+void CGSEdit::Shift(int32_t columns, int32_t rows)
 {
     selectedTile = nullptr;
-    level.ShiftRows(0, level.GetHeight() - 1, -1, TileStack());
+    if (columns)
+        level.ShiftRows(0, level.GetHeight() - 1, columns, TileStack());
+    if (rows)
+        level.ShiftColumns(0, level.GetWidth() - 1, rows, TileStack());
     Rebuild();
 }
 
-void CGSEdit::OnShiftEast(const COutputEvent&)
-{
-    selectedTile = nullptr;
-    level.ShiftRows(0, level.GetHeight() - 1, 1, TileStack());
-    Rebuild();
-}
-
-void CGSEdit::OnShiftNorth(const COutputEvent&)
-{
-    selectedTile = nullptr;
-    level.ShiftColumns(0, level.GetWidth() - 1, -1, TileStack());
-    Rebuild();
-}
-
-void CGSEdit::OnShiftSouth(const COutputEvent&)
-{
-    selectedTile = nullptr;
-    level.ShiftColumns(0, level.GetWidth() - 1, 1, TileStack());
-    Rebuild();
-}
+void CGSEdit::OnShiftWest(const COutputEvent&) { Shift(-1, 0); }
+void CGSEdit::OnShiftEast(const COutputEvent&) { Shift(1, 0); }
+void CGSEdit::OnShiftNorth(const COutputEvent&) { Shift(0, -1); }
+void CGSEdit::OnShiftSouth(const COutputEvent&) { Shift(0, 1); }
 
 void CGSEdit::OnAddTile(const COutputEvent&)
 {

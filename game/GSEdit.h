@@ -103,6 +103,8 @@ private:
     // True when a tile handler may write into the selected tile.
     bool CanEditTile() const { return selectedTile && !refreshing; }
     void ShowMapSize();
+    // Moves every stack by whole cells (east and south positive); the selection is cleared.
+    void Shift(int32_t columns, int32_t rows);
     // Steps 2 to 5 of a frame: what the mouse does over the view.
     void UpdateView(KInput* input);
     void SelectNextInStack();
