@@ -52,7 +52,8 @@ protected:
         static int counter = 0;
         folder = "qvtest-edit-" + std::to_string(getpid()) + "-" + std::to_string(++counter) + "/";
         std::filesystem::create_directories(StageFolder());
-        CGSGame::stageFolder = folder;
+        // Named with a backslash, as the program names its "data\\" folder.
+        CGSGame::stageFolder = folder.substr(0, folder.size() - 1) + "\\";
     }
     void TearDown() override
     {
