@@ -1,7 +1,7 @@
 // ContextDescriptor: the software drawing context. A pixel buffer (ImageData) that can be drawn
 // into and read from, with an inclusive clip rectangle and a table of per-depth pixel routines
 // (depths 1, 4, 8, 15, 16, 24, 32). It owns its pixels (created, copied, converted) or views
-// pixels that belong to a drawing page. Drawing never reaches outside the buffer: every
+// pixels that belong to a drawing page or a sprite image. Drawing never reaches outside the buffer: every
 // operation clips against the clip rectangle, which always lies inside the buffer.
 #pragma once
 
@@ -9,6 +9,8 @@
 
 #include <cstddef>
 #include <cstdint>
+
+class Image;
 
 namespace QV::Graphic {
 
@@ -57,6 +59,11 @@ public:
     ContextDescriptor(const ContextDescriptor& other);
     // Views the page's pixels through the page's clip and origin.
     ContextDescriptor(GFXPage* page, Palette* palette);
+    // Views a sprite image's pixels (Attach).
+    ContextDescriptor(Image* image, Palette* palette);
+    // Views the rectangle of a sprite image's pixels, cut to the image; disabled when nothing
+    // of it lies on the image.
+    ContextDescriptor(Image* image, int32_t x, int32_t y, int32_t w, int32_t h, Palette* palette);
     ContextDescriptor& operator=(const ImageData& source);
     ContextDescriptor& operator=(const ContextDescriptor& other);
     ~ContextDescriptor() override;
@@ -67,6 +74,12 @@ public:
     bool CreateData(int32_t width, int32_t height, int32_t format, int32_t pitch = 0) override;
     // Views a drawing page's pixels; pixels the context owned before are released.
     virtual bool Attach2(GFXPage* page, Palette* palette);
+    // Views a sprite image's pixels, rows without gaps; pixels the context owned are released.
+    bool Attach(Image* image, Palette* palette);
+    // New sprite images (the caller's) of the whole context or of a rectangle, parts outside
+    // left 0; null without pixels or for sizes an image cannot have.
+    Image* CreateImage() const;
+    Image* CreateImage(int32_t x, int32_t y, int32_t w, int32_t h) const;
 
     // An empty context: no pixels, depth 0, clip (0, 0, -1, -1).
     void Clear();

@@ -189,9 +189,9 @@ tColor Image::GetTransparentColor(const Palette* palette) const
     case 1: case 2: case 4: case 8:
         if (!palette)
             return t;
-        // The index comes from files: one past the palette reads black.
+        // The index comes from files: one past the palette is given raw, as without a palette.
         if (t >= palette->GetCount())
-            return 0;
+            return t;
         return static_cast<tColor>(palette->GetRed(t)) << 16 | static_cast<tColor>(palette->GetGreen(t)) << 8 |
                palette->GetBlue(t);
     case 15:

@@ -2,38 +2,16 @@
 // taking pixels back from a page.
 #include "Grafik/GFXPage.h"
 #include "Grafik/Image.h"
+#include "Grafik/PageArea.h"
 #include "core/Log.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
-using QV::Graphic::GFXPage;
+using namespace QV::Graphic;
 
 namespace {
-
-constexpr uint32_t kLockedPage = 0x80000000u;
-
-// Brackets direct access to a page whose memory must be locked.
-class PageAccess {
-public:
-    explicit PageAccess(GFXPage* accessed) : page(accessed), locked((accessed->GetFormatFlags() & kLockedPage) != 0)
-    {
-        if (locked)
-            page->BeginDraw();
-    }
-    ~PageAccess()
-    {
-        if (locked)
-            page->EndDraw();
-    }
-    PageAccess(const PageAccess&) = delete;
-    PageAccess& operator=(const PageAccess&) = delete;
-
-private:
-    GFXPage* page;
-    bool locked;
-};
 
 uint8_t* PageRow(GFXPage* page, int32_t y)
 {
@@ -52,13 +30,8 @@ int Image::PutImageReplaceColor(GFXPage* page, int32_t x, int32_t y, uint8_t fro
         return 0;
     x += page->GetOriginX();
     y += page->GetOriginY();
-    const int64_t left = std::max<int64_t>({x, page->GetClipLeft(), 0});
-    const int64_t top = std::max<int64_t>({y, page->GetClipTop(), 0});
-    const int64_t right = std::min<int64_t>({static_cast<int64_t>(x) + width - 1, page->GetClipRight(),
-                                             static_cast<int64_t>(page->GetWidth()) - 1});
-    const int64_t bottom = std::min<int64_t>({static_cast<int64_t>(y) + height - 1, page->GetClipBottom(),
-                                              static_cast<int64_t>(page->GetHeight()) - 1});
-    if (left > right || top > bottom)
+    tPageArea area;
+    if (!ClipToPage(*page, x, y, width, height, area))
         return 0;
     if (depth != 8)
         return 1;
@@ -66,11 +39,11 @@ int Image::PutImageReplaceColor(GFXPage* page, int32_t x, int32_t y, uint8_t fro
     if (!page->GetData())
         return 1;
     const uint8_t key = static_cast<uint8_t>(transparent);
-    for (int64_t py = top; py <= bottom; ++py) {
-        const uint8_t* source = pixels + static_cast<size_t>(py - y) * GetRowSize();
-        uint8_t* target = PageRow(page, static_cast<int32_t>(py));
-        for (int64_t px = left; px <= right; ++px) {
-            const uint8_t s = source[px - x];
+    for (int32_t i = 0; i < area.height; ++i) {
+        const uint8_t* source = pixels + static_cast<size_t>(area.clipY + i) * GetRowSize() + area.clipX;
+        uint8_t* target = PageRow(page, area.top + i) + area.left;
+        for (int32_t px = 0; px < area.width; ++px) {
+            const uint8_t s = source[px];
             if (s != key)
                 target[px] = s == from ? to : s;
         }

@@ -2,6 +2,7 @@
 // mirroring, 50 % blends, shadows, run lists and alpha.
 #include "Grafik/GFXPage.h"
 #include "Grafik/Image.h"
+#include "Grafik/PageArea.h"
 #include "Grafik/Palette.h"
 #include "core/Log.h"
 
@@ -12,15 +13,7 @@ using QV::Graphic::GFXPage;
 
 namespace {
 
-constexpr uint32_t kLockedPage = 0x80000000u;
-
-// The visible part of a draw: page position of its first pixel, what was cut at the left and
-// top of the image, and its size.
-struct Visible {
-    int32_t left, top;
-    int32_t clipX, clipY;
-    int32_t width, height;
-};
+typedef QV::Graphic::tPageArea Visible;
 
 uint32_t ReadPixel(const uint8_t* p, int32_t bytes)
 {
@@ -158,29 +151,15 @@ int Image::PutImage(GFXPage* page, int32_t x, int32_t y, uint32_t flags, Image* 
     if (flags == PUT_AUTO)
         flags = runList ? static_cast<uint32_t>(PUT_COMPRESSED) : 0u;
 
-    // The clip rectangle is inclusive; it is also held to the page itself.
     x += page->GetOriginX();
     y += page->GetOriginY();
-    const int64_t left = std::max<int64_t>({x, page->GetClipLeft(), 0});
-    const int64_t top = std::max<int64_t>({y, page->GetClipTop(), 0});
-    const int64_t right = std::min<int64_t>({static_cast<int64_t>(x) + width - 1, page->GetClipRight(),
-                                             static_cast<int64_t>(page->GetWidth()) - 1});
-    const int64_t bottom = std::min<int64_t>({static_cast<int64_t>(y) + height - 1, page->GetClipBottom(),
-                                              static_cast<int64_t>(page->GetHeight()) - 1});
-    if (left > right || top > bottom)
+    Visible v;
+    if (!QV::Graphic::ClipToPage(*page, x, y, width, height, v))
         return 1;
-    const Visible v{static_cast<int32_t>(left), static_cast<int32_t>(top), static_cast<int32_t>(left - x),
-                    static_cast<int32_t>(top - y), static_cast<int32_t>(right - left + 1),
-                    static_cast<int32_t>(bottom - top + 1)};
 
-    const bool locked = (page->GetFormatFlags() & kLockedPage) != 0;
-    if (locked)
-        page->BeginDraw();
-    if (!page->GetData()) {
-        if (locked)
-            page->EndDraw();
+    QV::Graphic::PageAccess access(page);
+    if (!page->GetData())
         return 1;
-    }
     const int32_t bytes = BytesPerPixel(pageDepth);
     const int32_t imageBytes = BytesPerPixel(depth);
     uint8_t* pageAt = bytes ? PageAt(page, v.left, v.top, bytes) : nullptr;
@@ -240,7 +219,5 @@ int Image::PutImage(GFXPage* page, int32_t x, int32_t y, uint32_t flags, Image* 
         Log("Fehler: Image.PutImage Unsupported Format %lu.", static_cast<unsigned long>(depth));
         break;
     }
-    if (locked)
-        page->EndDraw();
     return 1;
 }

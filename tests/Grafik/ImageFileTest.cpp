@@ -37,19 +37,6 @@ std::vector<uint8_t> ListOf(const Image& image)
     return std::vector<uint8_t>(image.GetCompressList(), image.GetCompressList() + image.GetCompressListSize());
 }
 
-// Kind, depth, the u32 1, width, height, transparent colour.
-Bytes ZmtHead(uint8_t kind, uint8_t depth, uint16_t width, uint16_t height, uint32_t transparent)
-{
-    Bytes file(14, 0);
-    file[0] = kind;
-    file[1] = depth;
-    PutU32(file, 2, 1);
-    PutU16(file, 6, width);
-    PutU16(file, 8, height);
-    PutU32(file, 10, transparent);
-    return file;
-}
-
 }  // namespace
 
 TEST(ImageFile, PlainFileIsHeaderAndBodyOnly)
@@ -119,7 +106,7 @@ TEST(ImageFile, RunListAndPaletteGiveKindSevenAndOnlyTheListComesBack)
     Image bare(2, 1, 8, 0);
     ASSERT_EQ(bare.Save(path.c_str(), true, nullptr), 1);
     EXPECT_EQ(ReadBytes(path), [] {
-        Bytes expected = ZmtHead(5, 8, 2, 1, 0);
+        Bytes expected = ZmtHeader(5, 8, 2, 1, 0);
         expected.insert(expected.end(), {0, 0, 0, 0, 0, 0});
         return expected;
     }());
@@ -161,7 +148,7 @@ TEST(ImageFile, DamagedFilesAreBoundedByTheirBytes)
     TempFolder folder;
     const std::string path = folder.PathOf("damaged.zmt");
     auto withList = [](uint32_t declared, const Bytes& list) {
-        Bytes file = ZmtHead(5, 8, 2, 2, 0);
+        Bytes file = ZmtHeader(5, 8, 2, 2, 0);
         file.insert(file.end(), {1, 2, 3, 4});
         file.resize(file.size() + 4);
         PutU32(file, 18, declared);
@@ -177,10 +164,10 @@ TEST(ImageFile, DamagedFilesAreBoundedByTheirBytes)
     } cases[] = {
         {"empty file", {}, 1, 0, 0},
         {"header only", Bytes{1, 8, 1, 0, 0, 0}, 1, 0, 0},
-        {"unknown kind reads as plain", [] { Bytes f = ZmtHead(9, 8, 2, 1, 0); f.insert(f.end(), {5, 6}); return f; }(), 1, 2, 0},
-        {"odd depth", [] { Bytes f = ZmtHead(1, 3, 5, 1, 0); f.push_back(0xFF); f.push_back(0x7F); return f; }(), 1, 5, 0},
-        {"short pixels", [] { Bytes f = ZmtHead(1, 8, 4, 4, 0); f.push_back(1); return f; }(), 1, 4, 0},
-        {"huge size in a small file", ZmtHead(1, 32, 0xFFFF, 0xFFFF, 0), 0, 0, 0},
+        {"unknown kind reads as plain", [] { Bytes f = ZmtHeader(9, 8, 2, 1, 0); f.insert(f.end(), {5, 6}); return f; }(), 1, 2, 0},
+        {"odd depth", [] { Bytes f = ZmtHeader(1, 3, 5, 1, 0); f.push_back(0xFF); f.push_back(0x7F); return f; }(), 1, 5, 0},
+        {"short pixels", [] { Bytes f = ZmtHeader(1, 8, 4, 4, 0); f.push_back(1); return f; }(), 1, 4, 0},
+        {"huge size in a small file", ZmtHeader(1, 32, 0xFFFF, 0xFFFF, 0), 0, 0, 0},
         {"sound list", withList(6, {1, 0, 0x00, 1, 0, 0x00}), 1, 2, 6},
         {"list size past the file", withList(0xFFFFFFFF, {1, 0, 0x00, 1, 0, 0x00}), 1, 2, 0},
         {"list shorter than its rows", withList(3, {1, 0, 0x00}), 1, 2, 0},
@@ -195,7 +182,7 @@ TEST(ImageFile, DamagedFilesAreBoundedByTheirBytes)
         EXPECT_EQ(image.GetCompressList() != nullptr, c.listSize != 0) << c.what;
     }
     // Missing pixel bytes stay 0.
-    WriteBytes(path, [] { Bytes f = ZmtHead(1, 8, 4, 4, 0); f.push_back(7); return f; }());
+    WriteBytes(path, [] { Bytes f = ZmtHeader(1, 8, 4, 4, 0); f.push_back(7); return f; }());
     Image shortImage(path.c_str());
     ASSERT_EQ(shortImage.GetImageSize(), 16u);
     EXPECT_EQ(shortImage.GetPixel(0, 0), 7u);

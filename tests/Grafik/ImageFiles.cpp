@@ -52,6 +52,18 @@ void PutU16(Bytes& bytes, size_t offset, uint16_t value)
     bytes.at(offset + 1) = static_cast<uint8_t>(value >> 8);
 }
 
+Bytes ZmtHeader(uint8_t kind, uint8_t depth, uint16_t width, uint16_t height, uint32_t transparent)
+{
+    Bytes file(14, 0);
+    file[0] = kind;
+    file[1] = depth;
+    PutU32(file, 2, 1);
+    PutU16(file, 6, width);
+    PutU16(file, 8, height);
+    PutU32(file, 10, transparent);
+    return file;
+}
+
 std::string ConvertProgram()
 {
     // /usr/bin first: the Debian package's program, ahead of any wrapper earlier on PATH.

@@ -24,6 +24,10 @@ uint16_t U16At(const Bytes& bytes, size_t offset);
 void PutU32(Bytes& bytes, size_t offset, uint32_t value);
 void PutU16(Bytes& bytes, size_t offset, uint16_t value);
 
+// The 14 bytes that open an engine image file: kind, depth, the u32 1, width, height and the
+// transparent colour.
+Bytes ZmtHeader(uint8_t kind, uint8_t depth, uint16_t width, uint16_t height, uint32_t transparent = 0);
+
 // The convert program, or "" when ImageMagick is missing.
 std::string ConvertProgram();
 // Runs convert with the arguments (no shell); false with its messages when it fails.

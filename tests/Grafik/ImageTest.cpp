@@ -51,14 +51,14 @@ TEST(Image, PixelsAndTransparentColours)
     fifteen.SetTransparentColor(0x00FFFFFF);
     EXPECT_EQ(fifteen.GetTransparentValue(), 0x7FFFu);
 
-    // An index from a file past the palette's end reads black.
+    // An index from a file past the palette's end is given as it is stored.
     Palette small;
     small.Create(2);
     small.SetColor(1, 1, 2, 3);
     Image indexed(1, 1, 8, 1);
     EXPECT_EQ(indexed.GetTransparentColor(&small), 0x00010203u);
     Image damaged(1, 1, 8, 300);
-    EXPECT_EQ(damaged.GetTransparentColor(&small), 0u);
+    EXPECT_EQ(damaged.GetTransparentColor(&small), 300u);  // as without a palette
 }
 
 TEST(Image, CompressTable)

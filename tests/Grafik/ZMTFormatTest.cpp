@@ -17,18 +17,6 @@ CAbstractFormatInterface* Zmt()
     return ImageFormatManager::Instance()->GetFormats().at("ZMT Image");
 }
 
-// Kind, depth, version 1, width, height, transparent colour 0.
-Bytes ZmtHeader(uint8_t kind, uint8_t depth, uint16_t width, uint16_t height)
-{
-    Bytes file(14, 0);
-    file[0] = kind;
-    file[1] = depth;
-    PutU32(file, 2, 1);
-    PutU16(file, 6, width);
-    PutU16(file, 8, height);
-    return file;
-}
-
 void Append(Bytes& file, const Bytes& more)
 {
     file.insert(file.end(), more.begin(), more.end());

@@ -17,7 +17,9 @@ QV_EXPORT BOOL HeapFree(HANDLE heap, DWORD flags, LPVOID block);
 
 // Global blocks (GlobalAlloc, any flags) are never moved while allocated: a handle is its
 // block's address, so locking gives the handle back. GlobalReAlloc may move the block and
-// returns its new handle; grown bytes are not cleared.
+// returns its new handle; grown bytes are cleared only with GMEM_ZEROINIT. GlobalSize gives a
+// block's byte count as last allocated (0 for null).
 QV_EXPORT LPVOID GlobalLock(HGLOBAL memory);
 QV_EXPORT BOOL GlobalUnlock(HGLOBAL memory);
 QV_EXPORT HGLOBAL GlobalReAlloc(HGLOBAL memory, size_t bytes, UINT flags);
+QV_EXPORT size_t GlobalSize(HGLOBAL memory);

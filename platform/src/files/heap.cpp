@@ -1,6 +1,9 @@
 // The process heap and movable global memory over the C heap.
 #include "plat/heap.h"
 
+#include "GlobalBlock.h"
+
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -36,9 +39,23 @@ BOOL GlobalUnlock(HGLOBAL memory)
     return memory != nullptr;
 }
 
-HGLOBAL GlobalReAlloc(HGLOBAL memory, size_t bytes, UINT)
+HGLOBAL GlobalReAlloc(HGLOBAL memory, size_t bytes, UINT flags)
 {
-    if (!memory)
+    using namespace plat_global;
+    if (!memory || bytes > SIZE_MAX - kHeaderBytes)
         return nullptr;
-    return std::realloc(memory, bytes ? bytes : 1);
+    const size_t old = SizeOf(memory);
+    void* block = std::realloc(BlockOf(memory), kHeaderBytes + bytes);
+    if (!block)
+        return nullptr;
+    HGLOBAL handle = HandleOf(block);
+    SizeOf(handle) = bytes;
+    if ((flags & GMEM_ZEROINIT) && bytes > old)
+        std::memset(static_cast<char*>(handle) + old, 0, bytes - old);
+    return handle;
+}
+
+size_t GlobalSize(HGLOBAL memory)
+{
+    return memory ? plat_global::SizeOf(memory) : 0;
 }

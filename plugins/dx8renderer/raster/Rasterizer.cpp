@@ -210,19 +210,44 @@ void Rasterizer::FillTriangle(const ScreenVertex& a, const ScreenVertex& bIn, co
         bilinear = texelArea > area ? state.bilinearMin : state.bilinearMag;
     }
 
+    float edgeX[3], edgeY[3];
+    for (int i = 0; i < 3; ++i) {
+        edgeX[i] = to[i]->x - from[i]->x;
+        edgeY[i] = to[i]->y - from[i]->y;
+    }
+    const float invArea = 1.0f / area;
+
     for (int y = minY; y <= maxY; ++y) {
         float py = float(y) + 0.5f;
-        for (int x = minX; x <= maxX; ++x) {
+        // The span of this row each edge allows, a pixel wider on each side than exact; the
+        // exact test below decides every pixel of it.
+        int rowMin = minX, rowMax = maxX;
+        for (int i = 0; i < 3; ++i) {
+            float rise = edgeX[i] * (py - from[i]->y);
+            if (edgeY[i] == 0.0f) {
+                if (rise < 0.0f)
+                    rowMax = rowMin - 1;
+                continue;
+            }
+            float cross = from[i]->x + rise / edgeY[i] - 0.5f;  // pixel x where the edge passes
+            if (!(std::fabs(cross) < 1e9f))
+                continue;
+            if (edgeY[i] > 0.0f)
+                rowMax = std::min(rowMax, int(std::floor(cross)) + 1);
+            else
+                rowMin = std::max(rowMin, int(std::floor(cross)) - 1);
+        }
+        for (int x = rowMin; x <= rowMax; ++x) {
             float px = float(x) + 0.5f;
             float w[3];
             bool inside = true;
             for (int i = 0; i < 3 && inside; ++i) {
-                w[i] = (to[i]->x - from[i]->x) * (py - from[i]->y) - (to[i]->y - from[i]->y) * (px - from[i]->x);
+                w[i] = edgeX[i] * (py - from[i]->y) - edgeY[i] * (px - from[i]->x);
                 inside = w[i] > 0.0f || (w[i] == 0.0f && inclusive[i]);
             }
             if (!inside)
                 continue;
-            float l0 = w[0] / area, l1 = w[1] / area, l2 = w[2] / area;
+            float l0 = w[0] * invArea, l1 = w[1] * invArea, l2 = w[2] * invArea;
             float z = l0 * a.z + l1 * b.z + l2 * c.z;
             if (state.depthTest && z > target.Depth(x, y))
                 continue;

@@ -8,9 +8,12 @@ namespace Raster {
 namespace {
 const int kMaxSide = 8192;
 
-int Address(int i, int size, bool wrap)
+// mask: size - 1 when the size is a power of two, else -1.
+int Address(int i, int size, int mask, bool wrap)
 {
     if (wrap) {
+        if (mask >= 0)
+            return i & mask;
         i %= size;
         return i < 0 ? i + size : i;
     }
@@ -36,6 +39,8 @@ bool Texture::Create(int w, int h)
         return false;
     width = w;
     height = h;
+    maskX = (w & (w - 1)) == 0 ? w - 1 : -1;
+    maskY = (h & (h - 1)) == 0 ? h - 1 : -1;
     texels.assign(size_t(w) * size_t(h), 0xFFFFFFFFu);
     return true;
 }
@@ -55,7 +60,7 @@ Rgba Texture::Sample(float u, float v, bool bilinear, bool wrap, bool keyed, tCo
     float x = u * float(width);
     float y = v * float(height);
     if (!bilinear)
-        return Fetch(Address(FloorIndex(x), width, wrap), Address(FloorIndex(y), height, wrap), keyed, key);
+        return Fetch(Address(FloorIndex(x), width, maskX, wrap), Address(FloorIndex(y), height, maskY, wrap), keyed, key);
 
     x -= 0.5f;
     y -= 0.5f;
@@ -65,8 +70,8 @@ Rgba Texture::Sample(float u, float v, bool bilinear, bool wrap, bool keyed, tCo
         fx = 0.0f;
     if (!(fy >= 0.0f && fy <= 1.0f))
         fy = 0.0f;
-    int xa = Address(x0, width, wrap), xb = Address(x0 + 1, width, wrap);
-    int ya = Address(y0, height, wrap), yb = Address(y0 + 1, height, wrap);
+    int xa = Address(x0, width, maskX, wrap), xb = Address(x0 + 1, width, maskX, wrap);
+    int ya = Address(y0, height, maskY, wrap), yb = Address(y0 + 1, height, maskY, wrap);
     Rgba c00 = Fetch(xa, ya, keyed, key), c10 = Fetch(xb, ya, keyed, key);
     Rgba c01 = Fetch(xa, yb, keyed, key), c11 = Fetch(xb, yb, keyed, key);
     float w00 = (1 - fx) * (1 - fy), w10 = fx * (1 - fy), w01 = (1 - fx) * fy, w11 = fx * fy;

@@ -28,6 +28,7 @@ private:
 
     int width = 0;
     int height = 0;
+    int maskX = -1, maskY = -1;  // size - 1 for power-of-two sizes: wrapping by a mask
     std::vector<tColor> texels;
 };
 

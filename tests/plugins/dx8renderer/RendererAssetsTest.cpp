@@ -1,0 +1,122 @@
+#include "RendererFixture.h"
+
+#include "app/AssetImage.h"
+#include "app/AssetLoader.h"
+#include "math/BoundingBox.h"
+#include "support/LogViewer.h"
+
+using Kelvra::Asset::ASSET_FONT;
+using Kelvra::Asset::ASSET_IMAGE;
+using Kelvra::Asset::ASSET_IMAGESECTION;
+using Kelvra::Asset::ASSET_MESH;
+using Kelvra::Asset::KAssetImage;
+using Kelvra::Asset::KAssetLoader;
+
+namespace {
+const char* const kPellet =
+    "v -0.5 -0.5 0 1 0 0\nv 0.5 -0.5 0 1 0 0\nv 0 0.5 0.25 1 0 0\n"
+    "f 1 2 3\n";
+}  // namespace
+
+// A project with one good entry of each kind and one that cannot be made.
+class RendererAssetObjects : public RendererFixture {
+protected:
+    void SetUp() override
+    {
+        files.Write("gfx/.keep", "");
+        WriteTestTga(files.PathOf("gfx/tiles.tga"), 2, 1, {0xFFFF0000u, 0xFF00FF00u});
+        files.Write("mesh/pellet.obj", kPellet);
+        files.Write("mesh/empty.obj", "# nothing\n");
+        files.Write("project.xml",
+                    std::string("<AssetProject>\n"
+                                "<AssetGroup Type=\"Image\"><Image Name=\"Tiles\" File=\"gfx/tiles.tga\"/>"
+                                "<Image Name=\"Lost\" File=\"gfx/lost.tga\"/></AssetGroup>\n"
+                                "<AssetGroup Type=\"ImageSection\">"
+                                "<Section Name=\"Floor.Earth\" Image=\"Tiles\" X=\"1\" Y=\"0\" Width=\"1\" Height=\"1\"/>"
+                                "<Section Name=\"Orphan\" Image=\"Lost\"/></AssetGroup>\n"
+                                "<AssetGroup Type=\"Font\"><Font Name=\"GUI\" File=\"") +
+                        TestFontFile() +
+                        "\" Size=\"13\"/><Font Name=\"Huge\" File=\"" + TestFontFile() +
+                        "\" Size=\"99999\"/></AssetGroup>\n"
+                        "<AssetGroup Type=\"Mesh\"><Mesh Name=\"Pellet\" File=\"mesh/pellet.obj\"/>"
+                        "<Mesh Name=\"Empty\" File=\"mesh/empty.obj\"/></AssetGroup>\n"
+                        "</AssetProject>\n");
+        ASSERT_TRUE(loader.LoadProject(files.PathOf("project.xml").c_str()));
+        services.SetService("AssetLoader", &loader);
+    }
+    void TearDown() override
+    {
+        renderer.Release();
+        services.RemoveService("AssetLoader");
+    }
+
+    KAssetLoader loader;
+};
+
+TEST_F(RendererAssetObjects, InitializeMakesEveryObjectItCanAndLogsTheRest)
+{
+    LogViewer viewer;
+    Start(4, 4);
+    auto* image = static_cast<KAssetImage*>(loader.GetAsset(ASSET_IMAGE, "Tiles"));
+    ASSERT_NE(image, nullptr);
+    ASSERT_NE(image->texture, nullptr);
+    EXPECT_EQ(image->texture->width, 2);
+    EXPECT_EQ(image->texture->height, 1);
+    EXPECT_EQ(image->texture->format, 7);  // 32-bit with alpha
+
+    Kelvra::Asset::KAsset* sectionAsset = loader.GetAsset(ASSET_IMAGESECTION, "Floor.Earth");
+    ASSERT_NE(sectionAsset, nullptr);
+    auto* section = static_cast<tImageSection*>(sectionAsset->GetProperty("section"));  // any letter case
+    ASSERT_NE(section, nullptr);
+    EXPECT_EQ(section->texture, image->texture);
+    renderer.DrawSection(0, 0, section, 0xFFFFFFFFu, -1, -1, -1, 0.0f);
+    EXPECT_EQ(Pixel(0, 0), 0xFF00FF00u);
+    EXPECT_EQ(Pixel(1, 0), 0xFF000000u);
+
+    Kelvra::Asset::KAsset* fontAsset = loader.GetAsset(ASSET_FONT, "GUI");
+    ASSERT_NE(fontAsset, nullptr);
+    auto* font = static_cast<KFont*>(fontAsset->GetProperty("Font"));
+    ASSERT_NE(font, nullptr);
+    EXPECT_GT(font->GetTextWidth("GUI"), 10);
+
+    Kelvra::Asset::KAsset* mesh = loader.GetAsset(ASSET_MESH, "Pellet");
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_NE(mesh->GetProperty("VertexBuffer"), nullptr);
+    EXPECT_EQ(mesh->GetProperty("Mesh"), nullptr);
+    auto* bounds = static_cast<tBoundingBox*>(mesh->GetProperty("BoundingBox"));
+    ASSERT_NE(bounds, nullptr);
+    EXPECT_FLOAT_EQ(bounds->min.x, -0.5f);
+    EXPECT_FLOAT_EQ(bounds->max.y, 0.5f);
+    EXPECT_FLOAT_EQ(bounds->max.z, 0.25f);
+
+    for (auto [type, name] : {std::pair<int, const char*>{ASSET_IMAGE, "Lost"}, {ASSET_IMAGESECTION, "Orphan"},
+                              {ASSET_FONT, "Huge"}, {ASSET_MESH, "Empty"}}) {
+        EXPECT_EQ(loader.GetAsset(type, name), nullptr) << name;
+        EXPECT_TRUE(viewer.Contains(std::string("dx8renderer: ")) && viewer.Contains(name)) << name;
+    }
+}
+
+TEST_F(RendererAssetObjects, ReleaseAssetsDetachesEverythingSoReleaseAllHasNothingToReport)
+{
+    Start(4, 4);
+    ASSERT_NE(loader.GetAsset(ASSET_IMAGE, "Tiles"), nullptr);
+    renderer.Reset();  // keeps the objects
+    EXPECT_NE(loader.GetAsset(ASSET_FONT, "GUI"), nullptr);
+    renderer.ReleaseAssets();
+    for (auto [type, name] : {std::pair<int, const char*>{ASSET_IMAGE, "Tiles"}, {ASSET_IMAGESECTION, "Floor.Earth"},
+                              {ASSET_FONT, "GUI"}, {ASSET_MESH, "Pellet"}})
+        EXPECT_EQ(loader.GetAsset(type, name), nullptr) << name;
+    LogViewer viewer;
+    loader.ReleaseAll();
+    EXPECT_FALSE(viewer.Contains("still allocated"));
+}
+
+TEST_F(RendererAssetObjects, ReleaseAloneAlsoDetachesTheObjects)
+{
+    Start(4, 4);
+    renderer.Release();
+    EXPECT_EQ(loader.GetAsset(ASSET_MESH, "Pellet"), nullptr);
+    // A second round makes them again.
+    Start(4, 4);
+    EXPECT_NE(loader.GetAsset(ASSET_MESH, "Pellet"), nullptr);
+}
