@@ -1,6 +1,7 @@
 // Fuzz target: the renderer plug-in's asset paths. The first byte picks the reader: even, the
 // rest is OBJ text made into a vertex buffer; odd, it is a TGA file made into a texture. Both
 // are then drawn into a small frame, so clipping and sampling see what the readers let through.
+#include "MeshVertices.h"
 #include "ScratchFile.h"
 #include "SoftwareRenderer.h"
 

@@ -6,7 +6,7 @@ target_sources(qvtests PRIVATE ${QV_PLUGIN_CORE_SOURCES})
 target_include_directories(qvtests PRIVATE ${CMAKE_SOURCE_DIR}/plugins)
 
 # The plug-in libraries themselves, loaded by their tests from the program folder.
-foreach(plugin dxinput)
+foreach(plugin dxinput dx8sound)
   if(TARGET ${plugin})
     add_dependencies(qvtests ${plugin})
   endif()

@@ -65,9 +65,12 @@ protected:
         Locator()->RemoveService("SubclassManager");
     }
 
-    LRESULT MainApp(HWND, UINT message, WPARAM, LPARAM)
+    LRESULT MainApp(HWND, UINT message, WPARAM wParam, LPARAM)
     {
         seenByProgram.push_back(message);
+        // The console opens on F11 and switches input off from inside the chain.
+        if (message == WM_KEYDOWN && wParam == VK_F11 && input)
+            input->Exit();
         return 0;
     }
 
@@ -173,6 +176,17 @@ TEST_F(DxInputTest, ExitSwitchesInputOffAndInitOnAgain)
     EXPECT_TRUE(input->WasKeyPressed(Kelvra::KEY_RIGHT));
     plat::test::KeyUp(VK_RIGHT);
     PumpWaiting();
+}
+
+TEST_F(DxInputTest, SwitchedOffFromInsideTheChainItHearsNothingMore)
+{
+    plat::test::KeyDown(VK_LEFT);
+    plat::test::KeyDown(VK_F11);
+    plat::test::KeyUp(VK_F11);
+    plat::test::KeyUp(VK_LEFT);
+    EXPECT_TRUE(Frame().empty());
+    EXPECT_FALSE(input->IsKeyDown(Kelvra::KEY_LEFT)) << "the release after Exit never arrives";
+    EXPECT_EQ((std::vector<UINT>{WM_KEYDOWN, WM_KEYDOWN, WM_KEYUP, WM_KEYUP}), seenByProgram);
 }
 
 TEST_F(DxInputTest, ALoadedSecondTimeTheOldHandlerIsGone)

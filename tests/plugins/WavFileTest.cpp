@@ -3,6 +3,7 @@
 #include "dx8sound/core/WavFile.h"
 
 #include "io/MemoryStream.h"
+#include "plugins/WavBuilder.h"
 
 #include <gtest/gtest.h>
 
@@ -10,43 +11,6 @@
 #include <vector>
 
 namespace {
-
-struct WavBuilder {
-    std::vector<uint8_t> bytes;
-
-    WavBuilder& Tag(const char* tag)
-    {
-        bytes.insert(bytes.end(), tag, tag + 4);
-        return *this;
-    }
-    WavBuilder& U16(uint16_t v)
-    {
-        bytes.push_back(v & 0xFF);
-        bytes.push_back(v >> 8);
-        return *this;
-    }
-    WavBuilder& U32(uint32_t v)
-    {
-        U16(v & 0xFFFF);
-        return U16(v >> 16);
-    }
-    WavBuilder& Bytes(std::vector<uint8_t> more)
-    {
-        bytes.insert(bytes.end(), more.begin(), more.end());
-        return *this;
-    }
-    WavBuilder& Header() { return Tag("RIFF").U32(0).Tag("WAVE"); }
-    WavBuilder& Format(uint16_t channels, uint32_t rate, uint16_t bits, uint16_t formatTag = 1, int alignDelta = 0)
-    {
-        uint16_t align = static_cast<uint16_t>(channels * bits / 8 + alignDelta);
-        return Tag("fmt ").U32(16).U16(formatTag).U16(channels).U32(rate).U32(rate * align).U16(align).U16(bits);
-    }
-    WavBuilder& Data(std::vector<uint8_t> samples)
-    {
-        Tag("data").U32(static_cast<uint32_t>(samples.size()));
-        return Bytes(samples);
-    }
-};
 
 bool Read(const std::vector<uint8_t>& bytes, tWavSound* sound, std::string* error)
 {

@@ -58,9 +58,10 @@ Canvas PaintGhostEarth()
 
 Canvas PaintBrick()
 {
-    // Four courses of two bricks, every other course shifted by half a brick.
-    const Rgb mortar{22, 26, 58};
-    const Rgb brick{48, 88, 206};
+    // Four courses of two bricks, every other course shifted by half a brick. Green, so that
+    // no ghost, least of all the frightened blue one, melts into a wall.
+    const Rgb mortar{20, 44, 30};
+    const Rgb brick{44, 148, 92};
     const int32_t courseHeight = N / 4, brickWidth = N / 2, joint = 2;
     Canvas c(N, N);
     for (int32_t y = 0; y < N; ++y) {
@@ -75,7 +76,7 @@ Canvas PaintBrick()
                 const float tone = 0.88f + 0.24f * HashUnit(index, course, 37);
                 colour = Scale(brick, tone + 0.12f * Grain(x, y, 41) + 0.08f * Wash(x, y, 43));
                 if (inCourseY == joint)  // light catches the top of each brick
-                    colour = Mix(colour, {150, 180, 255}, 0.35f);
+                    colour = Mix(colour, {180, 240, 200}, 0.35f);
                 else if (inCourseY == courseHeight - 1)
                     colour = Scale(colour, 0.78f);
             }

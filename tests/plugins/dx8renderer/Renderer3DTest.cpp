@@ -13,13 +13,7 @@ protected:
     void SetUp() override
     {
         Start(32, 24);
-        matrix4 identity, view, projection;
-        identity.Identity();
-        view.LookAtLH(vector3(0, 0, -5), vector3(0, 0, 0), vector3(0, 1, 0));
-        projection.PerspectiveFovLH(60.0f, 32.0f / 24.0f, 1.0f, 100.0f);
-        renderer.SetTransform(KRenderer::TRANSFORM_WORLD, &identity);
-        renderer.SetTransform(KRenderer::TRANSFORM_VIEW, &view);
-        renderer.SetTransform(KRenderer::TRANSFORM_PROJECTION, &projection);
+        LookAt(vector3(0, 0, -5), vector3(0, 1, 0));
         tLight light;
         light.type = KRenderer::LIGHT_DIRECTIONAL;
         light.diffuse = 0xFF808080u;

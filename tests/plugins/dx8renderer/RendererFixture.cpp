@@ -27,6 +27,17 @@ KTexture* RendererFixture::MakeTexture(int width, int height, const std::vector<
     return renderer.LoadTexture(path);
 }
 
+void RendererFixture::LookAt(const vector3& eye, const vector3& up)
+{
+    matrix4 identity, view, projection;
+    identity.Identity();
+    view.LookAtLH(eye, vector3(0, 0, 0), up);
+    projection.PerspectiveFovLH(60.0f, float(renderer.GetWidth()) / float(renderer.GetHeight()), 1.0f, 100.0f);
+    renderer.SetTransform(KRenderer::TRANSFORM_WORLD, &identity);
+    renderer.SetTransform(KRenderer::TRANSFORM_VIEW, &view);
+    renderer.SetTransform(KRenderer::TRANSFORM_PROJECTION, &projection);
+}
+
 tColor RendererFixture::Pixel(int x, int y) const
 {
     return Raster::ToArgb(Raster::Unpack565(renderer.Frame().Pixel(x, y)));

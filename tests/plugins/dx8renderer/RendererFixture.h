@@ -35,6 +35,9 @@ protected:
         ASSERT_TRUE(renderer.Initialize(width, height, 16, nullptr, 0, &services));
         ASSERT_TRUE(renderer.BeginScene());
     }
+    // The play state's projection (60 degrees, near 1, far 100, the frame's aspect) with the
+    // view from the eye to the origin and the identity world.
+    void LookAt(const vector3& eye, const vector3& up);
     // A texture of the renderer made from the texels (through a TGA file and the image loader).
     KTexture* MakeTexture(int width, int height, const std::vector<uint32_t>& texels);
 

@@ -37,13 +37,7 @@ protected:
     // The game's camera set-up: a 60 degree view of the origin from the eye, the two lights.
     void Camera(const vector3& eye)
     {
-        matrix4 identity, view, projection;
-        identity.Identity();
-        view.LookAtLH(eye, vector3(0, 0, 0), vector3(0, 0, 1));
-        projection.PerspectiveFovLH(60.0f, float(kWidth) / float(kHeight), 1.0f, 100.0f);
-        renderer.SetTransform(KRenderer::TRANSFORM_WORLD, &identity);
-        renderer.SetTransform(KRenderer::TRANSFORM_VIEW, &view);
-        renderer.SetTransform(KRenderer::TRANSFORM_PROJECTION, &projection);
+        LookAt(eye, vector3(0, 0, 1));
         tLight light;
         light.type = KRenderer::LIGHT_DIRECTIONAL;
         light.diffuse = 0xFFCCCCCCu;
