@@ -430,3 +430,43 @@ TEST_F(Editor, ArrowKeysPanTheViewWhileTheScreenHasTheFocus)
     Steps(10);
     EXPECT_NEAR(editor->GetCamera().GetPosition().y, start.y + 10.0f, 1e-3f);
 }
+
+TEST_F(Editor, TheViewIsDrawnWithTheCursorBoxAndItsCell)
+{
+    Start();
+    scene.ClearCalls();
+    editor->Render(&scene);
+    std::vector<std::string> ops = scene.Ops();
+    ASSERT_GE(ops.size(), 8u);
+    EXPECT_EQ(std::vector<std::string>(ops.begin(), ops.begin() + 7),
+              (std::vector<std::string>{"SetTransform", "SetTransform", "SetTransform", "SetRenderState",
+                                        "SetRenderMode", "SetRenderState", "SetRenderState"}));
+    EXPECT_EQ(std::vector<std::string>(ops.end() - 6, ops.end()),
+              (std::vector<std::string>{"SetTransform", "SetRenderState", "SetRenderMode", "DrawBox", "SetRenderMode",
+                                        "DrawText"}));
+    EXPECT_EQ(scene.states[KRenderer::RS_LIGHTING_OFF], 1u);
+    EXPECT_EQ(scene.states[KRenderer::RS_COLOR_KEY], 0xFFFF00FFu);
+    // The view's projection: 60 degrees over the renderer's aspect, near 1, far 100.
+    matrix4 projection;
+    projection.PerspectiveFovLH(60.0f, 640.0f / 480.0f, 1.0f, 100.0f);
+    for (int k = 0; k < 16; ++k)
+        EXPECT_FLOAT_EQ(scene.transforms[KRenderer::TRANSFORM_PROJECTION].Get(k / 4, k % 4), projection.Get(k / 4, k % 4));
+
+    // No selection: a box from the cell's floor up half a unit; the text names the cell.
+    tRenderCall box = scene.Calls("DrawBox").back();
+    EXPECT_EQ(box.ints, std::vector<int64_t>{0xFF00FF00});
+    EXPECT_EQ(box.floats, (std::vector<float>{0, 0, 0, 1, 1, 0.5f}));
+    tRenderCall text = scene.Calls("DrawText").back();
+    EXPECT_EQ(text.text, "0,0");
+    EXPECT_EQ(text.ints, (std::vector<int64_t>{1, 1, 0xFFFFFFFF}));
+    EXPECT_EQ(text.object, assets.FontOf("GUI"));
+    EXPECT_EQ(text.mode, KRenderer::MODE_ALPHA_TEXTURED);
+
+    // A selected tile: from its first corner, taken as a z value as it stands, down to -0.5.
+    editor->GetLevel().AddTile(3, 7, TestLevel::Flat(2));
+    SelectAt(3, 7);
+    ASSERT_NE(editor->GetSelectedTile(), nullptr);
+    editor->Render(&scene);
+    EXPECT_EQ(scene.Calls("DrawBox").back().floats, (std::vector<float>{3, 7, 2, 4, 8, -0.5f}));
+    EXPECT_EQ(scene.Calls("DrawText").back().text, "3,7");
+}
