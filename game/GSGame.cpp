@@ -4,6 +4,7 @@
 
 #include "Pimbly.h"
 #include "PlayServices.h"
+#include "SceneLights.h"
 #include "Unit.h"
 
 #include "app/KInput.h"
@@ -36,18 +37,6 @@ ICloneAble* CreateGSGame()
 const bool registered = CCloneFactory::Instance()->Register("GSGame", &CreateGSGame, true);
 
 void RequestMenu() { CEventQueue::Instance()->Queue("App.ChangeState", "GSMenu", 0, 0, 0, 0); }
-
-tLight DirectionalLight(tColor diffuse, tColor ambient, const vector3& direction)
-{
-    tLight light;
-    light.type = KRenderer::LIGHT_DIRECTIONAL;
-    light.diffuse = diffuse;
-    light.specular = 0;
-    light.ambient = ambient;
-    light.direction = direction;
-    light.range = 1.0f;
-    return light;
-}
 
 tViewport View(const tViewport& screen, uint32_t x, uint32_t y, uint32_t width, uint32_t height)
 {
@@ -126,7 +115,7 @@ void CGSGame::Init()
     level.Build(renderer);
     camera.LookAt(vector3(5.0f, 10.0f, 5.0f), vector3(5.0f, 5.0f, 0.0f), vector3(0.0f, -1.0f, 1.0f));
     if (renderer) {
-        SetLights(renderer);
+        SetSceneLights(renderer);
         renderer->GetViewport(&screenViewport);
     }
     viewCount = 1;
@@ -138,16 +127,6 @@ void CGSGame::Init()
         for (int k = 0; k < 5; ++k)
             players[i].keys[k] = PlayServices::MapKey(PlayerKeys[i][k]);
     LayOutViews();
-}
-
-void CGSGame::SetLights(KRenderer* renderer)
-{
-    tLight key = DirectionalLight(0xFFCCCCCCu, 0xFF333333u, vector3(0.5f, -0.5f, -0.5f));
-    renderer->SetLight(0, &key);
-    renderer->SetRenderState(KRenderer::RS_LIGHT_ENABLE, 0, 0);
-    tLight fill = DirectionalLight(0xFF808080u, 0xFF212121u, vector3(-0.5f, 0.5f, -0.5f));
-    renderer->SetLight(1, &fill);
-    renderer->SetRenderState(KRenderer::RS_LIGHT_ENABLE, 0, 1);
 }
 
 void CGSGame::LayOutViews()

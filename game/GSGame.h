@@ -58,7 +58,6 @@ private:
     void NextLevel();
     // Each record takes the unit of its player on the level, and the unit its record.
     void AttachPlayers();
-    void SetLights(KRenderer* renderer);
     void LayOutViews();
 
     std::vector<tPlayer> players;

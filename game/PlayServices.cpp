@@ -26,6 +26,7 @@ CAssetAccessors& Assets()
 }  // namespace
 
 KRenderer* Renderer() { return Find<KRenderer>("Renderer"); }
+KInput* Input() { return Find<KInput>("Input"); }
 
 bool WasKeyPressed(int32_t key)
 {

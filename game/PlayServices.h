@@ -12,10 +12,14 @@
 #include <cstdint>
 #include <string>
 
+class KInput;
+
 namespace PlayServices {
 
 // Null when no renderer is loaded.
 KRenderer* Renderer();
+// Null when no input plug-in is loaded.
+KInput* Input();
 
 // Key codes are the input plug-in's; without input no key is pressed and MapKey gives -1,
 // an id that is never held.

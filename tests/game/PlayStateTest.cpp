@@ -2,6 +2,7 @@
 // ways back to the menu, the catch, the players' records and keys, and the view it draws.
 #include "GSGame.h"
 
+#include "game/StateRequests.h"
 #include "game/TestLevel.h"
 
 #include "app/Camera.h"
@@ -23,34 +24,6 @@
 namespace {
 
 const float Frame = 0.05f;
-
-// The state's requests to change state, as the queue delivers them.
-class Requests : public IGlobalEventListener {
-public:
-    Requests()
-    {
-        id = CEventQueue::Instance()->RegisterEvent("App.ChangeState");
-        CEventQueue::Instance()->AddListener(this);
-    }
-    ~Requests() override
-    {
-        CEventQueue::Instance()->RemoveListener(this);
-        CEventQueue::Instance()->UnregisterEvent(id);
-    }
-    void OnEvent(const tGlobalEvent& event) override
-    {
-        if (event.id == id)
-            texts.push_back(event.text);
-    }
-    std::vector<std::string> Delivered()
-    {
-        CEventQueue::Instance()->ProcessEvents();
-        return texts;
-    }
-
-    int id = 0;
-    std::vector<std::string> texts;
-};
 
 class PlayStateTest : public testing::Test {
 protected:
