@@ -2,6 +2,7 @@
 // editor, a tile picked in the view and given a start and a pellet, saved as stage 1, back to
 // the menu, the saved stage played, and the program quit with exit code 0; and the fresh
 // editor's screen against its golden image.
+#include "e2e/GoldenScreen.h"
 #include "e2e/ProgramRun.h"
 
 #include "Grafik/ImageFormatManager.h"
@@ -23,29 +24,6 @@ std::string ClickAt(int frame, const std::string& point)
 {
     return std::to_string(frame) + " mouse " + point + "\n" + std::to_string(frame + 1) + " lbutton down\n" +
            std::to_string(frame + 2) + " lbutton up\n";
-}
-
-// The golden image is the screen reduced to its 4 x 4 block means: small to keep, and still
-// sensitive to anything drawn in a wrong place. QV_UPDATE_GOLDENS=1 writes it anew; look at
-// it before committing it.
-const int kBlock = 4;
-const int kTolerance = 8;  // per channel, out of 255
-
-std::unique_ptr<QV::Graphic::ImageData> Reduced(const QV::Graphic::ImageData& shot)
-{
-    auto image = std::make_unique<QV::Graphic::ImageData>();
-    int w = shot.GetWidth() / kBlock, h = shot.GetHeight() / kBlock;
-    image->CreateData(w, h, QV::Graphic::R8G8B8);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            for (int channel = 0; channel < 3; ++channel) {
-                int sum = 0;
-                for (int dy = 0; dy < kBlock; ++dy)
-                    for (int dx = 0; dx < kBlock; ++dx)
-                        sum += (shot.GetPixelARGB(x * kBlock + dx, y * kBlock + dy) >> (8 * channel)) & 0xFF;
-                image->GetPixelAddress(x, y)[channel] = uint8_t(sum / (kBlock * kBlock));
-            }
-    return image;
 }
 
 }  // namespace
@@ -101,28 +79,5 @@ TEST(EditorRun, TheFreshEditorMatchesItsGoldenScreen)
     EXPECT_EQ(0, run.exitCode) << run.errors;
     std::unique_ptr<QV::Graphic::ImageData> shot = LoadShot(copy, "shot1.tga");
     ASSERT_NE(nullptr, shot);
-    std::unique_ptr<QV::Graphic::ImageData> reduced = Reduced(*shot);
-    std::string path = std::string(QV_SOURCE_DIR) + "/tests/e2e/golden/fresh_editor.tga";
-    if (std::getenv("QV_UPDATE_GOLDENS")) {
-        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-        ASSERT_TRUE(ImageFormatManager::Instance()->SaveImageData(path.c_str(), reduced.get())) << path;
-        return;
-    }
-    std::unique_ptr<QV::Graphic::ImageData> golden(ImageFormatManager::Instance()->LoadImageData(path.c_str()));
-    ASSERT_NE(nullptr, golden) << path << " is missing: run with QV_UPDATE_GOLDENS=1";
-    ASSERT_EQ(golden->GetWidth(), reduced->GetWidth());
-    ASSERT_EQ(golden->GetHeight(), reduced->GetHeight());
-    int wrong = 0;
-    std::string first;
-    for (int y = 0; y < golden->GetHeight(); ++y)
-        for (int x = 0; x < golden->GetWidth(); ++x) {
-            tColor want = golden->GetPixelARGB(x, y), got = reduced->GetPixelARGB(x, y);
-            for (int shift = 0; shift < 24; shift += 8)
-                if (std::abs(int((want >> shift) & 0xFF) - int((got >> shift) & 0xFF)) > kTolerance) {
-                    if (wrong++ == 0)
-                        first = std::to_string(x * kBlock) + "," + std::to_string(y * kBlock);
-                    break;
-                }
-        }
-    EXPECT_EQ(wrong, 0) << "blocks off, the first at " << first;
+    ExpectMatchesGolden(*shot, "fresh_editor");
 }

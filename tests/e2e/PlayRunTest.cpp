@@ -1,6 +1,7 @@
 // Scripted play of the real program on small stages of its own: a stage eaten clear leads to
 // the next, the score and the player are drawn, the eat sounds are played, a caught player
 // leaves the view, and Escape leads back to the menu and out. Each suite is one run.
+#include "e2e/GoldenScreen.h"
 #include "e2e/ProgramRun.h"
 
 #include <gtest/gtest.h>
@@ -171,4 +172,17 @@ TEST(CaughtByAGhost, ThePlayerIsTakenOutAndPlayGoesOnUntilEscape)
     EXPECT_GT(BrightPixels(after, 0, 0, 200, 40), 30);
     EXPECT_GT(CountPixels(after, 0, 60, 640, 480, [](tColor c) { return (c & 0xFFFFFF) != 0; }), 5000);
     EXPECT_GT(BrightPixels(menu, 20, 20, 320, 60), 30);
+}
+
+// The shipped stage 1 as play opens it, frozen under "GET READY!": maze, units, score and
+// text in their places.
+TEST(PlayGolden, StageOneAtGetReadyMatchesItsGoldenScreen)
+{
+    REQUIRE_SCRIPTED_RUNS();
+    ProgramCopy copy;
+    tRunResult run = RunScript(copy, "10 press P\n20 press F3\n30 press ESCAPE\n40 press ESCAPE\n");
+    EXPECT_EQ(0, run.exitCode) << run.errors;
+    tShot shot = LoadShot(copy, "shot1.tga");
+    ASSERT_NE(nullptr, shot);
+    ExpectMatchesGolden(*shot, "stage1_get_ready");
 }
