@@ -94,7 +94,12 @@ function(_qv_add_module name sources libs exports output_dir)
     LIBRARY_OUTPUT_DIRECTORY ${output_dir}
     C_VISIBILITY_PRESET hidden CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON
     LINK_DEPENDS ${exports})
-  target_link_options(${name} PRIVATE -Wl,--version-script=${exports} -Wl,--no-undefined)
+  target_link_options(${name} PRIVATE -Wl,--version-script=${exports})
+  # clang leaves the sanitizer runtime out of shared objects (the fuzz program brings it), so
+  # only other builds can insist that a module resolves every symbol itself.
+  if(NOT QV_FUZZ)
+    target_link_options(${name} PRIVATE -Wl,--no-undefined)
+  endif()
 endfunction()
 
 # qv_add_plugin(<name> SOURCES ... [LIBS ...]): <name>.so in the program folder, loaded by
