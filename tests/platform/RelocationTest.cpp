@@ -1,5 +1,6 @@
 // The program folder is relocatable: a copy of it elsewhere runs, finding the platform library,
 // its plug-in and its files beside itself rather than in the build folder.
+#include "support/RunToExit.h"
 #include "support/Scoped.h"
 #include "support/ProgramFolderCopy.h"
 #include "support/TempFolder.h"
@@ -17,23 +18,7 @@
 
 namespace {
 
-DWORD RunProgram(const std::string& program)
-{
-    std::string line = "\"" + program + "\"";
-    std::vector<char> writable(line.begin(), line.end());
-    writable.push_back(0);
-    STARTUPINFOA startup{};
-    PROCESS_INFORMATION process{};
-    if (!CreateProcessA(program.c_str(), writable.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                        &process))
-        return 0xFFFF;
-    WaitForSingleObject(process.hProcess, INFINITE);
-    DWORD code = 0xFFFE;
-    GetExitCodeProcess(process.hProcess, &code);
-    CloseHandle(process.hProcess);
-    CloseHandle(process.hThread);
-    return code;
-}
+DWORD RunProgram(const std::string& program) { return RunToExit(program); }
 
 }  // namespace
 

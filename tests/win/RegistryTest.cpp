@@ -4,6 +4,7 @@
 #include "win/Registry.h"
 #include "support/Scoped.h"
 
+#include "support/RunToExit.h"
 #include "support/TempFolder.h"
 #include "text/StringConversion.h"
 
@@ -38,23 +39,7 @@ std::string Text(HKEY root, const char* key, const char* name)
     return RegGetString(root, key, name, text) ? text : "<unread>";
 }
 
-DWORD RunHelper(const std::string& arguments)
-{
-    std::string line = "\"" QV_TEST_DIR "/qvwinhelper\" " + arguments;
-    std::vector<char> writable(line.begin(), line.end());
-    writable.push_back(0);
-    STARTUPINFOA startup{};
-    PROCESS_INFORMATION process{};
-    if (!CreateProcessA(QV_TEST_DIR "/qvwinhelper", writable.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                        &startup, &process))
-        return 0xFFFF;
-    WaitForSingleObject(process.hProcess, INFINITE);
-    DWORD code = 0;
-    GetExitCodeProcess(process.hProcess, &code);
-    CloseHandle(process.hProcess);
-    CloseHandle(process.hThread);
-    return code;
-}
+DWORD RunHelper(const std::string& arguments) { return RunToExit(QV_TEST_DIR "/qvwinhelper", arguments); }
 
 }  // namespace
 
