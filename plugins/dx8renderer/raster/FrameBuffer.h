@@ -23,6 +23,9 @@ public:
     void SetPixel(int x, int y, uint16_t pixel) { colour[Index(x, y)] = pixel; }
     float Depth(int x, int y) const { return depth[Index(x, y)]; }
     void SetDepth(int x, int y, float z) { depth[Index(x, y)] = z; }
+    // Row y of each buffer, for drawing a span without per-pixel indexing.
+    uint16_t* PixelRow(int y) { return colour.data() + Index(0, y); }
+    float* DepthRow(int y) { return depth.data() + Index(0, y); }
     // Blends the colour over the pixel by the colour's alpha (opaque colours replace it).
     void BlendPixel(int x, int y, const Rgba& c);
 

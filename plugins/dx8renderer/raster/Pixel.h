@@ -19,11 +19,19 @@ inline Rgba FromArgb(tColor c)
 
 inline int ClampByte(float v)
 {
-    if (!(v > 0.0f))  // also catches NaN
-        return 0;
-    if (v >= 255.0f)
-        return 255;
+    v = 0.0f < v ? v : 0.0f;  // also catches NaN
+    v = v < 255.0f ? v : 255.0f;
     return int(v + 0.5f);
+}
+
+// floor(f) held within +-2^30, so that sums of a few stay within an int; NaN goes to the low end.
+inline int FloorToInt(float f)
+{
+    const float limit = 1073741824.0f;
+    f = f < limit ? f : limit;
+    f = -limit < f ? f : -limit;
+    int i = int(f);
+    return float(i) > f ? i - 1 : i;
 }
 
 inline tColor ToArgb(const Rgba& c)
@@ -32,13 +40,16 @@ inline tColor ToArgb(const Rgba& c)
            tColor(ClampByte(c.b));
 }
 
-inline uint16_t Pack565(const Rgba& c)
+// Bytes 0..255 to the nearest R5G6B5 pixel.
+inline uint16_t Pack565(int r, int g, int b)
 {
-    int r = (ClampByte(c.r) * 31 + 127) / 255;
-    int g = (ClampByte(c.g) * 63 + 127) / 255;
-    int b = (ClampByte(c.b) * 31 + 127) / 255;
-    return uint16_t((r << 11) | (g << 5) | b);
+    return uint16_t((((r * 31 + 127) / 255) << 11) | (((g * 63 + 127) / 255) << 5) | ((b * 31 + 127) / 255));
 }
+
+inline uint16_t Pack565(const Rgba& c) { return Pack565(ClampByte(c.r), ClampByte(c.g), ClampByte(c.b)); }
+
+// Byte times byte over 255, rounded: what Modulate gives for whole numbers.
+inline int MulByte(int x, int y) { return (x * y + 127) / 255; }
 
 inline Rgba Unpack565(uint16_t p)
 {

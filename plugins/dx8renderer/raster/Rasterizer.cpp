@@ -41,6 +41,16 @@ vector3 RotateNormal(const matrix4& m, const vector3& n)
     return length > 0.0f ? r / length : r;
 }
 
+// A texel step per pixel in 256ths, held so that a run of steps stays within an int.
+int FixedStep(float texels)
+{
+    const float limit = 67108864.0f;  // 2^26
+    float f = texels * 256.0f;
+    f = f < limit ? f : limit;
+    f = -limit < f ? f : -limit;
+    return int(f < 0.0f ? f - 0.5f : f + 0.5f);
+}
+
 // Top-left fill rule for a triangle with positive area: pixels whose centre lies exactly on a
 // top or left edge belong to it, so triangles sharing an edge cover each pixel once.
 bool TopLeft(float dx, float dy) { return dy < 0.0f || (dy == 0.0f && dx > 0.0f); }
@@ -150,11 +160,14 @@ Rasterizer::ScreenVertex Rasterizer::ToScreen(const ClipVertex& v) const
     float invW = 1.0f / v.w;
     s.x = float(viewport.X) + (v.x * invW + 1.0f) * 0.5f * float(viewport.Width);
     s.y = float(viewport.Y) + (1.0f - v.y * invW) * 0.5f * float(viewport.Height);
-    s.z = viewport.MinZ + v.z * invW * (viewport.MaxZ - viewport.MinZ);
-    s.invW = invW;
-    s.colourW = Rgba{v.colour.r * invW, v.colour.g * invW, v.colour.b * invW, v.colour.a * invW};
-    s.uW = v.u * invW;
-    s.vW = v.v * invW;
+    s.value[kZ] = viewport.MinZ + v.z * invW * (viewport.MaxZ - viewport.MinZ);
+    s.value[kInvW] = invW;
+    s.value[kR] = v.colour.r * invW;
+    s.value[kG] = v.colour.g * invW;
+    s.value[kB] = v.colour.b * invW;
+    s.value[kA] = v.colour.a * invW;
+    s.value[kU] = v.u * invW;
+    s.value[kV] = v.v * invW;
     return s;
 }
 
@@ -193,89 +206,175 @@ void Rasterizer::FillTriangle(const ScreenVertex& a, const ScreenVertex& bIn, co
         return;
 
     // Edge i lies opposite corner i; its function is positive inside.
+    const ScreenVertex* corner[3] = {&a, &b, &c};
     const ScreenVertex* from[3] = {&b, &c, &a};
-    const ScreenVertex* to[3] = {&c, &a, &b};
+    float edgeX[3], edgeY[3];
     bool inclusive[3];
-    for (int i = 0; i < 3; ++i)
-        inclusive[i] = TopLeft(to[i]->x - from[i]->x, to[i]->y - from[i]->y);
+    for (int i = 0; i < 3; ++i) {
+        edgeX[i] = corner[(i + 2) % 3]->x - from[i]->x;
+        edgeY[i] = corner[(i + 2) % 3]->y - from[i]->y;
+        inclusive[i] = TopLeft(edgeX[i], edgeY[i]);
+    }
+    const float invArea = 1.0f / area;
 
     const Texture* texture = state.texture && state.texture->Width() > 0 ? state.texture : nullptr;
     bool bilinear = false;
     if (texture) {
         // Minification when one pixel spans more than one texel on average.
-        float ua = a.uW / a.invW, va = a.vW / a.invW, ub = b.uW / b.invW, vb = b.vW / b.invW;
-        float uc = c.uW / c.invW, vc = c.vW / c.invW;
-        float texelArea = std::fabs((ub - ua) * (vc - va) - (vb - va) * (uc - ua)) * float(texture->Width()) *
-                          float(texture->Height());
+        float u[3], v[3];
+        for (int i = 0; i < 3; ++i) {
+            u[i] = corner[i]->value[kU] / corner[i]->value[kInvW];
+            v[i] = corner[i]->value[kV] / corner[i]->value[kInvW];
+        }
+        float texelArea = std::fabs((u[1] - u[0]) * (v[2] - v[0]) - (v[1] - v[0]) * (u[2] - u[0])) *
+                          float(texture->Width()) * float(texture->Height());
         bilinear = texelArea > area ? state.bilinearMin : state.bilinearMag;
     }
 
-    float edgeX[3], edgeY[3];
-    for (int i = 0; i < 3; ++i) {
-        edgeX[i] = to[i]->x - from[i]->x;
-        edgeY[i] = to[i]->y - from[i]->y;
-    }
-    const float invArea = 1.0f / area;
+    // Every interpolated value changes by a fixed step from one pixel to the next in a row.
+    float step[kValues];
+    for (int k = 0; k < kValues; ++k)
+        step[k] = -(edgeY[0] * a.value[k] + edgeY[1] * b.value[k] + edgeY[2] * c.value[k]) * invArea;
+
+    float invEdgeY[3];
+    for (int i = 0; i < 3; ++i)
+        invEdgeY[i] = edgeY[i] != 0.0f ? 1.0f / edgeY[i] : 0.0f;
 
     for (int y = minY; y <= maxY; ++y) {
         float py = float(y) + 0.5f;
-        // The span of this row each edge allows, a pixel wider on each side than exact; the
-        // exact test below decides every pixel of it.
+        // Edge i's function along the row is rise - edgeY * (px - x). It is monotonic in px,
+        // even rounded, so each edge bounds the row's run on one side: find the last pixel
+        // it lets in (exactly, from an estimate of where it crosses), then intersect.
+        float rise[3];
         int rowMin = minX, rowMax = maxX;
-        for (int i = 0; i < 3; ++i) {
-            float rise = edgeX[i] * (py - from[i]->y);
+        for (int i = 0; i < 3 && rowMin <= rowMax; ++i) {
+            rise[i] = edgeX[i] * (py - from[i]->y);
+            float fromX = from[i]->x;
+            auto in = [&](int x) {
+                float w = rise[i] - edgeY[i] * (float(x) + 0.5f - fromX);
+                return w > 0.0f || (w == 0.0f && inclusive[i]);
+            };
             if (edgeY[i] == 0.0f) {
-                if (rise < 0.0f)
+                if (!in(minX))
                     rowMax = rowMin - 1;
                 continue;
             }
-            float cross = from[i]->x + rise / edgeY[i] - 0.5f;  // pixel x where the edge passes
-            if (!(std::fabs(cross) < 1e9f))
-                continue;
-            if (edgeY[i] > 0.0f)
-                rowMax = std::min(rowMax, int(std::floor(cross)) + 1);
-            else
-                rowMin = std::max(rowMin, int(std::floor(cross)) - 1);
-        }
-        for (int x = rowMin; x <= rowMax; ++x) {
-            float px = float(x) + 0.5f;
-            float w[3];
-            bool inside = true;
-            for (int i = 0; i < 3 && inside; ++i) {
-                w[i] = edgeX[i] * (py - from[i]->y) - edgeY[i] * (px - from[i]->x);
-                inside = w[i] > 0.0f || (w[i] == 0.0f && inclusive[i]);
+            int guess = FloorToInt(fromX + rise[i] * invEdgeY[i] - 0.5f);
+            if (edgeY[i] > 0.0f) {  // lets in the pixels left of it: the run's right end
+                int x = std::max(minX - 1, std::min(maxX, guess));
+                if (x >= minX && !in(x))
+                    while (x >= minX && !in(x))
+                        --x;
+                else
+                    while (x < maxX && in(x + 1))
+                        ++x;
+                rowMax = std::min(rowMax, x);
+            } else {  // the run's left end
+                int x = std::min(maxX + 1, std::max(minX, guess));
+                if (x <= maxX && !in(x))
+                    while (x <= maxX && !in(x))
+                        ++x;
+                else
+                    while (x > minX && in(x - 1))
+                        --x;
+                rowMin = std::max(rowMin, x);
             }
-            if (!inside)
+        }
+        if (rowMin > rowMax)
+            continue;
+        float px = float(rowMin) + 0.5f, w[3];
+        for (int i = 0; i < 3; ++i)
+            w[i] = rise[i] - edgeY[i] * (px - from[i]->x);
+        float start[kValues];
+        for (int k = 0; k < kValues; ++k)
+            start[k] = (w[0] * a.value[k] + w[1] * b.value[k] + w[2] * c.value[k]) * invArea;
+        FillSpan(y, rowMin, rowMax, start, step, texture, bilinear);
+    }
+}
+
+void Rasterizer::FillSpan(int y, int x0, int x1, const float* start, const float* step, const Texture* texture,
+                          bool bilinear)
+{
+    if (!texture)
+        state.blend ? ShadeSpan<false, false, true>(y, x0, x1, start, step, texture)
+                    : ShadeSpan<false, false, false>(y, x0, x1, start, step, texture);
+    else if (bilinear)
+        state.blend ? ShadeSpan<true, true, true>(y, x0, x1, start, step, texture)
+                    : ShadeSpan<true, true, false>(y, x0, x1, start, step, texture);
+    else
+        state.blend ? ShadeSpan<true, false, true>(y, x0, x1, start, step, texture)
+                    : ShadeSpan<true, false, false>(y, x0, x1, start, step, texture);
+}
+
+// The pixels x0..x1 of row y, all inside the triangle; a loop for each kind of surface.
+// Colour and texture coordinates are divided by w exactly every kRun pixels and stepped
+// linearly between, which no eye tells from dividing at every pixel; depth is exact.
+template <bool Textured, bool Bilinear, bool Blend>
+void Rasterizer::ShadeSpan(int y, int x0, int x1, const float* start, const float* step, const Texture* texture)
+{
+    const int kRun = 8;
+    const int kFirst = kR, kCount = kV - kR + 1;  // the values divided by w
+    uint16_t* pixels = target.PixelRow(y);
+    float* depth = target.DepthRow(y);
+    const bool depthTest = state.depthTest, depthWrite = state.depthTest && state.depthWrite;
+    const bool keyed = state.colourKeyed;
+    const tColor key = state.colourKey;
+    auto divided = [&](int x, float* out) {
+        float k = float(x - x0);
+        float wInv = 1.0f / (start[kInvW] + k * step[kInvW]);
+        for (int j = 0; j < kCount; ++j)
+            out[j] = (start[kFirst + j] + k * step[kFirst + j]) * wInv;
+    };
+    float now[kCount], end[kCount] = {}, delta[kCount] = {};
+    divided(x0, now);
+    for (int x = x0; x <= x1; x += kRun) {
+        int stop = std::min(x + kRun, x1);  // where the run's end values are exact
+        if (stop > x) {
+            divided(stop, end);
+            float inv = 1.0f / float(stop - x);
+            for (int j = 0; j < kCount; ++j)
+                delta[j] = (end[j] - now[j]) * inv;
+        }
+        int last = std::min(x + kRun - 1, x1);
+        int fu = 0, fv = 0, du = 0, dv = 0;  // texel coordinates in 256ths and their steps
+        if (Textured) {
+            fu = texture->FixedX(now[kU - kFirst]);
+            fv = texture->FixedY(now[kV - kFirst]);
+            du = FixedStep(delta[kU - kFirst] * float(texture->Width()));
+            dv = FixedStep(delta[kV - kFirst] * float(texture->Height()));
+        }
+        for (int i = 0; x + i <= last; ++i) {
+            int px = x + i;
+            float z = start[kZ] + float(px - x0) * step[kZ];
+            if (depthTest && z > depth[px])
                 continue;
-            float l0 = w[0] * invArea, l1 = w[1] * invArea, l2 = w[2] * invArea;
-            float z = l0 * a.z + l1 * b.z + l2 * c.z;
-            if (state.depthTest && z > target.Depth(x, y))
-                continue;
-            float invW = l0 * a.invW + l1 * b.invW + l2 * c.invW;
-            float wInv = 1.0f / invW;
-            Rgba colour{(l0 * a.colourW.r + l1 * b.colourW.r + l2 * c.colourW.r) * wInv,
-                        (l0 * a.colourW.g + l1 * b.colourW.g + l2 * c.colourW.g) * wInv,
-                        (l0 * a.colourW.b + l1 * b.colourW.b + l2 * c.colourW.b) * wInv,
-                        (l0 * a.colourW.a + l1 * b.colourW.a + l2 * c.colourW.a) * wInv};
-            if (texture) {
-                float u = (l0 * a.uW + l1 * b.uW + l2 * c.uW) * wInv;
-                float v = (l0 * a.vW + l1 * b.vW + l2 * c.vW) * wInv;
-                Rgba texel = texture->Sample(u, v, bilinear, true, state.colourKeyed, state.colourKey);
-                if (state.colourKeyed && texel.a < 128.0f)
+            float f = float(i);
+            int r = ClampByte(now[kR - kFirst] + f * delta[kR - kFirst]);
+            int g = ClampByte(now[kG - kFirst] + f * delta[kG - kFirst]);
+            int b = ClampByte(now[kB - kFirst] + f * delta[kB - kFirst]);
+            int alpha = Blend ? ClampByte(now[kA - kFirst] + f * delta[kA - kFirst]) : 255;
+            if (Textured) {
+                int u = fu + i * du, v = fv + i * dv;
+                tColor texel = Bilinear ? texture->BilinearAt(u, v, true, keyed, key)
+                                        : texture->NearestAt(u, v, true, keyed, key);
+                if (keyed && texel < 0x80000000u)
                     continue;
-                colour = Modulate(texel, colour);
+                r = MulByte(int((texel >> 16) & 0xFF), r);
+                g = MulByte(int((texel >> 8) & 0xFF), g);
+                b = MulByte(int(texel & 0xFF), b);
+                alpha = MulByte(int(texel >> 24), alpha);
             }
-            if (state.blend) {
-                if (colour.a <= 0.0f)
+            if (Blend) {
+                if (alpha == 0)
                     continue;  // wholly transparent: neither colour nor depth
-                target.BlendPixel(x, y, colour);
+                target.BlendPixel(px, y, Rgba{float(r), float(g), float(b), float(alpha)});
             } else {
-                colour.a = 255.0f;
-                target.SetPixel(x, y, Pack565(colour));
+                pixels[px] = Pack565(r, g, b);
             }
-            if (state.depthTest && state.depthWrite)
-                target.SetDepth(x, y, z);
+            if (depthWrite)
+                depth[px] = z;
         }
+        std::copy(end, end + kCount, now);  // the next run starts at stop
     }
 }
 

@@ -61,10 +61,12 @@ private:
         Rgba colour;
         float u, v;
     };
+    // What a pixel interpolates, each linear in screen space: depth, 1 / w, and the colour
+    // and texture coordinates divided by w.
+    enum { kZ, kInvW, kR, kG, kB, kA, kU, kV, kValues };
     struct ScreenVertex {
-        float x, y, z, invW;
-        Rgba colourW;  // colour / w
-        float uW, vW;  // texture coordinates / w
+        float x, y;
+        float value[kValues];
     };
 
     ClipVertex Transform(const Vertex& v) const;
@@ -72,6 +74,10 @@ private:
     int ClipPolygon(ClipVertex* poly, int count) const;
     ScreenVertex ToScreen(const ClipVertex& v) const;
     void FillTriangle(const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c);
+    void FillSpan(int y, int x0, int x1, const float* start, const float* step, const Texture* texture,
+                  bool bilinear);
+    template <bool Textured, bool Bilinear, bool Blend>
+    void ShadeSpan(int y, int x0, int x1, const float* start, const float* step, const Texture* texture);
 
     FrameBuffer& target;
     RasterState state;

@@ -67,7 +67,7 @@ TEST(RasterTexture, SamplesNearestBilinearWrappedAndClamped)
     } cases[] = {
         {0.25f, false, true, 0.0f},    {0.75f, false, true, 255.0f},  {1.25f, false, true, 0.0f},
         {-0.25f, false, true, 255.0f}, {1.25f, false, false, 255.0f}, {-0.25f, false, false, 0.0f},
-        {0.5f, true, true, 127.5f},    {0.25f, true, true, 0.0f},     {0.0f, true, true, 127.5f},
+        {0.5f, true, true, 128.0f},    {0.25f, true, true, 0.0f},     {0.0f, true, true, 128.0f},
         {0.0f, true, false, 0.0f},     {1.0f, true, false, 255.0f},
     };
     for (const Case& c : cases)
@@ -88,6 +88,6 @@ TEST(RasterTexture, ColourKeyedTexelsAreTransparentBlack)
     EXPECT_EQ(t.Sample(0.75f, 0.5f, false, true, true, 0x00FF00FFu).a, 255.0f);
     // Filtering next to a keyed texel fades to transparent instead of picking up its colour.
     Rgba edge = t.Sample(0.5f, 0.5f, true, false, true, 0xFFFF00FFu);
-    EXPECT_FLOAT_EQ(edge.a, 127.5f);
+    EXPECT_FLOAT_EQ(edge.a, 128.0f);
     EXPECT_FLOAT_EQ(edge.r, 0.0f);
 }
