@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace Raster {
 
@@ -295,15 +296,19 @@ void Rasterizer::FillTriangle(const ScreenVertex& a, const ScreenVertex& bIn, co
 void Rasterizer::FillSpan(int y, int x0, int x1, const float* start, const float* step, const Texture* texture,
                           bool bilinear)
 {
+    // Opaque spans, most of a frame, take four pixels at a time; the rest one by one.
+    bool byFour = !state.blend && (!texture || texture->PowerOfTwo());
     if (!texture)
-        state.blend ? ShadeSpan<false, false, true>(y, x0, x1, start, step, texture)
-                    : ShadeSpan<false, false, false>(y, x0, x1, start, step, texture);
+        byFour ? ShadeSpanByFour<false, false>(y, x0, x1, start, step, texture)
+               : ShadeSpan<false, false, true>(y, x0, x1, start, step, texture);
     else if (bilinear)
-        state.blend ? ShadeSpan<true, true, true>(y, x0, x1, start, step, texture)
-                    : ShadeSpan<true, true, false>(y, x0, x1, start, step, texture);
+        byFour ? ShadeSpanByFour<true, true>(y, x0, x1, start, step, texture)
+        : state.blend ? ShadeSpan<true, true, true>(y, x0, x1, start, step, texture)
+                      : ShadeSpan<true, true, false>(y, x0, x1, start, step, texture);
     else
-        state.blend ? ShadeSpan<true, false, true>(y, x0, x1, start, step, texture)
-                    : ShadeSpan<true, false, false>(y, x0, x1, start, step, texture);
+        byFour ? ShadeSpanByFour<true, false>(y, x0, x1, start, step, texture)
+        : state.blend ? ShadeSpan<true, false, true>(y, x0, x1, start, step, texture)
+                      : ShadeSpan<true, false, false>(y, x0, x1, start, step, texture);
 }
 
 // The pixels x0..x1 of row y, all inside the triangle; a loop for each kind of surface.
@@ -375,6 +380,91 @@ void Rasterizer::ShadeSpan(int y, int x0, int x1, const float* start, const floa
                 depth[px] = z;
         }
         std::copy(end, end + kCount, now);  // the next run starts at stop
+    }
+}
+
+// ShadeSpan's opaque loop four pixels at a time, with the same arithmetic in each lane.
+template <bool Textured, bool Bilinear>
+void Rasterizer::ShadeSpanByFour(int y, int x0, int x1, const float* start, const float* step,
+                                 const Texture* texture)
+{
+    using namespace Lanes;
+    const int kRun = 8;
+    const int kFirst = kR, kCount = kV - kR + 1;
+    uint16_t* pixels = target.PixelRow(y);
+    float* depth = target.DepthRow(y);
+    const bool depthTest = state.depthTest, depthWrite = state.depthTest && state.depthWrite;
+    const bool keyed = state.colourKeyed;
+    const tColor key = state.colourKey;
+    const I4 lane = {0, 1, 2, 3};
+    auto divided = [&](int x, float* out) {
+        float k = float(x - x0);
+        float wInv = 1.0f / (start[kInvW] + k * step[kInvW]);
+        for (int j = 0; j < kCount; ++j)
+            out[j] = (start[kFirst + j] + k * step[kFirst + j]) * wInv;
+    };
+    float now[kCount], end[kCount] = {}, delta[kCount] = {};
+    divided(x0, now);
+    for (int x = x0; x <= x1; x += kRun) {
+        int stop = std::min(x + kRun, x1);
+        if (stop > x) {
+            divided(stop, end);
+            float inv = 1.0f / float(stop - x);
+            for (int j = 0; j < kCount; ++j)
+                delta[j] = (end[j] - now[j]) * inv;
+        }
+        int last = std::min(x + kRun - 1, x1);
+        I4 fu = {}, fv = {};
+        int du = 0, dv = 0;
+        if (Textured) {
+            du = FixedStep(delta[kU - kFirst] * float(texture->Width()));
+            dv = FixedStep(delta[kV - kFirst] * float(texture->Height()));
+            fu = texture->FixedX(now[kU - kFirst]) + lane * du;
+            fv = texture->FixedY(now[kV - kFirst]) + lane * dv;
+        }
+        for (int q = 0; x + q <= last; q += 4) {
+            int px = x + q, count = std::min(4, last - px + 1);
+            I4 pass = lane < count;
+            F4 z = start[kZ] + ToFloat(lane + (px - x0)) * step[kZ];
+            F4 oldDepth = {};
+            if (count == 4)
+                std::memcpy(&oldDepth, depth + px, sizeof oldDepth);
+            else
+                for (int l = 0; l < count; ++l)
+                    oldDepth[l] = depth[px + l];
+            if (depthTest)
+                pass &= ~(z > oldDepth);
+            if (None(pass))
+                continue;
+            F4 f = ToFloat(lane + q);
+            I4 r = ClampByte(now[kR - kFirst] + f * delta[kR - kFirst]);
+            I4 g = ClampByte(now[kG - kFirst] + f * delta[kG - kFirst]);
+            I4 b = ClampByte(now[kB - kFirst] + f * delta[kB - kFirst]);
+            if (Textured) {
+                I4 u = fu + q * du, v = fv + q * dv;
+                U4 texel = Bilinear ? texture->BilinearAt(u, v, keyed, key) : texture->NearestAt(u, v, keyed, key);
+                if (keyed)
+                    pass &= texel >= 0x80000000u;
+                r = MulByte((I4)((texel >> 16) & 0xFFu), r);
+                g = MulByte((I4)((texel >> 8) & 0xFFu), g);
+                b = MulByte((I4)(texel & 0xFFu), b);
+            }
+            I4 packed = Pack565(r, g, b);
+            if (All(pass)) {
+                for (int l = 0; l < 4; ++l)
+                    pixels[px + l] = uint16_t(packed[l]);
+                if (depthWrite)
+                    std::memcpy(depth + px, &z, sizeof z);
+                continue;
+            }
+            for (int l = 0; l < count; ++l)
+                if (pass[l]) {
+                    pixels[px + l] = uint16_t(packed[l]);
+                    if (depthWrite)
+                        depth[px + l] = z[l];
+                }
+        }
+        std::copy(end, end + kCount, now);
     }
 }
 

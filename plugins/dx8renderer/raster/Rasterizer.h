@@ -78,6 +78,8 @@ private:
                   bool bilinear);
     template <bool Textured, bool Bilinear, bool Blend>
     void ShadeSpan(int y, int x0, int x1, const float* start, const float* step, const Texture* texture);
+    template <bool Textured, bool Bilinear>
+    void ShadeSpanByFour(int y, int x0, int x1, const float* start, const float* step, const Texture* texture);
 
     FrameBuffer& target;
     RasterState state;

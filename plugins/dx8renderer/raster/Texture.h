@@ -3,6 +3,7 @@
 // not bleed). Sampling is inline: it runs once for every textured pixel.
 #pragma once
 
+#include "Lanes.h"
 #include "Pixel.h"
 
 #include <cstddef>
@@ -50,7 +51,13 @@ public:
     tColor NearestAt(int fx, int fy, bool wrap, bool keyed, tColor key) const;
     tColor BilinearAt(int fx, int fy, bool wrap, bool keyed, tColor key) const;
 
+    // Four samples at once, wrapped, for textures whose sides are powers of two.
+    bool PowerOfTwo() const { return maskX >= 0 && maskY >= 0; }
+    U4 NearestAt(I4 fx, I4 fy, bool keyed, tColor key) const;
+    U4 BilinearAt(I4 fx, I4 fy, bool keyed, tColor key) const;
+
 private:
+    U4 Fetch(I4 x, I4 y, bool keyed, tColor key) const;
     int Address(int i, int size, int mask, bool wrap) const;
     tColor Fetch(int x, int y, bool keyed, tColor key) const
     {
@@ -61,6 +68,7 @@ private:
     int width = 0;
     int height = 0;
     int maskX = -1, maskY = -1;  // size - 1 for power-of-two sizes: wrapping by a mask
+    int shiftX = 0;              // log2 of a power-of-two width
     std::vector<tColor> texels;
 };
 
@@ -105,6 +113,30 @@ inline tColor Texture::BilinearAt(int fx, int fy, bool wrap, bool keyed, tColor 
     tColor top = LerpArgb(Fetch(xa, ya, keyed, key), Fetch(xb, ya, keyed, key), uint32_t(fx & 255));
     tColor bottom = LerpArgb(Fetch(xa, yb, keyed, key), Fetch(xb, yb, keyed, key), uint32_t(fx & 255));
     return LerpArgb(top, bottom, uint32_t(fy & 255));
+}
+
+inline U4 Texture::Fetch(I4 x, I4 y, bool keyed, tColor key) const
+{
+    U4 c = Lanes::Gather(texels.data(), ((y & maskY) << shiftX) | (x & maskX));
+    if (keyed)
+        c = (U4)Lanes::Select(((c ^ key) & 0x00FFFFFFu) == 0, I4{}, (I4)c);
+    return c;
+}
+
+inline U4 Texture::NearestAt(I4 fx, I4 fy, bool keyed, tColor key) const
+{
+    return Fetch(fx >> 8, fy >> 8, keyed, key);
+}
+
+inline U4 Texture::BilinearAt(I4 fx, I4 fy, bool keyed, tColor key) const
+{
+    fx -= 128;
+    fy -= 128;
+    I4 x0 = fx >> 8, y0 = fy >> 8;
+    U4 wx = (U4)(fx & 255), wy = (U4)(fy & 255);
+    U4 top = Lanes::LerpArgb(Fetch(x0, y0, keyed, key), Fetch(x0 + 1, y0, keyed, key), wx);
+    U4 bottom = Lanes::LerpArgb(Fetch(x0, y0 + 1, keyed, key), Fetch(x0 + 1, y0 + 1, keyed, key), wx);
+    return Lanes::LerpArgb(top, bottom, wy);
 }
 
 }  // namespace Raster
