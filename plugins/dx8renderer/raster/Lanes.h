@@ -42,20 +42,29 @@ inline I4 ClampByte(F4 v)
     return __builtin_convertvector(v + 0.5f, I4);
 }
 
-// x / 255 for 0 <= x < 65535.
-inline I4 DivBy255(I4 x) { return (x + 1 + (x >> 8)) >> 8; }
+// x / 255 for 0 <= x < 65535, in each 16-bit half.
+inline U16x8 DivBy255(U16x8 x) { return (x + 1 + (x >> 8)) >> 8; }
 
-// Products of lanes that hold bytes, in one 16-bit multiply.
-inline I4 MulBytes(I4 x, I4 y) { return (I4)((U16x8)x * (U16x8)y); }
-
-// MulByte of each lane.
-inline I4 MulByte(I4 x, I4 y) { return DivBy255(MulBytes(x, y) + 127); }
+// Pack565(MulByte(texel, colour)) of each lane: red and blue ride in the two halves of one
+// 32-bit lane, green in another, so one 16-bit multiply serves two channels.
+inline I4 ModulatePack565(U4 texel, I4 r, I4 g, I4 b)
+{
+    U16x8 rb = DivBy255((U16x8)(texel & 0x00FF00FFu) * (U16x8)((r << 16) | b) + 127);
+    U16x8 gg = DivBy255((U16x8)((texel >> 8) & 0xFFu) * (U16x8)g + 127);
+    rb = DivBy255((rb << 5) - rb + 127);
+    gg = DivBy255((gg << 6) - gg + 127);
+    U4 rb5 = (U4)rb, g6 = (U4)gg;
+    return (I4)(((rb5 >> 5) & 0xF800u) | (g6 << 5) | (rb5 & 0x1Fu));
+}
 
 // Pack565 of each lane's bytes.
 inline I4 Pack565(I4 r, I4 g, I4 b)
 {
-    I4 r5 = DivBy255((r << 5) - r + 127), g6 = DivBy255((g << 6) - g + 127), b5 = DivBy255((b << 5) - b + 127);
-    return (r5 << 11) | (g6 << 5) | b5;
+    U16x8 rb = (U16x8)((r << 16) | b), gg = (U16x8)g;
+    rb = DivBy255((rb << 5) - rb + 127);
+    gg = DivBy255((gg << 6) - gg + 127);
+    U4 rb5 = (U4)rb, g6 = (U4)gg;
+    return (I4)(((rb5 >> 5) & 0xF800u) | (g6 << 5) | (rb5 & 0x1Fu));
 }
 
 // LerpArgb of each lane (f in 0..256), in 16-bit halves.

@@ -183,6 +183,16 @@ void Rasterizer::DrawTriangle(const Vertex& a, const Vertex& b, const Vertex& c)
             return;
     if (count < 3)
         return;
+    // A triangle of one colour (a flat face lit alike at its corners) skips interpolating it.
+    flatShaded = true;
+    for (int i = 1; i < count; ++i) {
+        const Rgba &p = poly[i].colour, &q = poly[0].colour;
+        flatShaded = flatShaded && p.r == q.r && p.g == q.g && p.b == q.b && p.a == q.a;
+    }
+    flatR = ClampByte(poly[0].colour.r);
+    flatG = ClampByte(poly[0].colour.g);
+    flatB = ClampByte(poly[0].colour.b);
+    flatA = ClampByte(poly[0].colour.a);
     ScreenVertex screen[kMaxClipVertices];
     for (int i = 0; i < count; ++i)
         screen[i] = ToScreen(poly[i]);
@@ -354,10 +364,15 @@ void Rasterizer::ShadeSpan(int y, int x0, int x1, const float* start, const floa
             if (depthTest && z > depth[px])
                 continue;
             float f = float(i);
-            int r = ClampByte(now[kR - kFirst] + f * delta[kR - kFirst]);
-            int g = ClampByte(now[kG - kFirst] + f * delta[kG - kFirst]);
-            int b = ClampByte(now[kB - kFirst] + f * delta[kB - kFirst]);
-            int alpha = Blend ? ClampByte(now[kA - kFirst] + f * delta[kA - kFirst]) : 255;
+            int r = flatR, g = flatG, b = flatB, alpha = flatA;
+            if (!flatShaded) {
+                r = ClampByte(now[kR - kFirst] + f * delta[kR - kFirst]);
+                g = ClampByte(now[kG - kFirst] + f * delta[kG - kFirst]);
+                b = ClampByte(now[kB - kFirst] + f * delta[kB - kFirst]);
+                alpha = ClampByte(now[kA - kFirst] + f * delta[kA - kFirst]);
+            }
+            if (!Blend)
+                alpha = 255;
             if (Textured) {
                 int u = fu + i * du, v = fv + i * dv;
                 tColor texel = Bilinear ? texture->BilinearAt(u, v, true, keyed, key)
@@ -436,20 +451,23 @@ void Rasterizer::ShadeSpanByFour(int y, int x0, int x1, const float* start, cons
                 pass &= ~(z > oldDepth);
             if (None(pass))
                 continue;
-            F4 f = ToFloat(lane + q);
-            I4 r = ClampByte(now[kR - kFirst] + f * delta[kR - kFirst]);
-            I4 g = ClampByte(now[kG - kFirst] + f * delta[kG - kFirst]);
-            I4 b = ClampByte(now[kB - kFirst] + f * delta[kB - kFirst]);
+            I4 r = I4{} + flatR, g = I4{} + flatG, b = I4{} + flatB;
+            if (!flatShaded) {
+                F4 f = ToFloat(lane + q);
+                r = ClampByte(now[kR - kFirst] + f * delta[kR - kFirst]);
+                g = ClampByte(now[kG - kFirst] + f * delta[kG - kFirst]);
+                b = ClampByte(now[kB - kFirst] + f * delta[kB - kFirst]);
+            }
+            I4 packed;
             if (Textured) {
                 I4 u = fu + q * du, v = fv + q * dv;
                 U4 texel = Bilinear ? texture->BilinearAt(u, v, keyed, key) : texture->NearestAt(u, v, keyed, key);
                 if (keyed)
                     pass &= texel >= 0x80000000u;
-                r = MulByte((I4)((texel >> 16) & 0xFFu), r);
-                g = MulByte((I4)((texel >> 8) & 0xFFu), g);
-                b = MulByte((I4)(texel & 0xFFu), b);
+                packed = ModulatePack565(texel, r, g, b);
+            } else {
+                packed = Pack565(r, g, b);
             }
-            I4 packed = Pack565(r, g, b);
             if (All(pass)) {
                 for (int l = 0; l < 4; ++l)
                     pixels[px + l] = uint16_t(packed[l]);

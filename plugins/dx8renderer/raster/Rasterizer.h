@@ -86,6 +86,8 @@ private:
     matrix4 world, combined;
     tViewport viewport;
     int clipLeft = 0, clipTop = 0, clipRight = 0, clipBottom = 0;
+    bool flatShaded = false;  // the triangle being drawn has one colour: flatR, G, B, A
+    int flatR = 0, flatG = 0, flatB = 0, flatA = 0;
 };
 
 }  // namespace Raster
