@@ -82,5 +82,18 @@ inline U4 Gather(const uint32_t* base, I4 index)
     return U4{base[index[0]], base[index[1]], base[index[2]], base[index[3]]};
 }
 
+// The texel at each index and the one after it.
+inline void GatherPairs(const uint32_t* base, I4 index, U4& first, U4& second)
+{
+    uint32_t pair[8];
+    for (int l = 0; l < 4; ++l)
+        std::memcpy(pair + 2 * l, base + index[l], 2 * sizeof(uint32_t));
+    U4 low, high;
+    std::memcpy(&low, pair, sizeof low);
+    std::memcpy(&high, pair + 4, sizeof high);
+    first = __builtin_shufflevector(low, high, 0, 2, 4, 6);
+    second = __builtin_shufflevector(low, high, 1, 3, 5, 7);
+}
+
 }  // namespace Lanes
 }  // namespace Raster

@@ -42,6 +42,10 @@ vector3 RotateNormal(const matrix4& m, const vector3& n)
     return length > 0.0f ? r / length : r;
 }
 
+const int kRun = 8;  // pixels between exact divisions by w along a span
+// 1 / n for the lengths of a run.
+const float kInverse[kRun + 1] = {0.0f, 1.0f, 1.0f / 2, 1.0f / 3, 1.0f / 4, 1.0f / 5, 1.0f / 6, 1.0f / 7, 1.0f / 8};
+
 // A texel step per pixel in 256ths, held so that a run of steps stays within an int.
 int FixedStep(float texels)
 {
@@ -83,24 +87,62 @@ void Rasterizer::SetViewport(const tViewport& vp)
     clipBottom = int(std::min<long long>(bottom, target.Height()));
 }
 
+bool Rasterizer::LightTerms::Matches(const RasterState& s) const
+{
+    if (s.ambientReflectance != ambientReflectance)
+        return false;
+    for (int i = 0; i < 2; ++i) {
+        const DirectionalLight &l = s.lights[i], &c = lights[i];
+        if (l.enabled != c.enabled || l.diffuse != c.diffuse || l.ambient != c.ambient ||
+            !(l.direction.x == c.direction.x && l.direction.y == c.direction.y && l.direction.z == c.direction.z))
+            return false;
+    }
+    return true;
+}
+
+// What lighting a vertex needs of the lights, worked out again only when they change.
+void Rasterizer::PrepareLights()
+{
+    if (lightTerms.valid && lightTerms.Matches(state))
+        return;
+    LightTerms& t = lightTerms;
+    t.valid = true;
+    t.ambientReflectance = state.ambientReflectance;
+    t.count = 0;
+    t.ambient = Rgba{};
+    Rgba ambientRefl = FromArgb(state.ambientReflectance);
+    for (int i = 0; i < 2; ++i) {
+        const DirectionalLight& light = state.lights[i];
+        t.lights[i] = light;
+        if (!light.enabled)
+            continue;
+        Rgba d = FromArgb(light.diffuse), a = FromArgb(light.ambient);
+        t.ambient.r += ambientRefl.r * a.r / 255.0f;
+        t.ambient.g += ambientRefl.g * a.g / 255.0f;
+        t.ambient.b += ambientRefl.b * a.b / 255.0f;
+        vector3 toLight = -light.direction;
+        float length = toLight.Length();
+        if (!(length > 0.0f))
+            continue;  // no direction: ambient only
+        t.toLight[t.count] = toLight / length;
+        t.diffuse[t.count] = Rgba{d.r / 255.0f, d.g / 255.0f, d.b / 255.0f, 0.0f};
+        ++t.count;
+    }
+}
+
 Rgba Rasterizer::Light(const Vertex& v) const
 {
     Rgba base = FromArgb(v.colour);
     if (!state.lighting)
         return base;
     vector3 n = RotateNormal(world, v.normal);
-    Rgba ambientRefl = FromArgb(state.ambientReflectance);
-    Rgba lit{0.0f, 0.0f, 0.0f, base.a};
-    for (const DirectionalLight& light : state.lights) {
-        if (!light.enabled)
-            continue;
-        vector3 toLight = -light.direction;
-        float length = toLight.Length();
-        float intensity = length > 0.0f ? std::max(0.0f, n.Dot(toLight) / length) : 0.0f;
-        Rgba d = FromArgb(light.diffuse), a = FromArgb(light.ambient);
-        lit.r += base.r * d.r / 255.0f * intensity + ambientRefl.r * a.r / 255.0f;
-        lit.g += base.g * d.g / 255.0f * intensity + ambientRefl.g * a.g / 255.0f;
-        lit.b += base.b * d.b / 255.0f * intensity + ambientRefl.b * a.b / 255.0f;
+    const LightTerms& t = lightTerms;
+    Rgba lit{t.ambient.r, t.ambient.g, t.ambient.b, base.a};
+    for (int i = 0; i < t.count; ++i) {
+        float intensity = std::max(0.0f, n.Dot(t.toLight[i]));
+        lit.r += base.r * t.diffuse[i].r * intensity;
+        lit.g += base.g * t.diffuse[i].g * intensity;
+        lit.b += base.b * t.diffuse[i].b * intensity;
     }
     lit.r = std::min(lit.r, 255.0f);
     lit.g = std::min(lit.g, 255.0f);
@@ -130,6 +172,11 @@ int Rasterizer::ClipPolygon(ClipVertex* poly, int count) const
 {
     ClipVertex scratch[kMaxClipVertices];
     for (int plane = 0; plane < 6 && count >= 3; ++plane) {
+        bool inside = true;
+        for (int i = 0; i < count && inside; ++i)
+            inside = PlaneDistance(poly[i], plane) >= 0.0f;
+        if (inside)
+            continue;  // this plane cuts nothing off
         int out = 0;
         for (int i = 0; i < count; ++i) {
             const ClipVertex& a = poly[i];
@@ -176,6 +223,8 @@ void Rasterizer::DrawTriangle(const Vertex& a, const Vertex& b, const Vertex& c)
 {
     if (clipRight <= clipLeft || clipBottom <= clipTop)
         return;
+    if (state.lighting)
+        PrepareLights();
     ClipVertex poly[kMaxClipVertices] = {Transform(a), Transform(b), Transform(c)};
     int count = ClipPolygon(poly, 3);
     for (int i = 0; i < count; ++i)
@@ -209,10 +258,11 @@ void Rasterizer::FillTriangle(const ScreenVertex& a, const ScreenVertex& bIn, co
     const ScreenVertex& c = area > 0.0f ? cIn : bIn;
     area = std::fabs(area);
 
-    int minX = std::max(clipLeft, int(std::floor(std::min({a.x, b.x, c.x}))));
-    int maxX = std::min(clipRight - 1, int(std::ceil(std::max({a.x, b.x, c.x}))));
-    int minY = std::max(clipTop, int(std::floor(std::min({a.y, b.y, c.y}))));
-    int maxY = std::min(clipBottom - 1, int(std::ceil(std::max({a.y, b.y, c.y}))));
+    // The pixels whose centres lie within the corners' extent.
+    int minX = std::max(clipLeft, -FloorToInt(0.5f - std::min({a.x, b.x, c.x})));
+    int maxX = std::min(clipRight - 1, FloorToInt(std::max({a.x, b.x, c.x}) - 0.5f));
+    int minY = std::max(clipTop, -FloorToInt(0.5f - std::min({a.y, b.y, c.y})));
+    int maxY = std::min(clipBottom - 1, FloorToInt(std::max({a.y, b.y, c.y}) - 0.5f));
     if (minX > maxX || minY > maxY)
         return;
 
@@ -270,22 +320,25 @@ void Rasterizer::FillTriangle(const ScreenVertex& a, const ScreenVertex& bIn, co
                     rowMax = rowMin - 1;
                 continue;
             }
-            int guess = FloorToInt(fromX + rise[i] * invEdgeY[i] - 0.5f);
+            // Pixel centres left of where the edge crosses the row lie left of it.
+            int left = FloorToInt(fromX + rise[i] * invEdgeY[i] - 0.5f);
             if (edgeY[i] > 0.0f) {  // lets in the pixels left of it: the run's right end
-                int x = std::max(minX - 1, std::min(maxX, guess));
-                if (x >= minX && !in(x))
+                int x = std::max(minX - 1, std::min(maxX, left));
+                bool exact = (x < minX || in(x)) && !(x < maxX && in(x + 1));
+                if (!exact && x >= minX && !in(x))
                     while (x >= minX && !in(x))
                         --x;
-                else
+                else if (!exact)
                     while (x < maxX && in(x + 1))
                         ++x;
                 rowMax = std::min(rowMax, x);
             } else {  // the run's left end
-                int x = std::min(maxX + 1, std::max(minX, guess));
-                if (x <= maxX && !in(x))
+                int x = std::min(maxX + 1, std::max(minX, left + 1));
+                bool exact = (x > maxX || in(x)) && !(x > minX && in(x - 1));
+                if (!exact && x <= maxX && !in(x))
                     while (x <= maxX && !in(x))
                         ++x;
-                else
+                else if (!exact)
                     while (x > minX && in(x - 1))
                         --x;
                 rowMin = std::max(rowMin, x);
@@ -327,7 +380,6 @@ void Rasterizer::FillSpan(int y, int x0, int x1, const float* start, const float
 template <bool Textured, bool Bilinear, bool Blend>
 void Rasterizer::ShadeSpan(int y, int x0, int x1, const float* start, const float* step, const Texture* texture)
 {
-    const int kRun = 8;
     const int kFirst = kR, kCount = kV - kR + 1;  // the values divided by w
     uint16_t* pixels = target.PixelRow(y);
     float* depth = target.DepthRow(y);
@@ -346,7 +398,7 @@ void Rasterizer::ShadeSpan(int y, int x0, int x1, const float* start, const floa
         int stop = std::min(x + kRun, x1);  // where the run's end values are exact
         if (stop > x) {
             divided(stop, end);
-            float inv = 1.0f / float(stop - x);
+            float inv = kInverse[stop - x];
             for (int j = 0; j < kCount; ++j)
                 delta[j] = (end[j] - now[j]) * inv;
         }
@@ -404,7 +456,6 @@ void Rasterizer::ShadeSpanByFour(int y, int x0, int x1, const float* start, cons
                                  const Texture* texture)
 {
     using namespace Lanes;
-    const int kRun = 8;
     const int kFirst = kR, kCount = kV - kR + 1;
     uint16_t* pixels = target.PixelRow(y);
     float* depth = target.DepthRow(y);
@@ -424,7 +475,7 @@ void Rasterizer::ShadeSpanByFour(int y, int x0, int x1, const float* start, cons
         int stop = std::min(x + kRun, x1);
         if (stop > x) {
             divided(stop, end);
-            float inv = 1.0f / float(stop - x);
+            float inv = kInverse[stop - x];
             for (int j = 0; j < kCount; ++j)
                 delta[j] = (end[j] - now[j]) * inv;
         }

@@ -69,6 +69,18 @@ private:
         float value[kValues];
     };
 
+    struct LightTerms {
+        bool valid = false;
+        DirectionalLight lights[2];  // what the terms were made from
+        tColor ambientReflectance = 0;
+        int count = 0;  // lights with a direction
+        vector3 toLight[2];
+        Rgba diffuse[2];  // 0..1
+        Rgba ambient;     // every light's ambient light reflected, 0..255
+        bool Matches(const RasterState& s) const;
+    };
+
+    void PrepareLights();
     ClipVertex Transform(const Vertex& v) const;
     Rgba Light(const Vertex& v) const;
     int ClipPolygon(ClipVertex* poly, int count) const;
@@ -86,6 +98,7 @@ private:
     matrix4 world, combined;
     tViewport viewport;
     int clipLeft = 0, clipTop = 0, clipRight = 0, clipBottom = 0;
+    LightTerms lightTerms;
     bool flatShaded = false;  // the triangle being drawn has one colour: flatR, G, B, A
     int flatR = 0, flatG = 0, flatB = 0, flatA = 0;
 };

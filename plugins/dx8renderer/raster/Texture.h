@@ -18,8 +18,13 @@ public:
     bool Create(int width, int height);
     int Width() const { return width; }
     int Height() const { return height; }
-    tColor Texel(int x, int y) const { return texels[size_t(y) * size_t(width) + size_t(x)]; }
-    void SetTexel(int x, int y, tColor c) { texels[size_t(y) * size_t(width) + size_t(x)] = c; }
+    tColor Texel(int x, int y) const { return texels[Index(x, y)]; }
+    void SetTexel(int x, int y, tColor c)
+    {
+        texels[Index(x, y)] = c;
+        if (x == 0)
+            texels[Index(width, y)] = c;  // the row's wrap-around copy
+    }
 
     // u, v in texture space (0..1 spans the texture). A texel whose colour equals the key
     // (red, green and blue; the key's alpha is not compared) counts as transparent black.
@@ -57,18 +62,22 @@ public:
     U4 BilinearAt(I4 fx, I4 fy, bool keyed, tColor key) const;
 
 private:
+    // Each row holds one texel more than the width, a copy of its first, so that a texel and
+    // its right neighbour, wrapped, lie side by side for the bilinear filter.
+    size_t Index(int x, int y) const { return size_t(y) * size_t(width + 1) + size_t(x); }
+    I4 Index(I4 x, I4 y) const { return (y & maskY) * (width + 1) + (x & maskX); }
     U4 Fetch(I4 x, I4 y, bool keyed, tColor key) const;
+    void FetchPairs(I4 x, I4 y, bool keyed, tColor key, U4& left, U4& right) const;
     int Address(int i, int size, int mask, bool wrap) const;
     tColor Fetch(int x, int y, bool keyed, tColor key) const
     {
-        tColor c = texels[size_t(y) * size_t(width) + size_t(x)];
+        tColor c = texels[Index(x, y)];
         return keyed && ((c ^ key) & 0x00FFFFFFu) == 0 ? 0u : c;
     }
 
     int width = 0;
     int height = 0;
     int maskX = -1, maskY = -1;  // size - 1 for power-of-two sizes: wrapping by a mask
-    int shiftX = 0;              // log2 of a power-of-two width
     std::vector<tColor> texels;
 };
 
@@ -117,10 +126,19 @@ inline tColor Texture::BilinearAt(int fx, int fy, bool wrap, bool keyed, tColor 
 
 inline U4 Texture::Fetch(I4 x, I4 y, bool keyed, tColor key) const
 {
-    U4 c = Lanes::Gather(texels.data(), ((y & maskY) << shiftX) | (x & maskX));
+    U4 c = Lanes::Gather(texels.data(), Index(x, y));
     if (keyed)
         c = (U4)Lanes::Select(((c ^ key) & 0x00FFFFFFu) == 0, I4{}, (I4)c);
     return c;
+}
+
+inline void Texture::FetchPairs(I4 x, I4 y, bool keyed, tColor key, U4& left, U4& right) const
+{
+    Lanes::GatherPairs(texels.data(), Index(x, y), left, right);
+    if (keyed) {
+        left = (U4)Lanes::Select(((left ^ key) & 0x00FFFFFFu) == 0, I4{}, (I4)left);
+        right = (U4)Lanes::Select(((right ^ key) & 0x00FFFFFFu) == 0, I4{}, (I4)right);
+    }
 }
 
 inline U4 Texture::NearestAt(I4 fx, I4 fy, bool keyed, tColor key) const
@@ -134,8 +152,11 @@ inline U4 Texture::BilinearAt(I4 fx, I4 fy, bool keyed, tColor key) const
     fy -= 128;
     I4 x0 = fx >> 8, y0 = fy >> 8;
     U4 wx = (U4)(fx & 255), wy = (U4)(fy & 255);
-    U4 top = Lanes::LerpArgb(Fetch(x0, y0, keyed, key), Fetch(x0 + 1, y0, keyed, key), wx);
-    U4 bottom = Lanes::LerpArgb(Fetch(x0, y0 + 1, keyed, key), Fetch(x0 + 1, y0 + 1, keyed, key), wx);
+    U4 topLeft, topRight, bottomLeft, bottomRight;
+    FetchPairs(x0, y0, keyed, key, topLeft, topRight);
+    FetchPairs(x0, y0 + 1, keyed, key, bottomLeft, bottomRight);
+    U4 top = Lanes::LerpArgb(topLeft, topRight, wx);
+    U4 bottom = Lanes::LerpArgb(bottomLeft, bottomRight, wx);
     return Lanes::LerpArgb(top, bottom, wy);
 }
 
