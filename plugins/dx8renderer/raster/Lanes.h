@@ -33,6 +33,16 @@ inline bool All(I4 mask)
 
 inline F4 ToFloat(I4 v) { return __builtin_convertvector(v, F4); }
 
+// FloorToInt of each lane.
+inline I4 FloorToInt(F4 f)
+{
+    const F4 limit = {1073741824.0f, 1073741824.0f, 1073741824.0f, 1073741824.0f};
+    f = Select(f < limit, f, limit);
+    f = Select(-limit < f, f, -limit);
+    I4 i = __builtin_convertvector(f, I4);
+    return i + (ToFloat(i) > f);  // a true comparison is -1
+}
+
 // ClampByte of each lane.
 inline I4 ClampByte(F4 v)
 {

@@ -24,7 +24,7 @@ inline int ClampByte(float v)
     return int(v + 0.5f);
 }
 
-// floor(f) held within +-2^30, so that sums of a few stay within an int; NaN goes to the low end.
+// floor(f) held within +-2^30, so that sums of a few stay within an int; NaN goes to the top.
 inline int FloorToInt(float f)
 {
     const float limit = 1073741824.0f;

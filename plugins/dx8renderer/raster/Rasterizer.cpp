@@ -42,20 +42,6 @@ vector3 RotateNormal(const matrix4& m, const vector3& n)
     return length > 0.0f ? r / length : r;
 }
 
-const int kRun = 8;  // pixels between exact divisions by w along a span
-// 1 / n for the lengths of a run.
-const float kInverse[kRun + 1] = {0.0f, 1.0f, 1.0f / 2, 1.0f / 3, 1.0f / 4, 1.0f / 5, 1.0f / 6, 1.0f / 7, 1.0f / 8};
-
-// A texel step per pixel in 256ths, held so that a run of steps stays within an int.
-int FixedStep(float texels)
-{
-    const float limit = 67108864.0f;  // 2^26
-    float f = texels * 256.0f;
-    f = f < limit ? f : limit;
-    f = -limit < f ? f : -limit;
-    return int(f < 0.0f ? f - 0.5f : f + 0.5f);
-}
-
 // Top-left fill rule for a triangle with positive area: pixels whose centre lies exactly on a
 // top or left edge belong to it, so triangles sharing an edge cover each pixel once.
 bool TopLeft(float dx, float dy) { return dy < 0.0f || (dy == 0.0f && dx > 0.0f); }
@@ -375,165 +361,118 @@ void Rasterizer::FillSpan(int y, int x0, int x1, const float* start, const float
 }
 
 // The pixels x0..x1 of row y, all inside the triangle; a loop for each kind of surface.
-// Colour and texture coordinates are divided by w exactly every kRun pixels and stepped
-// linearly between, which no eye tells from dividing at every pixel; depth is exact.
 template <bool Textured, bool Bilinear, bool Blend>
 void Rasterizer::ShadeSpan(int y, int x0, int x1, const float* start, const float* step, const Texture* texture)
 {
-    const int kFirst = kR, kCount = kV - kR + 1;  // the values divided by w
     uint16_t* pixels = target.PixelRow(y);
     float* depth = target.DepthRow(y);
     const bool depthTest = state.depthTest, depthWrite = state.depthTest && state.depthWrite;
     const bool keyed = state.colourKeyed;
     const tColor key = state.colourKey;
-    auto divided = [&](int x, float* out) {
+    for (int x = x0; x <= x1; ++x) {
         float k = float(x - x0);
+        float z = start[kZ] + k * step[kZ];
+        if (depthTest && z > depth[x])
+            continue;
         float wInv = 1.0f / (start[kInvW] + k * step[kInvW]);
-        for (int j = 0; j < kCount; ++j)
-            out[j] = (start[kFirst + j] + k * step[kFirst + j]) * wInv;
-    };
-    float now[kCount], end[kCount] = {}, delta[kCount] = {};
-    divided(x0, now);
-    for (int x = x0; x <= x1; x += kRun) {
-        int stop = std::min(x + kRun, x1);  // where the run's end values are exact
-        if (stop > x) {
-            divided(stop, end);
-            float inv = kInverse[stop - x];
-            for (int j = 0; j < kCount; ++j)
-                delta[j] = (end[j] - now[j]) * inv;
+        int r = flatR, g = flatG, b = flatB, alpha = flatA;
+        if (!flatShaded) {
+            r = ClampByte((start[kR] + k * step[kR]) * wInv);
+            g = ClampByte((start[kG] + k * step[kG]) * wInv);
+            b = ClampByte((start[kB] + k * step[kB]) * wInv);
+            alpha = ClampByte((start[kA] + k * step[kA]) * wInv);
         }
-        int last = std::min(x + kRun - 1, x1);
-        int fu = 0, fv = 0, du = 0, dv = 0;  // texel coordinates in 256ths and their steps
+        if (!Blend)
+            alpha = 255;
         if (Textured) {
-            fu = texture->FixedX(now[kU - kFirst]);
-            fv = texture->FixedY(now[kV - kFirst]);
-            du = FixedStep(delta[kU - kFirst] * float(texture->Width()));
-            dv = FixedStep(delta[kV - kFirst] * float(texture->Height()));
-        }
-        for (int i = 0; x + i <= last; ++i) {
-            int px = x + i;
-            float z = start[kZ] + float(px - x0) * step[kZ];
-            if (depthTest && z > depth[px])
+            int u = texture->FixedX((start[kU] + k * step[kU]) * wInv);
+            int v = texture->FixedY((start[kV] + k * step[kV]) * wInv);
+            tColor texel = Bilinear ? texture->BilinearAt(u, v, true, keyed, key)
+                                    : texture->NearestAt(u, v, true, keyed, key);
+            if (keyed && texel < 0x80000000u)
                 continue;
-            float f = float(i);
-            int r = flatR, g = flatG, b = flatB, alpha = flatA;
-            if (!flatShaded) {
-                r = ClampByte(now[kR - kFirst] + f * delta[kR - kFirst]);
-                g = ClampByte(now[kG - kFirst] + f * delta[kG - kFirst]);
-                b = ClampByte(now[kB - kFirst] + f * delta[kB - kFirst]);
-                alpha = ClampByte(now[kA - kFirst] + f * delta[kA - kFirst]);
-            }
-            if (!Blend)
-                alpha = 255;
-            if (Textured) {
-                int u = fu + i * du, v = fv + i * dv;
-                tColor texel = Bilinear ? texture->BilinearAt(u, v, true, keyed, key)
-                                        : texture->NearestAt(u, v, true, keyed, key);
-                if (keyed && texel < 0x80000000u)
-                    continue;
-                r = MulByte(int((texel >> 16) & 0xFF), r);
-                g = MulByte(int((texel >> 8) & 0xFF), g);
-                b = MulByte(int(texel & 0xFF), b);
-                alpha = MulByte(int(texel >> 24), alpha);
-            }
-            if (Blend) {
-                if (alpha == 0)
-                    continue;  // wholly transparent: neither colour nor depth
-                target.BlendPixel(px, y, Rgba{float(r), float(g), float(b), float(alpha)});
-            } else {
-                pixels[px] = Pack565(r, g, b);
-            }
-            if (depthWrite)
-                depth[px] = z;
+            r = MulByte(int((texel >> 16) & 0xFF), r);
+            g = MulByte(int((texel >> 8) & 0xFF), g);
+            b = MulByte(int(texel & 0xFF), b);
+            alpha = MulByte(int(texel >> 24), alpha);
         }
-        std::copy(end, end + kCount, now);  // the next run starts at stop
+        if (Blend) {
+            if (alpha == 0)
+                continue;  // wholly transparent: neither colour nor depth
+            target.BlendPixel(x, y, Rgba{float(r), float(g), float(b), float(alpha)});
+        } else {
+            pixels[x] = Pack565(r, g, b);
+        }
+        if (depthWrite)
+            depth[x] = z;
     }
 }
 
-// ShadeSpan's opaque loop four pixels at a time, with the same arithmetic in each lane.
+// ShadeSpan's opaque loop four pixels at a time, with the same arithmetic in each lane. What
+// stays the same along the span is held in locals: stores to the rows could otherwise alias it.
 template <bool Textured, bool Bilinear>
 void Rasterizer::ShadeSpanByFour(int y, int x0, int x1, const float* start, const float* step,
                                  const Texture* texture)
 {
     using namespace Lanes;
-    const int kFirst = kR, kCount = kV - kR + 1;
     uint16_t* pixels = target.PixelRow(y);
     float* depth = target.DepthRow(y);
     const bool depthTest = state.depthTest, depthWrite = state.depthTest && state.depthWrite;
-    const bool keyed = state.colourKeyed;
+    const bool keyed = state.colourKeyed, flat = flatShaded;
     const tColor key = state.colourKey;
     const I4 lane = {0, 1, 2, 3};
-    auto divided = [&](int x, float* out) {
-        float k = float(x - x0);
-        float wInv = 1.0f / (start[kInvW] + k * step[kInvW]);
-        for (int j = 0; j < kCount; ++j)
-            out[j] = (start[kFirst + j] + k * step[kFirst + j]) * wInv;
-    };
-    float now[kCount], end[kCount] = {}, delta[kCount] = {};
-    divided(x0, now);
-    for (int x = x0; x <= x1; x += kRun) {
-        int stop = std::min(x + kRun, x1);
-        if (stop > x) {
-            divided(stop, end);
-            float inv = kInverse[stop - x];
-            for (int j = 0; j < kCount; ++j)
-                delta[j] = (end[j] - now[j]) * inv;
-        }
-        int last = std::min(x + kRun - 1, x1);
-        I4 fu = {}, fv = {};
-        int du = 0, dv = 0;
-        if (Textured) {
-            du = FixedStep(delta[kU - kFirst] * float(texture->Width()));
-            dv = FixedStep(delta[kV - kFirst] * float(texture->Height()));
-            fu = texture->FixedX(now[kU - kFirst]) + lane * du;
-            fv = texture->FixedY(now[kV - kFirst]) + lane * dv;
-        }
-        for (int q = 0; x + q <= last; q += 4) {
-            int px = x + q, count = std::min(4, last - px + 1);
-            I4 pass = lane < count;
-            F4 z = start[kZ] + ToFloat(lane + (px - x0)) * step[kZ];
-            F4 oldDepth = {};
-            if (count == 4)
-                std::memcpy(&oldDepth, depth + px, sizeof oldDepth);
-            else
-                for (int l = 0; l < count; ++l)
-                    oldDepth[l] = depth[px + l];
-            if (depthTest)
-                pass &= ~(z > oldDepth);
-            if (None(pass))
-                continue;
-            I4 r = I4{} + flatR, g = I4{} + flatG, b = I4{} + flatB;
-            if (!flatShaded) {
-                F4 f = ToFloat(lane + q);
-                r = ClampByte(now[kR - kFirst] + f * delta[kR - kFirst]);
-                g = ClampByte(now[kG - kFirst] + f * delta[kG - kFirst]);
-                b = ClampByte(now[kB - kFirst] + f * delta[kB - kFirst]);
-            }
-            I4 packed;
-            if (Textured) {
-                I4 u = fu + q * du, v = fv + q * dv;
-                U4 texel = Bilinear ? texture->BilinearAt(u, v, keyed, key) : texture->NearestAt(u, v, keyed, key);
-                if (keyed)
-                    pass &= texel >= 0x80000000u;
-                packed = ModulatePack565(texel, r, g, b);
-            } else {
-                packed = Pack565(r, g, b);
-            }
-            if (All(pass)) {
-                for (int l = 0; l < 4; ++l)
-                    pixels[px + l] = uint16_t(packed[l]);
-                if (depthWrite)
-                    std::memcpy(depth + px, &z, sizeof z);
-                continue;
-            }
+    const I4 flatRed = I4{} + flatR, flatGreen = I4{} + flatG, flatBlue = I4{} + flatB;
+    F4 from[kValues], by[kValues];
+    for (int k = 0; k < kValues; ++k) {
+        from[k] = F4{} + start[k];
+        by[k] = F4{} + step[k];
+    }
+    for (int x = x0; x <= x1; x += 4) {
+        int count = std::min(4, x1 - x + 1);
+        I4 pass = lane < count;
+        F4 k = ToFloat(lane + (x - x0));
+        F4 z = from[kZ] + k * by[kZ];
+        F4 oldDepth = {};
+        if (count == 4)
+            std::memcpy(&oldDepth, depth + x, sizeof oldDepth);
+        else
             for (int l = 0; l < count; ++l)
-                if (pass[l]) {
-                    pixels[px + l] = uint16_t(packed[l]);
-                    if (depthWrite)
-                        depth[px + l] = z[l];
-                }
+                oldDepth[l] = depth[x + l];
+        if (depthTest)
+            pass &= ~(z > oldDepth);
+        if (None(pass))
+            continue;
+        F4 wInv = 1.0f / (from[kInvW] + k * by[kInvW]);
+        I4 r = flatRed, g = flatGreen, b = flatBlue;
+        if (!flat) {
+            r = ClampByte((from[kR] + k * by[kR]) * wInv);
+            g = ClampByte((from[kG] + k * by[kG]) * wInv);
+            b = ClampByte((from[kB] + k * by[kB]) * wInv);
         }
-        std::copy(end, end + kCount, now);
+        I4 packed;
+        if (Textured) {
+            I4 u = texture->FixedX((from[kU] + k * by[kU]) * wInv);
+            I4 v = texture->FixedY((from[kV] + k * by[kV]) * wInv);
+            U4 texel = Bilinear ? texture->BilinearAt(u, v, keyed, key) : texture->NearestAt(u, v, keyed, key);
+            if (keyed)
+                pass &= texel >= 0x80000000u;
+            packed = ModulatePack565(texel, r, g, b);
+        } else {
+            packed = Pack565(r, g, b);
+        }
+        if (All(pass)) {
+            for (int l = 0; l < 4; ++l)
+                pixels[x + l] = uint16_t(packed[l]);
+            if (depthWrite)
+                std::memcpy(depth + x, &z, sizeof z);
+            continue;
+        }
+        for (int l = 0; l < count; ++l)
+            if (pass[l]) {
+                pixels[x + l] = uint16_t(packed[l]);
+                if (depthWrite)
+                    depth[x + l] = z[l];
+            }
     }
 }
 

@@ -17,6 +17,8 @@ bool Texture::Create(int w, int h)
     height = h;
     maskX = (w & (w - 1)) == 0 ? w - 1 : -1;
     maskY = (h & (h - 1)) == 0 ? h - 1 : -1;
+    for (shiftX = 0; (1 << shiftX) < w;)
+        ++shiftX;
     texels.assign(size_t(w + 1) * size_t(h), 0xFFFFFFFFu);
     return true;
 }

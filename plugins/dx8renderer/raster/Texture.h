@@ -58,6 +58,8 @@ public:
 
     // Four samples at once, wrapped, for textures whose sides are powers of two.
     bool PowerOfTwo() const { return maskX >= 0 && maskY >= 0; }
+    I4 FixedX(F4 u) const { return Lanes::FloorToInt(u * float(width) * 256.0f); }
+    I4 FixedY(F4 v) const { return Lanes::FloorToInt(v * float(height) * 256.0f); }
     U4 NearestAt(I4 fx, I4 fy, bool keyed, tColor key) const;
     U4 BilinearAt(I4 fx, I4 fy, bool keyed, tColor key) const;
 
@@ -65,7 +67,11 @@ private:
     // Each row holds one texel more than the width, a copy of its first, so that a texel and
     // its right neighbour, wrapped, lie side by side for the bilinear filter.
     size_t Index(int x, int y) const { return size_t(y) * size_t(width + 1) + size_t(x); }
-    I4 Index(I4 x, I4 y) const { return (y & maskY) * (width + 1) + (x & maskX); }
+    I4 Index(I4 x, I4 y) const
+    {
+        y &= maskY;
+        return (y << shiftX) + y + (x & maskX);
+    }
     U4 Fetch(I4 x, I4 y, bool keyed, tColor key) const;
     void FetchPairs(I4 x, I4 y, bool keyed, tColor key, U4& left, U4& right) const;
     int Address(int i, int size, int mask, bool wrap) const;
@@ -78,6 +84,7 @@ private:
     int width = 0;
     int height = 0;
     int maskX = -1, maskY = -1;  // size - 1 for power-of-two sizes: wrapping by a mask
+    int shiftX = 0;              // log2 of a power-of-two width
     std::vector<tColor> texels;
 };
 
