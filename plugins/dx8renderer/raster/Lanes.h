@@ -1,9 +1,14 @@
 // Four pixels at once: the compiler's vector types (SSE2 on x86-64) with the same arithmetic
-// as the one-pixel code, lane by lane, so that both draw the same values.
+// as the one-pixel code, lane by lane, so that both draw the same values. A few steps the
+// compiler would spell out slowly use SSE2's own instructions where it has them.
 #pragma once
 
 #include <cstdint>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace Raster {
 
@@ -33,23 +38,52 @@ inline bool All(I4 mask)
 
 inline F4 ToFloat(I4 v) { return __builtin_convertvector(v, F4); }
 
+// max(v, bottom) and min(v, top); NaN gives the bound, as in the one-pixel code.
+inline F4 AtLeast(F4 v, float bottom)
+{
+#if defined(__SSE2__)
+    return (F4)_mm_max_ps((__m128)v, _mm_set1_ps(bottom));
+#else
+    F4 b = F4{} + bottom;
+    return Select(b < v, v, b);
+#endif
+}
+
+inline F4 AtMost(F4 v, float top)
+{
+#if defined(__SSE2__)
+    return (F4)_mm_min_ps((__m128)v, _mm_set1_ps(top));
+#else
+    F4 t = F4{} + top;
+    return Select(v < t, v, t);
+#endif
+}
+
 // FloorToInt of each lane.
 inline I4 FloorToInt(F4 f)
 {
-    const F4 limit = {1073741824.0f, 1073741824.0f, 1073741824.0f, 1073741824.0f};
-    f = Select(f < limit, f, limit);
-    f = Select(-limit < f, f, -limit);
+    const float limit = 1073741824.0f;
+    f = AtMost(f, limit);  // NaN goes to the top
+    f = AtLeast(f, -limit);
     I4 i = __builtin_convertvector(f, I4);
     return i + (ToFloat(i) > f);  // a true comparison is -1
 }
 
 // ClampByte of each lane.
-inline I4 ClampByte(F4 v)
+inline I4 ClampByte(F4 v) { return __builtin_convertvector(AtMost(AtLeast(v, 0.0f), 255.0f) + 0.5f, I4); }
+
+// Stores the low 16 bits of each lane to out[0..3].
+inline void Store16(uint16_t* out, I4 v)
 {
-    const F4 zero = {0.0f, 0.0f, 0.0f, 0.0f}, top = {255.0f, 255.0f, 255.0f, 255.0f};
-    v = Select(zero < v, v, zero);
-    v = Select(v < top, v, top);
-    return __builtin_convertvector(v + 0.5f, I4);
+#if defined(__SSE2__)
+    __m128i x = _mm_shufflelo_epi16((__m128i)v, 0x08);  // halves 0, 2 to the front
+    x = _mm_shufflehi_epi16(x, 0x08);
+    x = _mm_shuffle_epi32(x, 0x08);  // words 0 and 2: the four halves
+    _mm_storel_epi64((__m128i*)out, x);
+#else
+    for (int l = 0; l < 4; ++l)
+        out[l] = uint16_t(v[l]);
+#endif
 }
 
 // x / 255 for 0 <= x < 65535, in each 16-bit half.

@@ -283,19 +283,27 @@ void Rasterizer::FillTriangle(const ScreenVertex& a, const ScreenVertex& bIn, co
     for (int k = 0; k < kValues; ++k)
         step[k] = -(edgeY[0] * a.value[k] + edgeY[1] * b.value[k] + edgeY[2] * c.value[k]) * invArea;
 
-    float invEdgeY[3];
-    for (int i = 0; i < 3; ++i)
+    float invEdgeY[3], edgeTop[3], edgeBottom[3];
+    for (int i = 0; i < 3; ++i) {
         invEdgeY[i] = edgeY[i] != 0.0f ? 1.0f / edgeY[i] : 0.0f;
+        float toY = corner[(i + 2) % 3]->y;
+        edgeTop[i] = std::min(from[i]->y, toY);
+        edgeBottom[i] = std::max(from[i]->y, toY);
+    }
 
     for (int y = minY; y <= maxY; ++y) {
         float py = float(y) + 0.5f;
         // Edge i's function along the row is rise - edgeY * (px - x). It is monotonic in px,
         // even rounded, so each edge bounds the row's run on one side: find the last pixel
         // it lets in (exactly, from an estimate of where it crosses), then intersect.
+        // A row beyond an edge's own rows lies wholly on the triangle's side of it.
         float rise[3];
+        for (int i = 0; i < 3; ++i)
+            rise[i] = edgeX[i] * (py - from[i]->y);
         int rowMin = minX, rowMax = maxX;
         for (int i = 0; i < 3 && rowMin <= rowMax; ++i) {
-            rise[i] = edgeX[i] * (py - from[i]->y);
+            if (py < edgeTop[i] || py > edgeBottom[i])
+                continue;
             float fromX = from[i]->x;
             auto in = [&](int x) {
                 float w = rise[i] - edgeY[i] * (float(x) + 0.5f - fromX);
@@ -461,8 +469,7 @@ void Rasterizer::ShadeSpanByFour(int y, int x0, int x1, const float* start, cons
             packed = Pack565(r, g, b);
         }
         if (All(pass)) {
-            for (int l = 0; l < 4; ++l)
-                pixels[x + l] = uint16_t(packed[l]);
+            Store16(pixels + x, packed);
             if (depthWrite)
                 std::memcpy(depth + x, &z, sizeof z);
             continue;
