@@ -86,8 +86,15 @@ inline void Store16(uint16_t* out, I4 v)
 #endif
 }
 
-// x / 255 for 0 <= x < 65535, in each 16-bit half.
-inline U16x8 DivBy255(U16x8 x) { return (x + 1 + (x >> 8)) >> 8; }
+// x / 255 in each 16-bit half, for x < 65535.
+inline U16x8 DivBy255(U16x8 x)
+{
+#if defined(__SSE2__)
+    return (U16x8)_mm_srli_epi16(_mm_mulhi_epu16((__m128i)x, _mm_set1_epi16(short(0x8081))), 7);
+#else
+    return (x + 1 + (x >> 8)) >> 8;
+#endif
+}
 
 // Pack565(MulByte(texel, colour)) of each lane: red and blue ride in the two halves of one
 // 32-bit lane, green in another, so one 16-bit multiply serves two channels.
@@ -129,9 +136,11 @@ inline U4 Gather(const uint32_t* base, I4 index)
 // The texel at each index and the one after it.
 inline void GatherPairs(const uint32_t* base, I4 index, U4& first, U4& second)
 {
+    int32_t at[4];
+    std::memcpy(at, &index, sizeof at);
     uint32_t pair[8];
     for (int l = 0; l < 4; ++l)
-        std::memcpy(pair + 2 * l, base + index[l], 2 * sizeof(uint32_t));
+        std::memcpy(pair + 2 * l, base + at[l], 2 * sizeof(uint32_t));
     U4 low, high;
     std::memcpy(&low, pair, sizeof low);
     std::memcpy(&high, pair + 4, sizeof high);
