@@ -315,7 +315,11 @@ void Rasterizer::FillTriangle(const ScreenVertex& a, const ScreenVertex& bIn, co
                 continue;
             }
             // Pixel centres left of where the edge crosses the row lie left of it.
-            int left = FloorToInt(fromX + rise[i] * invEdgeY[i] - 0.5f);
+            // (Only an estimate: the tests below make it exact, so truncation will do.)
+            float cross = fromX + rise[i] * invEdgeY[i] - 0.5f;
+            cross = cross < float(maxX + 2) ? cross : float(maxX + 2);
+            cross = float(minX - 2) < cross ? cross : float(minX - 2);
+            int left = int(cross);
             if (edgeY[i] > 0.0f) {  // lets in the pixels left of it: the run's right end
                 int x = std::max(minX - 1, std::min(maxX, left));
                 bool exact = (x < minX || in(x)) && !(x < maxX && in(x + 1));
