@@ -96,12 +96,22 @@ inline U16x8 DivBy255(U16x8 x)
 #endif
 }
 
+// Four texels split into 16-bit halves: blue and red in rb, green and alpha in ag.
+struct Texels {
+    U16x8 rb, ag;
+};
+
+inline Texels Split(U4 c) { return Texels{(U16x8)(c & 0x00FF00FFu), (U16x8)((c >> 8) & 0x00FF00FFu)}; }
+
+// Each texel's alpha.
+inline U4 Alpha(const Texels& t) { return (U4)t.ag >> 16; }
+
 // Pack565(MulByte(texel, colour)) of each lane: red and blue ride in the two halves of one
-// 32-bit lane, green in another, so one 16-bit multiply serves two channels.
-inline I4 ModulatePack565(U4 texel, I4 r, I4 g, I4 b)
+// 32-bit lane, so one 16-bit multiply serves two channels.
+inline I4 ModulatePack565(const Texels& texel, I4 r, I4 g, I4 b)
 {
-    U16x8 rb = DivBy255((U16x8)(texel & 0x00FF00FFu) * (U16x8)((r << 16) | b) + 127);
-    U16x8 gg = DivBy255((U16x8)((texel >> 8) & 0xFFu) * (U16x8)g + 127);
+    U16x8 rb = DivBy255(texel.rb * (U16x8)((r << 16) | b) + 127);
+    U16x8 gg = DivBy255((U16x8)((U4)texel.ag & 0xFFu) * (U16x8)g + 127);
     rb = DivBy255((rb << 5) - rb + 127);
     gg = DivBy255((gg << 6) - gg + 127);
     U4 rb5 = (U4)rb, g6 = (U4)gg;
@@ -118,15 +128,14 @@ inline I4 Pack565(I4 r, I4 g, I4 b)
     return (I4)(((rb5 >> 5) & 0xF800u) | (g6 << 5) | (rb5 & 0x1Fu));
 }
 
-// LerpArgb of each lane (f in 0..256), in 16-bit halves.
-inline U4 LerpArgb(U4 p, U4 q, U4 f)
+// LerpArgb of each lane (f in 0..256, a weight in both halves of its lane).
+inline Texels Lerp(const Texels& p, const Texels& q, U16x8 f)
 {
-    U16x8 f16 = (U16x8)(f | (f << 16));
-    U16x8 g16 = 256 - f16;
-    U16x8 rb = ((U16x8)(p & 0x00FF00FFu) * g16 + (U16x8)(q & 0x00FF00FFu) * f16 + 128) >> 8;
-    U16x8 ag = ((U16x8)((p >> 8) & 0x00FF00FFu) * g16 + (U16x8)((q >> 8) & 0x00FF00FFu) * f16 + 128) >> 8;
-    return (U4)rb | ((U4)ag << 8);
+    U16x8 g = 256 - f;
+    return Texels{(p.rb * g + q.rb * f + 128) >> 8, (p.ag * g + q.ag * f + 128) >> 8};
 }
+
+inline U16x8 Weights(U4 f) { return (U16x8)(f | (f << 16)); }
 
 inline U4 Gather(const uint32_t* base, I4 index)
 {

@@ -465,9 +465,9 @@ void Rasterizer::ShadeSpanByFour(int y, int x0, int x1, const float* start, cons
         if (Textured) {
             I4 u = texture->FixedX((from[kU] + k * by[kU]) * wInv);
             I4 v = texture->FixedY((from[kV] + k * by[kV]) * wInv);
-            U4 texel = Bilinear ? texture->BilinearAt(u, v, keyed, key) : texture->NearestAt(u, v, keyed, key);
+            Texels texel = Bilinear ? texture->BilinearAt(u, v, keyed, key) : texture->NearestAt(u, v, keyed, key);
             if (keyed)
-                pass &= texel >= 0x80000000u;
+                pass &= Alpha(texel) >= 128u;
             packed = ModulatePack565(texel, r, g, b);
         } else {
             packed = Pack565(r, g, b);

@@ -60,8 +60,8 @@ public:
     bool PowerOfTwo() const { return maskX >= 0 && maskY >= 0; }
     I4 FixedX(F4 u) const { return Lanes::FloorToInt(u * float(width) * 256.0f); }
     I4 FixedY(F4 v) const { return Lanes::FloorToInt(v * float(height) * 256.0f); }
-    U4 NearestAt(I4 fx, I4 fy, bool keyed, tColor key) const;
-    U4 BilinearAt(I4 fx, I4 fy, bool keyed, tColor key) const;
+    Lanes::Texels NearestAt(I4 fx, I4 fy, bool keyed, tColor key) const;
+    Lanes::Texels BilinearAt(I4 fx, I4 fy, bool keyed, tColor key) const;
 
 private:
     // Each row holds one texel more than the width, a copy of its first, so that a texel and
@@ -148,23 +148,24 @@ inline void Texture::FetchPairs(I4 x, I4 y, bool keyed, tColor key, U4& left, U4
     }
 }
 
-inline U4 Texture::NearestAt(I4 fx, I4 fy, bool keyed, tColor key) const
+inline Lanes::Texels Texture::NearestAt(I4 fx, I4 fy, bool keyed, tColor key) const
 {
-    return Fetch(fx >> 8, fy >> 8, keyed, key);
+    return Lanes::Split(Fetch(fx >> 8, fy >> 8, keyed, key));
 }
 
-inline U4 Texture::BilinearAt(I4 fx, I4 fy, bool keyed, tColor key) const
+inline Lanes::Texels Texture::BilinearAt(I4 fx, I4 fy, bool keyed, tColor key) const
 {
+    using namespace Lanes;
     fx -= 128;
     fy -= 128;
     I4 x0 = fx >> 8, y0 = fy >> 8;
-    U4 wx = (U4)(fx & 255), wy = (U4)(fy & 255);
+    U16x8 wx = Weights((U4)(fx & 255)), wy = Weights((U4)(fy & 255));
     U4 topLeft, topRight, bottomLeft, bottomRight;
     FetchPairs(x0, y0, keyed, key, topLeft, topRight);
     FetchPairs(x0, y0 + 1, keyed, key, bottomLeft, bottomRight);
-    U4 top = Lanes::LerpArgb(topLeft, topRight, wx);
-    U4 bottom = Lanes::LerpArgb(bottomLeft, bottomRight, wx);
-    return Lanes::LerpArgb(top, bottom, wy);
+    Texels top = Lerp(Split(topLeft), Split(topRight), wx);
+    Texels bottom = Lerp(Split(bottomLeft), Split(bottomRight), wx);
+    return Lerp(top, bottom, wy);
 }
 
 }  // namespace Raster
