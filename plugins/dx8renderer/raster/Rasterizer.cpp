@@ -433,6 +433,7 @@ void Rasterizer::ShadeSpanByFour(int y, int x0, int x1, const float* start, cons
     const bool keyed = state.colourKeyed, flat = flatShaded;
     const tColor key = state.colourKey;
     const I4 lane = {0, 1, 2, 3};
+    const TextureLanes sampler = Textured ? TextureLanes(*texture, keyed, key) : TextureLanes();
     const I4 flatRed = I4{} + flatR, flatGreen = I4{} + flatG, flatBlue = I4{} + flatB;
     F4 from[kValues], by[kValues];
     for (int k = 0; k < kValues; ++k) {
@@ -463,9 +464,9 @@ void Rasterizer::ShadeSpanByFour(int y, int x0, int x1, const float* start, cons
         }
         I4 packed;
         if (Textured) {
-            I4 u = texture->FixedX((from[kU] + k * by[kU]) * wInv);
-            I4 v = texture->FixedY((from[kV] + k * by[kV]) * wInv);
-            Texels texel = Bilinear ? texture->BilinearAt(u, v, keyed, key) : texture->NearestAt(u, v, keyed, key);
+            I4 u = sampler.FixedX((from[kU] + k * by[kU]) * wInv);
+            I4 v = sampler.FixedY((from[kV] + k * by[kV]) * wInv);
+            Texels texel = Bilinear ? sampler.BilinearAt(u, v) : sampler.NearestAt(u, v);
             if (keyed)
                 pass &= Alpha(texel) >= 128u;
             packed = ModulatePack565(texel, r, g, b);
