@@ -106,26 +106,24 @@ inline Texels Split(U4 c) { return Texels{(U16x8)(c & 0x00FF00FFu), (U16x8)((c >
 // Each texel's alpha.
 inline U4 Alpha(const Texels& t) { return (U4)t.ag >> 16; }
 
-// Pack565(MulByte(texel, colour)) of each lane: red and blue ride in the two halves of one
-// 32-bit lane, so one 16-bit multiply serves two channels.
-inline I4 ModulatePack565(const Texels& texel, I4 r, I4 g, I4 b)
+// R5G6B5 pixels from bytes: red and blue in the two halves of each lane of rb, green in g.
+inline I4 Pack565(U16x8 rb, U16x8 g)
 {
-    U16x8 rb = DivBy255(texel.rb * (U16x8)((r << 16) | b) + 127);
-    U16x8 gg = DivBy255((U16x8)((U4)texel.ag & 0xFFu) * (U16x8)g + 127);
     rb = DivBy255((rb << 5) - rb + 127);
-    gg = DivBy255((gg << 6) - gg + 127);
-    U4 rb5 = (U4)rb, g6 = (U4)gg;
+    g = DivBy255((g << 6) - g + 127);
+    U4 rb5 = (U4)rb, g6 = (U4)g;
     return (I4)(((rb5 >> 5) & 0xF800u) | (g6 << 5) | (rb5 & 0x1Fu));
 }
 
 // Pack565 of each lane's bytes.
-inline I4 Pack565(I4 r, I4 g, I4 b)
+inline I4 Pack565(I4 r, I4 g, I4 b) { return Pack565((U16x8)((r << 16) | b), (U16x8)g); }
+
+// Pack565(MulByte(texel, colour)) of each lane: red and blue ride in the two halves of one
+// 32-bit lane, so one 16-bit multiply serves two channels.
+inline I4 ModulatePack565(const Texels& texel, I4 r, I4 g, I4 b)
 {
-    U16x8 rb = (U16x8)((r << 16) | b), gg = (U16x8)g;
-    rb = DivBy255((rb << 5) - rb + 127);
-    gg = DivBy255((gg << 6) - gg + 127);
-    U4 rb5 = (U4)rb, g6 = (U4)gg;
-    return (I4)(((rb5 >> 5) & 0xF800u) | (g6 << 5) | (rb5 & 0x1Fu));
+    return Pack565(DivBy255(texel.rb * (U16x8)((r << 16) | b) + 127),
+                   DivBy255((U16x8)((U4)texel.ag & 0xFFu) * (U16x8)g + 127));
 }
 
 // LerpArgb of each lane (f in 0..256, a weight in both halves of its lane).

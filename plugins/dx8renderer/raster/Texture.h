@@ -49,8 +49,8 @@ public:
         return BilinearAt(FixedX(u), FixedY(v), wrap, keyed, key);
     }
 
-    // The same at coordinates in 256ths of a texel, so that a span can step them as integers:
-    // FixedX(u) is floor(u * width * 256), held within +-2^30.
+    // The same at coordinates in 256ths of a texel: FixedX(u) is floor(u * width * 256), held
+    // within +-2^30.
     int FixedX(float u) const;
     int FixedY(float v) const;
     tColor NearestAt(int fx, int fy, bool wrap, bool keyed, tColor key) const;
