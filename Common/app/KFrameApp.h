@@ -74,6 +74,8 @@ public:
     bool ProcessEvent(const QV::Gamebase::tKFrameEvent& event) override;
     // GUI output events go to the top state.
     using IGameStateManager<KRenderer>::ProcessEvent;
+    // Service messages keep the framework's answer.
+    using QV::Gamebase::Framework::ProcessEvent;
     // State requests and shutdown by name from the global queue.
     void OnEvent(const tGlobalEvent& event) override;
 
