@@ -35,6 +35,18 @@ struct RasterFlat : ::testing::Test {
         raster->SetTransforms(identity, identity, identity);
         raster->State().lighting = false;
     }
+    // A projection with w = the input z, so x and y shrink with distance, at the constant depth given.
+    void Perspective(float depth)
+    {
+        matrix4 projection, identity;
+        identity.Identity();
+        std::memset(projection.m, 0, sizeof projection.m);
+        projection(0, 0) = 1.0f;
+        projection(1, 1) = 1.0f;
+        projection(2, 2) = depth;
+        projection(2, 3) = 1.0f;
+        raster->SetTransforms(identity, identity, projection);
+    }
     // Two triangles covering the rectangle; z runs from zLeft to zRight.
     void Quad(float x0, float y0, float x1, float y1, float zLeft, float zRight, tColor c)
     {
@@ -174,14 +186,7 @@ TEST_F(RasterFlat, TexturesArePerspectiveCorrect)
     tex.SetTexel(1, 0, 0xFFFFFFFFu);
     raster->State().texture = &tex;
     // w = input z, depth a constant 0.5: the left edge lies at distance 1, the right at 3.
-    matrix4 projection, identity;
-    identity.Identity();
-    std::memset(projection.m, 0, sizeof projection.m);
-    projection(0, 0) = 1.0f;
-    projection(1, 1) = 1.0f;
-    projection(2, 2) = 0.5f;
-    projection(2, 3) = 1.0f;
-    raster->SetTransforms(identity, identity, projection);
+    Perspective(0.5f);
     Vertex a = At(-1, 1, 1, 0xFFFFFFFFu, 0, 0), b = At(3, 3, 3, 0xFFFFFFFFu, 1, 0);
     Vertex c = At(-1, -1, 1, 0xFFFFFFFFu, 0, 1), d = At(3, -3, 3, 0xFFFFFFFFu, 1, 1);
     raster->DrawTriangle(a, b, c);
@@ -340,14 +345,7 @@ TEST_F(RasterFlat, FourAtATimeDrawsWhatOneAtATimeDraws)
         FrameBuffer frames[2];
         for (int pass = 0; pass < 2; ++pass) {
             Init(37, 23);
-            matrix4 projection, identity;
-            identity.Identity();
-            std::memset(projection.m, 0, sizeof projection.m);
-            projection(0, 0) = 1.0f;
-            projection(1, 1) = 1.0f;
-            projection(2, 2) = 0.25f;
-            projection(2, 3) = 1.0f;
-            raster->SetTransforms(identity, identity, projection);
+            Perspective(0.25f);
             fb.ClearDepth(1.0f);
             RasterState& s = raster->State();
             s.texture = &tex;
