@@ -16,10 +16,12 @@ using ScrollBarDescriptions = GuiTest;
 
 typedef std::vector<std::pair<std::string, std::string>> Attributes;
 
-void SetAttributes(XMLElement& element, const Attributes& attributes)
+void LoadFrom(CComponent& widget, const Attributes& attributes)
 {
+    XMLElement element("Component");
     for (const auto& a : attributes)
         element.SetAttribute(a.first, a.second);
+    widget.Load(&element);
 }
 
 // The attributes in the order they stand.
@@ -29,6 +31,15 @@ Attributes AttributesOf(const XMLElement& element)
     for (unsigned i = 0; i < element.GetAttributeCount(); ++i)
         out.push_back({element.GetAttributeName(i), element.GetAttributeValue(i)});
     return out;
+}
+
+// What was saved, loaded into a fresh widget and saved again, gives the same attributes.
+void ExpectSameAfterReload(CComponent& fresh, XMLElement& saved)
+{
+    fresh.Load(&saved);
+    XMLElement resaved("Component");
+    fresh.Save(&resaved);
+    EXPECT_EQ(AttributesOf(resaved), AttributesOf(saved));
 }
 
 // The last n attributes.
@@ -54,9 +65,7 @@ TEST_F(ScrollBarDescriptions, SliderLoadsItsLengthsAndWritesThemAfterTheBaseAttr
     for (const tCase& c : cases) {
         SCOPED_TRACE(c.name);
         CGUISlider slider(0, 0, 20, 60, 0, 0);
-        XMLElement element("Component");
-        SetAttributes(element, c.attributes);
-        slider.Load(&element);
+        LoadFrom(slider, c.attributes);
         EXPECT_EQ(slider.GetHeight(), 120);
         EXPECT_EQ(slider.GetFullLength(), c.full);
         EXPECT_EQ(slider.GetThumbLength(), c.thumb);
@@ -67,12 +76,8 @@ TEST_F(ScrollBarDescriptions, SliderLoadsItsLengthsAndWritesThemAfterTheBaseAttr
         EXPECT_EQ(Tail(saved, 2), (Attributes{{"FullLength", std::to_string(c.full)},
                                              {"SliderLength", std::to_string(c.thumb)}}));
 
-        // What was saved loads into a fresh slider and saves the same again.
         CGUISlider again(5, 5, 10, 10, 0, 0);
-        again.Load(&saved);
-        XMLElement resaved("Component");
-        again.Save(&resaved);
-        EXPECT_EQ(AttributesOf(resaved), AttributesOf(saved));
+        ExpectSameAfterReload(again, saved);
     }
 }
 
@@ -105,9 +110,7 @@ TEST_F(ScrollBarDescriptions, ScrollBarLoadsItsRangeAndVisibleAreaAndRoundTrips)
     for (const tCase& c : cases) {
         SCOPED_TRACE(c.name);
         CGUIScrollBar bar(0, 0, 20, 20, 0, 0);
-        XMLElement element("Component");
-        SetAttributes(element, c.attributes);
-        bar.Load(&element);
+        LoadFrom(bar, c.attributes);
         EXPECT_EQ(bar.GetMinimum(), c.min);
         EXPECT_EQ(bar.GetMaximum(), c.max);
         EXPECT_EQ(bar.GetVisibleArea(), c.visible);
@@ -125,13 +128,10 @@ TEST_F(ScrollBarDescriptions, ScrollBarLoadsItsRangeAndVisibleAreaAndRoundTrips)
                                              {"VisibleArea", std::to_string(c.visible)}}));
 
         CGUIScrollBar again(0, 0, 20, 20, 0, 0);
-        again.Load(&saved);
+        ExpectSameAfterReload(again, saved);
         EXPECT_EQ(again.GetMinimum(), c.min);
         EXPECT_EQ(again.GetMaximum(), c.max);
         EXPECT_EQ(again.GetVisibleArea(), c.visible);
-        XMLElement resaved("Component");
-        again.Save(&resaved);
-        EXPECT_EQ(AttributesOf(resaved), AttributesOf(saved));
     }
 }
 
