@@ -4,7 +4,6 @@
 #include "Grafik/Palette.h"
 #include "core/Log.h"
 
-#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -308,8 +307,8 @@ Image* Image::GetSubImage(int32_t x, int32_t y, int32_t w, int32_t h) const
         return sub;
     // The part of the rectangle that lies on the source.
     const int64_t left = x < 0 ? 0 : x, top = y < 0 ? 0 : y;
-    const int64_t right = std::min<int64_t>(static_cast<int64_t>(x) + w, width);
-    const int64_t bottom = std::min<int64_t>(static_cast<int64_t>(y) + h, height);
+    const int64_t right = static_cast<int64_t>(x) + w < width ? static_cast<int64_t>(x) + w : width;
+    const int64_t bottom = static_cast<int64_t>(y) + h < height ? static_cast<int64_t>(y) + h : height;
     if (left >= right)
         return sub;
     const uint32_t bytes = depth == 15 ? 2 : depth / 8;
