@@ -26,6 +26,10 @@ public:
     explicit SoftwareRenderer(std::string folder);
     ~SoftwareRenderer() override;
 
+    // Threads that draw the frame, from the next Initialize on; 0 (the default) takes
+    // PIMBLE_RENDER_THREADS or else the machine's cores, at most 8.
+    void SetThreadCount(int count) { threadCount = count; }
+
     bool Initialize(int width, int height, int bitsPerPixel, HWND window, int flags,
                     QV::IEnvironment* environment) override;
     void Release() override;
@@ -94,6 +98,7 @@ private:
     void ReleaseResources();
 
     std::string folder;
+    int threadCount = 0;
     bool initialized = false;
     bool inScene = false;
     HWND window = nullptr;
