@@ -11,11 +11,30 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <thread>
 
 namespace {
 const char* const kDefaultFontFile = "fonts/DejaVuSans.ttf";
 const char* const kSystemFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 const int kDefaultFontHeight = 11;  // the console steps 14 pixels a line
+const int kMostThreads = 64;
+const int kMostDefaultThreads = 8;
+
+// The count asked for, else PIMBLE_RENDER_THREADS, else the machine's cores (at most 8).
+int ThreadsFor(int asked)
+{
+    if (asked > 0)
+        return std::min(asked, kMostThreads);
+    if (const char* text = std::getenv("PIMBLE_RENDER_THREADS")) {
+        char* end = nullptr;
+        long n = std::strtol(text, &end, 10);
+        if (end != text && *end == '\0' && n >= 1 && n <= kMostThreads)
+            return int(n);
+    }
+    int cores = int(std::thread::hardware_concurrency());
+    return std::max(1, std::min(cores, kMostDefaultThreads));
+}
 
 template <class Map>
 typename Map::mapped_type::element_type* Find(const Map& map, const void* key)
@@ -55,6 +74,12 @@ bool SoftwareRenderer::Initialize(int width, int height, int bitsPerPixel, HWND 
     frame.ClearDepth(1.0f);
     rasterizer = std::make_unique<Raster::Rasterizer>(frame);
     painter = std::make_unique<Raster::Painter2D>(frame);
+    int threads = ThreadsFor(threadCount);
+    if (threads > 1) {
+        workers = std::make_unique<Raster::WorkerPool>(threads);
+        deferred = std::make_unique<Raster::DeferredFrame>(frame, *workers);
+        rasterizer->SetSink(deferred.get());
+    }
     presented.assign(size_t(width) * size_t(height), 0);
     window = wnd;
     services = environment;
@@ -68,6 +93,8 @@ bool SoftwareRenderer::Initialize(int width, int height, int bitsPerPixel, HWND 
 
 void SoftwareRenderer::ReleaseResources()
 {
+    if (deferred)
+        deferred->Discard();  // it may read the textures
     assets.Release(services, *this);
     textures.clear();
     buffers.clear();
@@ -79,6 +106,8 @@ void SoftwareRenderer::ReleaseResources()
 void SoftwareRenderer::Release()
 {
     ReleaseResources();
+    deferred.reset();
+    workers.reset();
     rasterizer.reset();
     painter.reset();
     frame.Create(0, 0);
@@ -120,6 +149,7 @@ void SoftwareRenderer::Present(int, int)
 {
     if (!initialized)
         return;
+    Flush();
     presented.assign(frame.Pixels(), frame.Pixels() + size_t(frame.Width()) * size_t(frame.Height()));
     if (window)
         Renderer::PresentToWindow(window, presented, frame.Width(), frame.Height());
@@ -168,6 +198,10 @@ void SoftwareRenderer::Clear(int colour, int depth)
 {
     if (!Drawing())
         return;
+    if (deferred) {
+        deferred->Clear(colour != 0, 0, depth != 0, 1.0f);
+        return;
+    }
     if (colour)
         frame.ClearColour(0);
     if (depth)
@@ -210,7 +244,7 @@ KVertexBuffer* SoftwareRenderer::CreateVertexBuffer(Mesh::IMesh* mesh, uint32_t)
 KVertexBuffer* SoftwareRenderer::CreateVertexBuffer(std::vector<Raster::Vertex> vertices)
 {
     auto buffer = std::make_unique<KVertexBuffer>();
-    buffer->vertices = std::move(vertices);
+    buffer->triangles = Raster::TriangleBuffer(std::move(vertices));
     KVertexBuffer* handle = buffer.get();
     buffers[handle] = std::move(buffer);
     return handle;
@@ -253,21 +287,20 @@ void SoftwareRenderer::DrawVertexBuffer(KVertexBuffer* handle, int first, int co
     const KVertexBuffer* buffer = Find(buffers, handle);
     if (!buffer || !Drawing() || first < 0 || count < 0)
         return;
-    size_t triangles = buffer->vertices.size() / 3;
+    size_t triangles = buffer->triangles.Triangles();
     size_t begin = std::min(size_t(first), triangles);
     size_t end = count == 0 ? triangles : std::min(triangles, begin + size_t(count));
     rasterizer->SetTransforms(world, view, projection);
     rasterizer->SetViewport(viewport);
     rasterizer->State() = DrawState();
-    const std::vector<Raster::Vertex>& v = buffer->vertices;
-    for (size_t t = begin; t < end; ++t)
-        rasterizer->DrawTriangle(v[t * 3], v[t * 3 + 1], v[t * 3 + 2]);
+    rasterizer->DrawBuffer(buffer->triangles, begin, end);
 }
 
 void SoftwareRenderer::DrawBox(const vector3* min, const vector3* max, tColor colour)
 {
     if (!min || !max || !Drawing())
         return;
+    Flush();
     rasterizer->SetTransforms(world, view, projection);
     rasterizer->SetViewport(viewport);
     vector3 c[8];
@@ -313,6 +346,7 @@ void SoftwareRenderer::DestroyTexture(KTexture* t)
         return;
     if (texture == t)
         texture = nullptr;
+    Flush();  // what is recorded may sample it
     textures.erase(t);
 }
 
@@ -346,7 +380,18 @@ KFont* SoftwareRenderer::CreateDefaultFont()
     return handle;
 }
 
-void SoftwareRenderer::PrepareScissor() { painter->SetScissor(RectOf(viewport)); }
+void SoftwareRenderer::Flush() const
+{
+    if (deferred && !deferred->Empty())
+        deferred->Run();
+}
+
+// Every 2D call draws at once, over what the threads have drawn.
+void SoftwareRenderer::PrepareScissor()
+{
+    Flush();
+    painter->SetScissor(RectOf(viewport));
+}
 
 void SoftwareRenderer::DrawTextScaled(KFont* font, int x, int y, const char* text, float scaleX, float scaleY,
                                       tColor colour, int, int, int, float)
@@ -435,5 +480,6 @@ bool SoftwareRenderer::SaveScreenshot(const char* path)
 {
     if (!initialized)
         return false;
+    Flush();
     return Renderer::WriteTgaFile(path, presented, frame.Width(), frame.Height());
 }

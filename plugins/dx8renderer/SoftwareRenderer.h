@@ -2,6 +2,8 @@
 // with a depth buffer (raster/), hands finished frames to the window, and makes the asset
 // objects for images, sections, fonts and meshes. Textures, vertex buffers and fonts are
 // the renderer's; pointers it did not hand out (or has freed) are treated as null.
+// On several threads the 3D drawing of a frame is recorded and drawn by the worker threads,
+// band by band, before any 2D drawing, screenshot or Present: the pixels are the same.
 #pragma once
 
 #include "GlyphFont.h"
@@ -9,9 +11,11 @@
 #include "RendererTexture.h"
 
 #include "app/KRenderer.h"
+#include "raster/DeferredFrame.h"
 #include "raster/FrameBuffer.h"
 #include "raster/Painter2D.h"
 #include "raster/Rasterizer.h"
+#include "raster/WorkerPool.h"
 
 #include <memory>
 #include <map>
@@ -85,8 +89,15 @@ public:
     KVertexBuffer* CreateVertexBuffer(std::vector<Raster::Vertex> vertices);
 
     // The drawing so far and the last frame Present handed on (all black before the first).
-    const Raster::FrameBuffer& Frame() const { return frame; }
+    const Raster::FrameBuffer& Frame() const
+    {
+        Flush();
+        return frame;
+    }
     const std::vector<uint16_t>& PresentedFrame() const { return presented; }
+    // The threads drawing since Initialize, and what the 3D drawing did.
+    int Threads() const { return workers ? workers->Threads() : 1; }
+    Raster::DrawCounts Counts() const { return rasterizer ? rasterizer->Counts() : Raster::DrawCounts(); }
 
 private:
     RendererTexture* Texture(KTexture* texture) const;
@@ -94,6 +105,8 @@ private:
     // True while drawing is possible: initialised and inside BeginScene/EndScene.
     bool Drawing() const { return initialized && inScene; }
     void PrepareScissor();
+    // Draws what the threads have recorded.
+    void Flush() const;
     Raster::RasterState DrawState() const;
     void ReleaseResources();
 
@@ -106,6 +119,8 @@ private:
 
     Raster::FrameBuffer frame;
     std::unique_ptr<Raster::Rasterizer> rasterizer;
+    std::unique_ptr<Raster::WorkerPool> workers;      // with more than one thread
+    std::unique_ptr<Raster::DeferredFrame> deferred;  // what they draw
     std::unique_ptr<Raster::Painter2D> painter;
     std::vector<uint16_t> presented;
 

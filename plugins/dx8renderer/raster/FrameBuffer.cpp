@@ -23,9 +23,17 @@ bool FrameBuffer::Create(int w, int h)
     return true;
 }
 
-void FrameBuffer::ClearColour(uint16_t pixel) { std::fill(colour.begin(), colour.end(), pixel); }
+void FrameBuffer::ClearColourRows(int top, int bottom, uint16_t pixel)
+{
+    if (top < bottom)
+        std::fill(colour.begin() + ptrdiff_t(Index(0, top)), colour.begin() + ptrdiff_t(Index(0, bottom)), pixel);
+}
 
-void FrameBuffer::ClearDepth(float z) { std::fill(depth.begin(), depth.end(), z); }
+void FrameBuffer::ClearDepthRows(int top, int bottom, float z)
+{
+    if (top < bottom)
+        std::fill(depth.begin() + ptrdiff_t(Index(0, top)), depth.begin() + ptrdiff_t(Index(0, bottom)), z);
+}
 
 void FrameBuffer::BlendPixel(int x, int y, const Rgba& c)
 {

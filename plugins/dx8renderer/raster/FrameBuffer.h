@@ -16,8 +16,11 @@ public:
     int Width() const { return width; }
     int Height() const { return height; }
 
-    void ClearColour(uint16_t pixel);
-    void ClearDepth(float depth);
+    void ClearColour(uint16_t pixel) { ClearColourRows(0, height, pixel); }
+    void ClearDepth(float depth) { ClearDepthRows(0, height, depth); }
+    // Rows top .. bottom - 1 only.
+    void ClearColourRows(int top, int bottom, uint16_t pixel);
+    void ClearDepthRows(int top, int bottom, float depth);
 
     uint16_t Pixel(int x, int y) const { return colour[Index(x, y)]; }
     void SetPixel(int x, int y, uint16_t pixel) { colour[Index(x, y)] = pixel; }

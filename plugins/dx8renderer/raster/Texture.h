@@ -121,34 +121,34 @@ inline tColor Texture::BilinearAt(int fx, int fy, bool wrap, bool keyed, tColor 
     return LerpArgb(top, bottom, uint32_t(fy & 255));
 }
 
-// A power-of-two texture as the four-pixel shader samples it, wrapped: what that needs of the
-// texture held by value, so that a span's loop keeps it in registers. The same arithmetic as
-// FixedX, NearestAt and BilinearAt above, in each lane.
+// A power-of-two texture as the eight-pixel shader samples it, wrapped: what that needs of
+// the texture held by value, so that a span's loop keeps it in registers. The same arithmetic
+// as FixedX, NearestAt and BilinearAt above, in each lane.
 class TextureLanes {
 public:
     TextureLanes() = default;  // samples nothing
     TextureLanes(const Texture& t, bool keyed, tColor key)
-        : texels(t.texels.data()), scaleX(F4{} + float(t.width) * 256.0f), scaleY(F4{} + float(t.height) * 256.0f),
-          maskX(I4{} + t.maskX), maskY(I4{} + t.maskY), shiftX(t.shiftX), keyed(keyed), key(key)
+        : texels(t.texels.data()), scaleX(float(t.width) * 256.0f), scaleY(float(t.height) * 256.0f),
+          maskX(t.maskX), maskY(t.maskY), shiftX(t.shiftX), keyed(keyed), key(key)
     {
     }
-    I4 FixedX(F4 u) const { return Lanes::FloorToInt(u * scaleX); }
-    I4 FixedY(F4 v) const { return Lanes::FloorToInt(v * scaleY); }
+    RASTER_LANES I8 FixedX(F8 u) const { return Lanes::FloorToInt(u * scaleX); }
+    RASTER_LANES I8 FixedY(F8 v) const { return Lanes::FloorToInt(v * scaleY); }
 
-    Lanes::Texels NearestAt(I4 fx, I4 fy) const
+    RASTER_LANES Lanes::Texels NearestAt(I8 fx, I8 fy) const
     {
-        U4 c = Lanes::Gather(texels, Index(fx >> 8, fy >> 8));
+        U8 c = Lanes::Gather(texels, Index(fx >> 8, fy >> 8));
         return Lanes::Split(keyed ? Keyed(c) : c);
     }
 
-    Lanes::Texels BilinearAt(I4 fx, I4 fy) const
+    RASTER_LANES Lanes::Texels BilinearAt(I8 fx, I8 fy) const
     {
         using namespace Lanes;
         fx -= 128;  // from the texel centres
         fy -= 128;
-        I4 x0 = fx >> 8, y0 = fy >> 8;
-        U16x8 wx = Weights((U4)(fx & 255)), wy = Weights((U4)(fy & 255));
-        U4 topLeft, topRight, bottomLeft, bottomRight;
+        I8 x0 = fx >> 8, y0 = fy >> 8;
+        W16 wx = Weights((U8)(fx & 255)), wy = Weights((U8)(fy & 255));
+        U8 topLeft, topRight, bottomLeft, bottomRight;
         GatherPairs(texels, Index(x0, y0), topLeft, topRight);
         GatherPairs(texels, Index(x0, y0 + 1), bottomLeft, bottomRight);
         if (keyed) {
@@ -163,16 +163,16 @@ public:
     }
 
 private:
-    I4 Index(I4 x, I4 y) const
+    RASTER_LANES I8 Index(I8 x, I8 y) const
     {
         y &= maskY;
         return (y << shiftX) + y + (x & maskX);
     }
-    U4 Keyed(U4 c) const { return (U4)Lanes::Select(((c ^ key) & 0x00FFFFFFu) == 0, I4{}, (I4)c); }
+    RASTER_LANES U8 Keyed(U8 c) const { return (U8)Lanes::Select(((c ^ key) & 0x00FFFFFFu) == 0, I8{}, (I8)c); }
 
     const tColor* texels = nullptr;
-    F4 scaleX = {}, scaleY = {};  // width and height in 256ths
-    I4 maskX = {}, maskY = {};
+    float scaleX = 0.0f, scaleY = 0.0f;  // width and height in 256ths
+    int maskX = 0, maskY = 0;
     int shiftX = 0;
     bool keyed = false;
     tColor key = 0;

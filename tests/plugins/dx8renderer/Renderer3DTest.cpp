@@ -34,8 +34,10 @@ protected:
     // Colour of every triangle of the buffer (the level's meshes carry no colour: white).
     void Tint(KVertexBuffer* buffer, tColor colour)
     {
-        for (Raster::Vertex& v : buffer->vertices)
+        std::vector<Raster::Vertex> vertices = buffer->triangles.Vertices();
+        for (Raster::Vertex& v : vertices)
             v.colour = colour;
+        buffer->triangles = Raster::TriangleBuffer(std::move(vertices));
     }
 };
 }  // namespace
@@ -44,7 +46,7 @@ TEST_F(Renderer3D, LightingTakesTheLightsAmbientAndTheMaterial)
 {
     KVertexBuffer* quad = Quad(0.0f);
     ASSERT_NE(quad, nullptr);
-    ASSERT_EQ(quad->vertices.size(), 6u);
+    ASSERT_EQ(quad->triangles.Vertices().size(), 6u);
     struct Case {
         const char* name;
         bool lightingOff;
