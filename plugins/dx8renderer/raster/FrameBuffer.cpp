@@ -2,6 +2,7 @@
 #include "FrameBuffer.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace Raster {
 
@@ -23,16 +24,30 @@ bool FrameBuffer::Create(int w, int h)
     return true;
 }
 
+namespace {
+// Sixteen values at a time: a clear of the whole frame takes a good part of a frame's time.
+template <class T>
+void Fill(T* out, size_t count, T value)
+{
+    T block[16];
+    std::fill(block, block + 16, value);
+    size_t i = 0;
+    for (; i + 16 <= count; i += 16)
+        std::memcpy(out + i, block, sizeof block);
+    std::fill(out + i, out + count, value);
+}
+}  // namespace
+
 void FrameBuffer::ClearColourRows(int top, int bottom, uint16_t pixel)
 {
     if (top < bottom)
-        std::fill(colour.begin() + ptrdiff_t(Index(0, top)), colour.begin() + ptrdiff_t(Index(0, bottom)), pixel);
+        Fill(colour.data() + Index(0, top), Index(0, bottom) - Index(0, top), pixel);
 }
 
 void FrameBuffer::ClearDepthRows(int top, int bottom, float z)
 {
     if (top < bottom)
-        std::fill(depth.begin() + ptrdiff_t(Index(0, top)), depth.begin() + ptrdiff_t(Index(0, bottom)), z);
+        Fill(depth.data() + Index(0, top), Index(0, bottom) - Index(0, top), z);
 }
 
 void FrameBuffer::BlendPixel(int x, int y, const Rgba& c)

@@ -136,6 +136,7 @@ void Rasterizer::BeginDraw()
 {
     if (state.lighting)
         PrepareLights();
+    litValid = false;
     pixelState.depthTest = state.depthTest;
     pixelState.depthWrite = state.depthTest && state.depthWrite;
     pixelState.blend = state.blend;
@@ -176,9 +177,20 @@ void Rasterizer::Position(const Vertex& v, ClipVertex& c) const
     c.w = p.x * m.Get(0, 3) + p.y * m.Get(1, 3) + p.z * m.Get(2, 3) + m.Get(3, 3);
 }
 
-void Rasterizer::Shade(const Vertex& v, ClipVertex& c) const
+void Rasterizer::Shade(const Vertex& v, ClipVertex& c)
 {
-    c.colour = Light(v);
+    // A face's corners share their normal and colour: each is lit once.
+    bool same = litValid && v.colour == litColour && v.normal.x == litNormal.x && v.normal.y == litNormal.y &&
+                v.normal.z == litNormal.z;
+    if (!same) {
+        lit = Light(v);
+        litValid = state.lighting;
+        litColour = v.colour;
+        litNormal = v.normal;
+        if (state.lighting)
+            ++counts.verticesLit;
+    }
+    c.colour = lit;
     if (state.surfaceAlpha >= 0)
         c.colour.a = float(std::min(state.surfaceAlpha, 255));
     c.u = v.u;
@@ -292,8 +304,6 @@ void Rasterizer::DrawClipped(const Vertex* corner[3])
     }
     for (int i = 0; i < 3; ++i)
         Shade(*corner[i], poly[i]);
-    if (state.lighting)
-        counts.verticesLit += 3;
     unsigned planes = (codes[0] | codes[1] | codes[2]) & kClipPlanes;
     int count = planes ? ClipPolygon(poly, 3, planes) : 3;
     for (int i = 0; i < count; ++i)

@@ -54,7 +54,7 @@ struct DrawCounts {
     uint64_t buffersCulled = 0;    // drawn with every triangle outside the view
     uint64_t runsCulled = 0;       // runs of a buffer skipped by their box
     uint64_t trianglesCulled = 0;  // dropped before lighting
-    uint64_t verticesLit = 0;
+    uint64_t verticesLit = 0;      // lights worked out (once for corners alike)
     uint64_t trianglesSetUp = 0;   // handed to the scan (or the sink)
 };
 
@@ -102,7 +102,7 @@ private:
     void BeginDraw();
     void PrepareLights();
     void Position(const Vertex& v, ClipVertex& c) const;
-    void Shade(const Vertex& v, ClipVertex& c) const;
+    void Shade(const Vertex& v, ClipVertex& c);
     Rgba Light(const Vertex& v) const;
     void DrawClipped(const Vertex* corner[3]);
     int ClipPolygon(ClipVertex* poly, int count, unsigned planes) const;
@@ -120,6 +120,11 @@ private:
     float viewLeft = -1, viewRight = 1, viewTop = 1, viewBottom = -1;
     float guardLeft = -1, guardRight = 1, guardTop = 1, guardBottom = -1;
     LightTerms lightTerms;
+    // The last vertex lit in this draw call: its colour, normal and light.
+    bool litValid = false;
+    tColor litColour = 0;
+    vector3 litNormal;
+    Rgba lit;
     DrawCounts counts;
 };
 

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <immintrin.h>
 
 namespace Raster {
 
@@ -29,6 +30,9 @@ RASTER_LANES bool RowRun(const TriangleSetup& t, int y, int& first, int& last)
 {
     int lo = t.minX, hi = t.maxX;
     for (int i = 0; i < 3; ++i) {
+        // A row beyond an edge's own rows lies wholly on the triangle's side of it.
+        if (y < t.edgeFirstRow[i] || y > t.edgeLastRow[i])
+            continue;
         const int64_t a = t.edgeA[i], r = t.edgeB[i] * y + t.edgeC[i];
         if (a == 0) {
             if (r < 0)
@@ -62,12 +66,13 @@ RASTER_LANES bool RowRun(const TriangleSetup& t, int y, int& first, int& last)
     return true;
 }
 
-// The values at the centre of pixel (x, y).
+// The values at the centre of pixel (x, y); a flat triangle's colour is not.
 RASTER_LANES void ValuesAt(const TriangleSetup& t, int x, int y, float* out)
 {
     float px = float(x) + 0.5f - t.originX, py = float(y) + 0.5f - t.originY;
     for (int k = 0; k < kValues; ++k)
-        out[k] = t.base[k] + t.stepY[k] * py + t.stepX[k] * px;
+        if (!t.flat || k == kZ || k == kInvW || k == kU || k == kV)
+            out[k] = t.base[k] + t.stepY[k] * py + t.stepX[k] * px;
 }
 
 // The pixels x0..x1 of row y, all inside the triangle, one at a time: blended spans and
@@ -129,122 +134,26 @@ RASTER_LANES void ShadeRowsOneByOne(const TriangleSetup& t, const PixelState& s,
         int x0, x1;
         if (!RowRun(t, y, x0, x1))
             continue;
-        float start[kValues];
+        float start[kValues] = {};
         ValuesAt(t, x0, y, start);
         ShadeSpan<Textured, Bilinear, Blend>(t, s, target, y, x0, x1, start);
     }
 }
 
-// ShadeSpan's opaque loop eight pixels at a time, with the same arithmetic in each lane, over
-// the rows y0..y1. What stays the same along a span is held in locals: stores to the rows could
-// otherwise alias it.
-template <bool Textured, bool Bilinear>
-RASTER_LANES void ShadeRowsByEight(const TriangleSetup& t, const PixelState& s, FrameBuffer& target, int y0, int y1)
-{
-    using namespace Lanes;
-    const bool depthTest = s.depthTest, depthWrite = s.depthTest && s.depthWrite;
-    const bool keyed = s.colourKeyed, flat = t.flat;
-    const int width = target.Width();
-    const I8 lane = {0, 1, 2, 3, 4, 5, 6, 7};
-    const TextureLanes sampler = Textured ? TextureLanes(*s.texture, keyed, s.colourKey) : TextureLanes();
-    const I8 flatRed = I8{} + t.flatR, flatGreen = I8{} + t.flatG, flatBlue = I8{} + t.flatB;
-    F8 by[kValues];
-    for (int k = 0; k < kValues; ++k)
-        by[k] = F8{} + t.stepX[k];
-    for (int y = y0; y <= y1; ++y) {
-        int x0, x1;
-        if (!RowRun(t, y, x0, x1))
-            continue;
-        float start[kValues];
-        ValuesAt(t, x0, y, start);
-        F8 from[kValues];
-        for (int k = 0; k < kValues; ++k)
-            from[k] = F8{} + start[k];
-        uint16_t* pixels = target.PixelRow(y);
-        float* depth = target.DepthRow(y);
-        for (int x = x0; x <= x1; x += kCount) {
-            int count = std::min(kCount, x1 - x + 1);
-            I8 pass = lane < count;
-            F8 k = ToFloat(lane + (x - x0));
-            F8 z = from[kZ] + k * by[kZ];
-            F8 oldDepth = {};
-            if (x + kCount <= width)
-                std::memcpy(&oldDepth, depth + x, sizeof oldDepth);
-            else
-                for (int l = 0; l < count; ++l)
-                    oldDepth[l] = depth[x + l];
-            if (depthTest)
-                pass &= ~(z > oldDepth);
-            if (None(pass))
-                continue;
-            F8 wInv = 1.0f / (from[kInvW] + k * by[kInvW]);
-            I8 r = flatRed, g = flatGreen, b = flatBlue;
-            if (!flat) {
-                r = ClampByte((from[kR] + k * by[kR]) * wInv);
-                g = ClampByte((from[kG] + k * by[kG]) * wInv);
-                b = ClampByte((from[kB] + k * by[kB]) * wInv);
-            }
-            I8 packed;
-            if (Textured) {
-                I8 u = sampler.FixedX((from[kU] + k * by[kU]) * wInv);
-                I8 v = sampler.FixedY((from[kV] + k * by[kV]) * wInv);
-                Texels texel = Bilinear ? sampler.BilinearAt(u, v) : sampler.NearestAt(u, v);
-                if (keyed)
-                    pass &= Alpha(texel) >= 128u;
-                packed = ModulatePack565(texel, r, g, b);
-            } else {
-                packed = Pack565(r, g, b);
-            }
-            if (All(pass)) {
-                Store16(pixels + x, packed);
-                if (depthWrite)
-                    std::memcpy(depth + x, &z, sizeof z);
-                continue;
-            }
-            for (int l = 0; l < count; ++l)
-                if (pass[l]) {
-                    pixels[x + l] = uint16_t(packed[l]);
-                    if (depthWrite)
-                        depth[x + l] = z[l];
-                }
-        }
-    }
+namespace Baseline {
+#include "SpanLoops.inl"
 }
 
-// Opaque spans, most of a frame, take eight pixels at a time; the rest one by one.
-RASTER_LANES void ShadeRows(const TriangleSetup& t, const PixelState& s, FrameBuffer& target, int y0, int y1)
-{
-    const bool textured = t.textured, bilinear = t.bilinear;
-    if (!s.blend && (!textured || s.texture->PowerOfTwo())) {
-        if (!textured)
-            ShadeRowsByEight<false, false>(t, s, target, y0, y1);
-        else if (bilinear)
-            ShadeRowsByEight<true, true>(t, s, target, y0, y1);
-        else
-            ShadeRowsByEight<true, false>(t, s, target, y0, y1);
-    } else if (!textured) {
-        ShadeRowsOneByOne<false, false, true>(t, s, target, y0, y1);
-    } else if (bilinear) {
-        s.blend ? ShadeRowsOneByOne<true, true, true>(t, s, target, y0, y1)
-                : ShadeRowsOneByOne<true, true, false>(t, s, target, y0, y1);
-    } else {
-        s.blend ? ShadeRowsOneByOne<true, false, true>(t, s, target, y0, y1)
-                : ShadeRowsOneByOne<true, false, false>(t, s, target, y0, y1);
-    }
+#pragma GCC push_options
+#pragma GCC target("avx2")
+namespace Avx2 {
+#define RASTER_SPAN_AVX2
+#include "SpanLoops.inl"
+#undef RASTER_SPAN_AVX2
 }
+#pragma GCC pop_options
 
 typedef void (*ShadeRowsFunction)(const TriangleSetup&, const PixelState&, FrameBuffer&, int, int);
-
-void ShadeRowsBaseline(const TriangleSetup& t, const PixelState& s, FrameBuffer& target, int y0, int y1)
-{
-    ShadeRows(t, s, target, y0, y1);
-}
-
-__attribute__((target("avx2"))) void ShadeRowsAvx2(const TriangleSetup& t, const PixelState& s, FrameBuffer& target,
-                                                   int y0, int y1)
-{
-    ShadeRows(t, s, target, y0, y1);
-}
 
 bool HasAvx2()
 {
@@ -254,7 +163,7 @@ bool HasAvx2()
 
 std::atomic<ShadeRowsFunction>& Shader()
 {
-    static std::atomic<ShadeRowsFunction> shader(HasAvx2() ? ShadeRowsAvx2 : ShadeRowsBaseline);
+    static std::atomic<ShadeRowsFunction> shader(HasAvx2() ? Avx2::ShadeRows : Baseline::ShadeRows);
     return shader;
 }
 
@@ -300,6 +209,9 @@ bool SetUpTriangle(const ScreenVertex& a, const ScreenVertex& bIn, const ScreenV
         out.edgeB[i] = 256 * dx;
         out.edgeC[i] = dx * (128 - fromY[i]) - dy * (128 - fromX[i]) - (TopLeft(dx, dy) ? 0 : 1);
         out.edgeInvA[i] = dy != 0 ? 1.0 / double(out.edgeA[i]) : 0.0;
+        // The rows whose centres lie within the edge's extent.
+        out.edgeFirstRow[i] = int(-FloorDiv256(128 - std::min(fromY[i], toY[i])));
+        out.edgeLastRow[i] = int(FloorDiv256(std::max(fromY[i], toY[i]) - 128));
     }
 
     // The values as planes over the snapped corners.
@@ -351,10 +263,10 @@ bool UseLaneSet(LaneSet set)
 {
     if (set == LaneSet::Avx2 && !HasAvx2())
         return false;
-    Shader().store(set == LaneSet::Avx2 ? ShadeRowsAvx2 : ShadeRowsBaseline);
+    Shader().store(set == LaneSet::Avx2 ? Avx2::ShadeRows : Baseline::ShadeRows);
     return true;
 }
 
-LaneSet CurrentLaneSet() { return Shader().load() == ShadeRowsAvx2 ? LaneSet::Avx2 : LaneSet::Baseline; }
+LaneSet CurrentLaneSet() { return Shader().load() == Avx2::ShadeRows ? LaneSet::Avx2 : LaneSet::Baseline; }
 
 }  // namespace Raster

@@ -41,6 +41,7 @@ struct TriangleSetup {
     // Edge i lets in pixel (x, y) when edgeA[i] * x + edgeB[i] * y + edgeC[i] >= 0.
     int64_t edgeA[3], edgeB[3], edgeC[3];
     double edgeInvA[3];  // 1 / edgeA (0 for a level edge): where the edge crosses a row, roughly
+    int edgeFirstRow[3], edgeLastRow[3];  // the rows whose centres lie within its extent
     // Value k at the pixel centre (px, py): base[k] + stepX[k] * (px - originX) + stepY[k] * (py - originY).
     float originX, originY;
     float base[kValues], stepX[kValues], stepY[kValues];

@@ -3,7 +3,6 @@
 // not bleed). Sampling is inline: it runs once for every textured pixel.
 #pragma once
 
-#include "Lanes.h"
 #include "Pixel.h"
 
 #include <cstddef>
@@ -56,14 +55,18 @@ public:
     tColor NearestAt(int fx, int fy, bool wrap, bool keyed, tColor key) const;
     tColor BilinearAt(int fx, int fy, bool wrap, bool keyed, tColor key) const;
 
-    // Sides that are powers of two: such textures can be sampled four pixels at a time.
+    // Sides that are powers of two: such textures can be sampled eight pixels at a time, with
+    // what these give (the texels' rows, each one texel longer than the width).
     bool PowerOfTwo() const { return maskX >= 0 && maskY >= 0; }
+    const tColor* Texels() const { return texels.data(); }
+    int MaskX() const { return maskX; }
+    int MaskY() const { return maskY; }
+    int ShiftX() const { return shiftX; }
 
 private:
     // Each row holds one texel more than the width, a copy of its first, so that a texel and
     // its right neighbour, wrapped, lie side by side for the bilinear filter.
     size_t Index(int x, int y) const { return size_t(y) * size_t(width + 1) + size_t(x); }
-    friend class TextureLanes;
     int Address(int i, int size, int mask, bool wrap) const;
     tColor Fetch(int x, int y, bool keyed, tColor key) const
     {
@@ -120,62 +123,5 @@ inline tColor Texture::BilinearAt(int fx, int fy, bool wrap, bool keyed, tColor 
     tColor bottom = LerpArgb(Fetch(xa, yb, keyed, key), Fetch(xb, yb, keyed, key), uint32_t(fx & 255));
     return LerpArgb(top, bottom, uint32_t(fy & 255));
 }
-
-// A power-of-two texture as the eight-pixel shader samples it, wrapped: what that needs of
-// the texture held by value, so that a span's loop keeps it in registers. The same arithmetic
-// as FixedX, NearestAt and BilinearAt above, in each lane.
-class TextureLanes {
-public:
-    TextureLanes() = default;  // samples nothing
-    TextureLanes(const Texture& t, bool keyed, tColor key)
-        : texels(t.texels.data()), scaleX(float(t.width) * 256.0f), scaleY(float(t.height) * 256.0f),
-          maskX(t.maskX), maskY(t.maskY), shiftX(t.shiftX), keyed(keyed), key(key)
-    {
-    }
-    RASTER_LANES I8 FixedX(F8 u) const { return Lanes::FloorToInt(u * scaleX); }
-    RASTER_LANES I8 FixedY(F8 v) const { return Lanes::FloorToInt(v * scaleY); }
-
-    RASTER_LANES Lanes::Texels NearestAt(I8 fx, I8 fy) const
-    {
-        U8 c = Lanes::Gather(texels, Index(fx >> 8, fy >> 8));
-        return Lanes::Split(keyed ? Keyed(c) : c);
-    }
-
-    RASTER_LANES Lanes::Texels BilinearAt(I8 fx, I8 fy) const
-    {
-        using namespace Lanes;
-        fx -= 128;  // from the texel centres
-        fy -= 128;
-        I8 x0 = fx >> 8, y0 = fy >> 8;
-        W16 wx = Weights((U8)(fx & 255)), wy = Weights((U8)(fy & 255));
-        U8 topLeft, topRight, bottomLeft, bottomRight;
-        GatherPairs(texels, Index(x0, y0), topLeft, topRight);
-        GatherPairs(texels, Index(x0, y0 + 1), bottomLeft, bottomRight);
-        if (keyed) {
-            topLeft = Keyed(topLeft);
-            topRight = Keyed(topRight);
-            bottomLeft = Keyed(bottomLeft);
-            bottomRight = Keyed(bottomRight);
-        }
-        Texels top = Lerp(Split(topLeft), Split(topRight), wx);
-        Texels bottom = Lerp(Split(bottomLeft), Split(bottomRight), wx);
-        return Lerp(top, bottom, wy);
-    }
-
-private:
-    RASTER_LANES I8 Index(I8 x, I8 y) const
-    {
-        y &= maskY;
-        return (y << shiftX) + y + (x & maskX);
-    }
-    RASTER_LANES U8 Keyed(U8 c) const { return (U8)Lanes::Select(((c ^ key) & 0x00FFFFFFu) == 0, I8{}, (I8)c); }
-
-    const tColor* texels = nullptr;
-    float scaleX = 0.0f, scaleY = 0.0f;  // width and height in 256ths
-    int maskX = 0, maskY = 0;
-    int shiftX = 0;
-    bool keyed = false;
-    tColor key = 0;
-};
 
 }  // namespace Raster
