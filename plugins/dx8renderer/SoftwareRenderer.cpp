@@ -51,11 +51,26 @@ Raster::PixelRect RectOf(const tViewport& v)
 }
 }  // namespace
 
-SoftwareRenderer::SoftwareRenderer(std::string assetFolder) : folder(std::move(assetFolder))
+SoftwareRenderer::SoftwareRenderer(std::string assetFolder) : folder(std::move(assetFolder)) { ResetSettings(); }
+
+void SoftwareRenderer::ResetSettings()
 {
     world.Identity();
     view.Identity();
     projection.Identity();
+    viewport = tViewport();
+    viewport.Width = uint32_t(frame.Width());
+    viewport.Height = uint32_t(frame.Height());
+    mode = MODE_OPAQUE_TEXTURED;
+    texture = nullptr;
+    material = tMaterial();
+    for (int i = 0; i < 2; ++i) {
+        lights[i] = tLight();
+        lightEnabled[i] = false;
+    }
+    depthOff = blend = lightingOff = depthWriteOff = colourKeyed = false;
+    colourKey = 0;
+    bilinearMin = bilinearMag = false;
 }
 
 // At unload the program's services may be gone: nothing is detached here, only freed.
@@ -83,9 +98,7 @@ bool SoftwareRenderer::Initialize(int width, int height, int bitsPerPixel, HWND 
     presented.assign(size_t(width) * size_t(height), 0);
     window = wnd;
     services = environment;
-    viewport = tViewport();
-    viewport.Width = uint32_t(width);
-    viewport.Height = uint32_t(height);
+    ResetSettings();
     initialized = true;
     assets.Build(services, *this, folder);
     return true;

@@ -109,6 +109,9 @@ private:
     void Flush() const;
     Raster::RasterState DrawState() const;
     void ReleaseResources();
+    // What the program sets back as a new renderer has it: a renderer initialised again
+    // starts afresh.
+    void ResetSettings();
 
     std::string folder;
     int threadCount = 0;
