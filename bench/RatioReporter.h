@@ -15,13 +15,13 @@ class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
-        // Plain runs, or the means when only aggregates are reported.
+        // Plain runs, or the medians of repeated runs (which a busy machine moves least).
         for (const Run& run : runs) {
             if (run.error_occurred || run.iterations == 0)
                 continue;
             bool plain = run.run_type == Run::RT_Iteration;
-            bool mean = run.run_type == Run::RT_Aggregate && run.aggregate_name == "mean";
-            if (plain || mean) {
+            bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if (plain || median) {
                 // The name as registered: without the "/manual_time" or "/real_time" suffix.
                 std::string name = run.run_name.str();
                 const std::string& suffix = run.run_name.time_type;

@@ -4,7 +4,8 @@
 // both). Ours on one thread against OSMesa on one (LP_NUM_THREADS=0) by CPU time; ours on
 // four threads against llvmpipe on four by wall time. Every timed pair's last frames are
 // compared: "frames agree" within the tolerance below, else "frames disagree" and exit code 1.
-// --dump-frames=<folder> writes each compared frame there as a TGA file.
+// --dump-frames=<folder> writes each compared frame there as a TGA file. Each benchmark runs
+// five times in random order and the medians are compared, unless the flags say otherwise.
 #include "MesaFrame.h"
 #include "RatioReporter.h"
 #include "RendererScene.h"
@@ -16,6 +17,7 @@
 #include "Grafik/ImageFormatManager.h"
 #include "core/Environment.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -327,16 +329,27 @@ int main(int argc, char** argv)
     bool threadedMesa = ThreadedMesa().Start(kThreads, sizes);
     setenv("LP_NUM_THREADS", "0", 1);  // 0: rasterised in the calling thread, as ours on one thread
 
+    // Unless asked otherwise: five runs of each, in random order, and their medians compared,
+    // so that a machine busy with other work weighs on both sides alike.
     std::string dumpFolder;
-    int kept = 1;
+    std::vector<std::string> flags = {"--benchmark_repetitions=5", "--benchmark_enable_random_interleaving=true",
+                                      "--benchmark_min_time=0.2"};
     for (int i = 1; i < argc; ++i) {
-        const char* flag = "--dump-frames=";
-        if (std::strncmp(argv[i], flag, std::strlen(flag)) == 0)
-            dumpFolder = argv[i] + std::strlen(flag);
-        else
-            argv[kept++] = argv[i];
+        std::string arg = argv[i], name = arg.substr(0, arg.find('='));
+        if (name == "--dump-frames") {
+            dumpFolder = arg.substr(arg.find('=') + 1);
+            continue;
+        }
+        flags.erase(std::remove_if(flags.begin(), flags.end(),
+                                   [&](const std::string& f) { return f.compare(0, name.size() + 1, name + "=") == 0; }),
+                    flags.end());
+        flags.push_back(arg);
     }
-    argc = kept;
+    std::vector<char*> arguments = {argv[0]};
+    for (std::string& flag : flags)
+        arguments.push_back(&flag[0]);
+    argc = int(arguments.size());
+    argv = arguments.data();
 
     std::vector<tPair> cpuPairs, wallPairs;
     for (size_t i = 0; i < Cases().size(); ++i) {

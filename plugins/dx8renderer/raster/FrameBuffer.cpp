@@ -50,13 +50,13 @@ void FrameBuffer::ClearDepthRows(int top, int bottom, float z)
         Fill(depth.data() + Index(0, top), Index(0, bottom) - Index(0, top), z);
 }
 
-void FrameBuffer::BlendPixel(int x, int y, const Rgba& c)
+void FrameBuffer::BlendPixel(int x, int y, const Rgba& c, float weight)
 {
     uint16_t& p = colour[Index(x, y)];
     if (c.a >= 255.0f)
         p = Pack565(c);
     else if (c.a > 0.0f)
-        p = Pack565(BlendOver(c, Unpack565(p)));
+        p = Pack565(BlendOver(c, Unpack565(p), weight));
 }
 
 }  // namespace Raster

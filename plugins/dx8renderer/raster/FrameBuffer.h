@@ -29,8 +29,10 @@ public:
     // Row y of each buffer, for drawing a span without per-pixel indexing.
     uint16_t* PixelRow(int y) { return colour.data() + Index(0, y); }
     float* DepthRow(int y) { return depth.data() + Index(0, y); }
-    // Blends the colour over the pixel by the colour's alpha (opaque colours replace it).
-    void BlendPixel(int x, int y, const Rgba& c);
+    // Blends the colour over the pixel by the colour's alpha (opaque colours replace it); the
+    // weight, when given, is BlendWeight(c.a) worked out before.
+    void BlendPixel(int x, int y, const Rgba& c) { BlendPixel(x, y, c, BlendWeight(c.a)); }
+    void BlendPixel(int x, int y, const Rgba& c, float weight);
 
     const uint16_t* Pixels() const { return colour.data(); }
 

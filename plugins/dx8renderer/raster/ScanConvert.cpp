@@ -24,48 +24,6 @@ bool TopLeft(int64_t dx, int64_t dy) { return dy < 0 || (dy == 0 && dx > 0); }
 
 int64_t FloorDiv256(int64_t n) { return n >= 0 ? n / 256 : -((-n + 255) / 256); }
 
-// The run of row y that every edge lets in, within the extent; false when there is none. Where
-// an edge crosses the row is estimated in floating point and made exact by the integer test.
-RASTER_LANES bool RowRun(const TriangleSetup& t, int y, int& first, int& last)
-{
-    int lo = t.minX, hi = t.maxX;
-    for (int i = 0; i < 3; ++i) {
-        // A row beyond an edge's own rows lies wholly on the triangle's side of it.
-        if (y < t.edgeFirstRow[i] || y > t.edgeLastRow[i])
-            continue;
-        const int64_t a = t.edgeA[i], r = t.edgeB[i] * y + t.edgeC[i];
-        if (a == 0) {
-            if (r < 0)
-                return false;
-            continue;
-        }
-        double cross = -double(r) * t.edgeInvA[i];
-        cross = cross < double(hi + 1) ? cross : double(hi + 1);
-        cross = cross > double(lo - 1) ? cross : double(lo - 1);
-        int x = int(cross);  // truncated: rounded up below or down above, and fixed next
-        if (a > 0) {  // lets in the pixels right of it: the run's first
-            x += double(x) < cross;
-            if (a * x + r < 0)
-                ++x;
-            else if (a * (x - 1) + r >= 0)
-                --x;
-            lo = std::max(lo, x);
-        } else {  // the run's last
-            x -= double(x) > cross;
-            if (a * x + r < 0)
-                --x;
-            else if (a * (x + 1) + r >= 0)
-                ++x;
-            hi = std::min(hi, x);
-        }
-        if (lo > hi)
-            return false;
-    }
-    first = lo;
-    last = hi;
-    return true;
-}
-
 // The values at the centre of pixel (x, y); a flat triangle's colour is not.
 RASTER_LANES void ValuesAt(const TriangleSetup& t, int x, int y, float* out)
 {
@@ -76,7 +34,7 @@ RASTER_LANES void ValuesAt(const TriangleSetup& t, int x, int y, float* out)
 }
 
 // The pixels x0..x1 of row y, all inside the triangle, one at a time: blended spans and
-// textures whose sides are not powers of two.
+// textures whose sides are not powers of two (SpanLoops.inl finds the rows' runs).
 template <bool Textured, bool Bilinear, bool Blend>
 RASTER_LANES void ShadeSpan(const TriangleSetup& t, const PixelState& s, FrameBuffer& target, int y, int x0, int x1,
                             const float* start)
@@ -124,19 +82,6 @@ RASTER_LANES void ShadeSpan(const TriangleSetup& t, const PixelState& s, FrameBu
         }
         if (depthWrite)
             depth[x] = z;
-    }
-}
-
-template <bool Textured, bool Bilinear, bool Blend>
-RASTER_LANES void ShadeRowsOneByOne(const TriangleSetup& t, const PixelState& s, FrameBuffer& target, int y0, int y1)
-{
-    for (int y = y0; y <= y1; ++y) {
-        int x0, x1;
-        if (!RowRun(t, y, x0, x1))
-            continue;
-        float start[kValues] = {};
-        ValuesAt(t, x0, y, start);
-        ShadeSpan<Textured, Bilinear, Blend>(t, s, target, y, x0, x1, start);
     }
 }
 
@@ -205,14 +150,17 @@ bool SetUpTriangle(const ScreenVertex& a, const ScreenVertex& bIn, const ScreenV
     const int64_t toX[3] = {cx, ax, bx}, toY[3] = {cy, ay, by};
     for (int i = 0; i < 3; ++i) {
         int64_t dx = toX[i] - fromX[i], dy = toY[i] - fromY[i];
-        out.edgeA[i] = -256 * dy;
-        out.edgeB[i] = 256 * dx;
-        out.edgeC[i] = dx * (128 - fromY[i]) - dy * (128 - fromX[i]) - (TopLeft(dx, dy) ? 0 : 1);
-        out.edgeInvA[i] = dy != 0 ? 1.0 / double(out.edgeA[i]) : 0.0;
+        out.edgeA[i] = double(-256 * dy);
+        out.edgeB[i] = double(256 * dx);
+        out.edgeC[i] = double(dx * (128 - fromY[i]) - dy * (128 - fromX[i]) - (TopLeft(dx, dy) ? 0 : 1));
+        out.edgeInvA[i] = dy != 0 ? 1.0 / out.edgeA[i] : 0.0;
         // The rows whose centres lie within the edge's extent.
-        out.edgeFirstRow[i] = int(-FloorDiv256(128 - std::min(fromY[i], toY[i])));
-        out.edgeLastRow[i] = int(FloorDiv256(std::max(fromY[i], toY[i]) - 128));
+        out.edgeFirstRow[i] = double(-FloorDiv256(128 - std::min(fromY[i], toY[i])));
+        out.edgeLastRow[i] = double(FloorDiv256(std::max(fromY[i], toY[i]) - 128));
     }
+    out.edgeA[3] = out.edgeB[3] = out.edgeC[3] = out.edgeInvA[3] = 0.0;
+    out.edgeFirstRow[3] = 1.0;  // no rows
+    out.edgeLastRow[3] = 0.0;
 
     // The values as planes over the snapped corners.
     double ubx = double(bx - ax) / kGrid, uby = double(by - ay) / kGrid;
@@ -221,6 +169,10 @@ bool SetUpTriangle(const ScreenVertex& a, const ScreenVertex& bIn, const ScreenV
     out.originX = float(double(ax) / kGrid);
     out.originY = float(double(ay) / kGrid);
     for (int k = 0; k < kValues; ++k) {
+        if (flat && k >= kR && k <= kA) {
+            out.base[k] = out.stepX[k] = out.stepY[k] = 0.0f;  // one colour: not interpolated
+            continue;
+        }
         double db = double(b.value[k]) - double(a.value[k]), dc = double(c.value[k]) - double(a.value[k]);
         out.base[k] = a.value[k];
         out.stepX[k] = float((db * ucy - dc * uby) * invArea);

@@ -38,10 +38,11 @@ struct PixelState {
 struct TriangleSetup {
     // The pixel centres of its extent that lie in the clip rectangle.
     int minX = 0, maxX = -1, minY = 0, maxY = -1;
-    // Edge i lets in pixel (x, y) when edgeA[i] * x + edgeB[i] * y + edgeC[i] >= 0.
-    int64_t edgeA[3], edgeB[3], edgeC[3];
-    double edgeInvA[3];  // 1 / edgeA (0 for a level edge): where the edge crosses a row, roughly
-    int edgeFirstRow[3], edgeLastRow[3];  // the rows whose centres lie within its extent
+    // Edge i lets in pixel (x, y) when edgeA[i] * x + edgeB[i] * y + edgeC[i] >= 0: whole
+    // numbers below 2^50, so exact as doubles, and so is the test. A fourth edge lets in all.
+    double edgeA[4], edgeB[4], edgeC[4];
+    double edgeInvA[4];  // 1 / edgeA (0 for a level edge): where the edge crosses a row, roughly
+    double edgeFirstRow[4], edgeLastRow[4];  // the rows whose centres lie within its extent
     // Value k at the pixel centre (px, py): base[k] + stepX[k] * (px - originX) + stepY[k] * (py - originY).
     float originX, originY;
     float base[kValues], stepX[kValues], stepY[kValues];

@@ -1,8 +1,8 @@
-// The eight-lane span loop of the 3D rasteriser, included twice by ScanConvert.cpp (so it has
-// no include guard): once for plain x86-64, where each eight-lane step runs as two SSE2 steps,
-// and once, with RASTER_SPAN_AVX2 defined and the compiler targeting AVX2, where a few steps
-// use that processor's own instructions (gathers, a high multiply, rounding down, minimum and
-// maximum, a mask test). Both copies draw the same pixels: every lane does the arithmetic of
+// The span loops of the 3D rasteriser, included twice by ScanConvert.cpp (so it has no include
+// guard): once for plain x86-64, where each eight-lane step runs as two SSE2 steps, and once,
+// with RASTER_SPAN_AVX2 defined and the compiler targeting AVX2, where a few steps use that
+// processor's own instructions (gathers, a high multiply, rounding down, minimum and maximum,
+// blends and a mask test). Both copies draw the same pixels: every lane does the arithmetic of
 // the one-pixel loop, and the AVX2 instructions compute exactly what the plain steps beside
 // them compute.
 
@@ -10,10 +10,28 @@ namespace Lanes {
 
 const int kCount = 8;
 
-RASTER_LANES I8 Select(I8 mask, I8 a, I8 b) { return (a & mask) | (b & ~mask); }
+// a where the mask's lane is all ones, else b.
+RASTER_LANES I8 Select(I8 mask, I8 a, I8 b)
+{
+#ifdef RASTER_SPAN_AVX2
+    return (I8)_mm256_blendv_epi8((__m256i)b, (__m256i)a, (__m256i)mask);
+#else
+    return (a & mask) | (b & ~mask);
+#endif
+}
+
 RASTER_LANES F8 Select(I8 mask, F8 a, F8 b) { return (F8)Select(mask, (I8)a, (I8)b); }
 
-RASTER_LANES bool None(I8 mask)
+RASTER_LANES D4 Select(L4 mask, D4 a, D4 b)
+{
+#ifdef RASTER_SPAN_AVX2
+    return (D4)_mm256_blendv_pd((__m256d)b, (__m256d)a, (__m256d)mask);
+#else
+    return (D4)(((L4)a & mask) | ((L4)b & ~mask));
+#endif
+}
+
+RASTER_LANES bool None(L4 mask)
 {
 #ifdef RASTER_SPAN_AVX2
     return _mm256_testz_si256((__m256i)mask, (__m256i)mask) != 0;
@@ -23,6 +41,8 @@ RASTER_LANES bool None(I8 mask)
     return (part[0] | part[1] | part[2] | part[3]) == 0;
 #endif
 }
+
+RASTER_LANES bool None(I8 mask) { return None((L4)mask); }
 
 RASTER_LANES F8 ToFloat(I8 v) { return __builtin_convertvector(v, F8); }
 
@@ -159,6 +179,58 @@ RASTER_LANES void GatherPairs(const uint32_t* base, I8 index, U8& first, U8& sec
 }
 
 }  // namespace Lanes
+
+// The run of row y that every edge lets in, within the extent; false when there is none. The
+// three edges at once: where each crosses the row is estimated, then made exact by its test.
+RASTER_LANES bool RowRun(const TriangleSetup& t, int y, int& first, int& last)
+{
+    D4 a, b, c, invA, top, bottom;
+    std::memcpy(&a, t.edgeA, sizeof a);
+    std::memcpy(&b, t.edgeB, sizeof b);
+    std::memcpy(&c, t.edgeC, sizeof c);
+    std::memcpy(&invA, t.edgeInvA, sizeof invA);
+    std::memcpy(&top, t.edgeFirstRow, sizeof top);
+    std::memcpy(&bottom, t.edgeLastRow, sizeof bottom);
+    const D4 row = D4{} + double(y), one = D4{} + 1.0;
+    // A row beyond an edge's own rows lies wholly on the triangle's side of it.
+    const L4 active = (row >= top) & (row <= bottom);
+    const D4 r = b * row + c;
+    if (!Lanes::None(active & (a == 0.0) & (r < 0.0)))
+        return false;  // beyond a level edge
+    const L4 leftSide = active & (a > 0.0), rightSide = active & (a < 0.0);
+    const D4 low = D4{} + double(t.minX - 1), high = D4{} + double(t.maxX + 1);
+    D4 cross = -r * invA;
+    cross = Lanes::Select(cross < low, low, Lanes::Select(cross > high, high, cross));
+    // Rounded up for an edge that bounds the run on the left, down on the right; then moved a
+    // pixel in or out where the test says the estimate was off.
+    D4 whole = __builtin_convertvector(__builtin_convertvector(cross, I4x), D4);
+    D4 x = Lanes::Select(leftSide, whole + Lanes::Select(whole < cross, one, D4{}),
+                         whole - Lanes::Select(whole > cross, one, D4{}));
+    D4 inward = Lanes::Select(leftSide, one, -one);
+    L4 outside = a * x + r < 0.0;
+    x = Lanes::Select(outside, x + inward, Lanes::Select(a * (x - inward) + r >= 0.0, x - inward, x));
+    D4 lefts = Lanes::Select(leftSide, x, low), rights = Lanes::Select(rightSide, x, high);
+    double lo = std::max(std::max(lefts[0], lefts[1]), std::max(lefts[2], double(t.minX)));
+    double hi = std::min(std::min(rights[0], rights[1]), std::min(rights[2], double(t.maxX)));
+    if (lo > hi)
+        return false;
+    first = int(lo);
+    last = int(hi);
+    return true;
+}
+
+template <bool Textured, bool Bilinear, bool Blend>
+RASTER_LANES void ShadeRowsOneByOne(const TriangleSetup& t, const PixelState& s, FrameBuffer& target, int y0, int y1)
+{
+    for (int y = y0; y <= y1; ++y) {
+        int x0, x1;
+        if (!RowRun(t, y, x0, x1))
+            continue;
+        float start[kValues] = {};
+        ValuesAt(t, x0, y, start);
+        ShadeSpan<Textured, Bilinear, Blend>(t, s, target, y, x0, x1, start);
+    }
+}
 
 // A power-of-two texture as the loop samples it, wrapped: what that needs of the texture held
 // by value, so that a span's loop keeps it in registers. The arithmetic of Texture::FixedX,
