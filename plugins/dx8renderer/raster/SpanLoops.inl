@@ -44,6 +44,17 @@ RASTER_LANES bool None(L4 mask)
 
 RASTER_LANES bool None(I8 mask) { return None((L4)mask); }
 
+RASTER_LANES bool All(I8 mask)
+{
+#ifdef RASTER_SPAN_AVX2
+    return _mm256_movemask_ps((__m256)mask) == 0xFF;
+#else
+    uint64_t part[4];
+    std::memcpy(part, &mask, sizeof part);
+    return (part[0] & part[1] & part[2] & part[3]) == ~uint64_t(0);
+#endif
+}
+
 RASTER_LANES F8 ToFloat(I8 v) { return __builtin_convertvector(v, F8); }
 
 // max(v, bottom) and min(v, top); NaN gives the bound, as in the one-pixel code (and as
@@ -86,11 +97,14 @@ RASTER_LANES I8 FloorToInt(F8 f)
 RASTER_LANES I8 ClampByte(F8 v) { return __builtin_convertvector(AtMost(AtLeast(v, 0.0f), 255.0f) + 0.5f, I8); }
 
 // Stores the low 16 bits of the lanes that pass to out[0..7]; the others keep their pixel.
-RASTER_LANES void Store16(uint16_t* out, I8 v, I8 pass)
+RASTER_LANES void Store16(uint16_t* out, I8 v, I8 pass, bool all)
 {
-    P8 pixels = __builtin_convertvector(v, P8), keep = __builtin_convertvector(pass, P8), old;
-    std::memcpy(&old, out, sizeof old);
-    pixels = (pixels & keep) | (old & ~keep);
+    P8 pixels = __builtin_convertvector(v, P8);
+    if (!all) {
+        P8 keep = __builtin_convertvector(pass, P8), old;
+        std::memcpy(&old, out, sizeof old);
+        pixels = (pixels & keep) | (old & ~keep);
+    }
     std::memcpy(out, &pixels, sizeof pixels);
 }
 
@@ -126,12 +140,16 @@ RASTER_LANES I8 Pack565(W16 rb, W16 g)
 // Pack565 of each lane's bytes.
 RASTER_LANES I8 Pack565(I8 r, I8 g, I8 b) { return Pack565((W16)((r << 16) | b), (W16)g); }
 
-// Pack565(MulByte(texel, colour)) of each lane: red and blue ride in the two halves of one
-// 32-bit lane, so one 16-bit multiply serves two channels.
+// Pack565(MulByte(texel, colour)) of each lane, the colour's red and blue in the two halves
+// of each lane of rb, green in g: one 16-bit multiply serves two channels.
+RASTER_LANES I8 ModulatePack565(const Texels& texel, W16 rb, W16 g)
+{
+    return Pack565(DivBy255(texel.rb * rb + 127), DivBy255((W16)((U8)texel.ag & 0xFFu) * g + 127));
+}
+
 RASTER_LANES I8 ModulatePack565(const Texels& texel, I8 r, I8 g, I8 b)
 {
-    return Pack565(DivBy255(texel.rb * (W16)((r << 16) | b) + 127),
-                   DivBy255((W16)((U8)texel.ag & 0xFFu) * (W16)g + 127));
+    return ModulatePack565(texel, (W16)((r << 16) | b), (W16)g);
 }
 
 // LerpArgb of each lane (f in 0..256, a weight in both halves of its lane).
@@ -238,20 +256,23 @@ RASTER_LANES void ShadeRowsOneByOne(const TriangleSetup& t, const PixelState& s,
 class TextureLanes {
 public:
     TextureLanes() = default;  // samples nothing
-    TextureLanes(const Texture& t, bool keyed, tColor key)
+    TextureLanes(const Texture& t, tColor key)
         : texels(t.Texels()), scaleX(float(t.Width()) * 256.0f), scaleY(float(t.Height()) * 256.0f),
-          maskX(t.MaskX()), maskY(t.MaskY()), shiftX(t.ShiftX()), keyed(keyed), key(key)
+          maskX(t.MaskX()), maskY(t.MaskY()), shiftX(t.ShiftX()), key(key)
     {
     }
     RASTER_LANES I8 FixedX(F8 u) const { return Lanes::FloorToInt(u * scaleX); }
     RASTER_LANES I8 FixedY(F8 v) const { return Lanes::FloorToInt(v * scaleY); }
 
+    // Keyed: texels of the key's colour count as transparent black.
+    template <bool Keyed>
     RASTER_LANES Lanes::Texels NearestAt(I8 fx, I8 fy) const
     {
         U8 c = Lanes::Gather(texels, Index(fx >> 8, fy >> 8));
-        return Lanes::Split(keyed ? Keyed(c) : c);
+        return Lanes::Split(Keyed ? Key(c) : c);
     }
 
+    template <bool Keyed>
     RASTER_LANES Lanes::Texels BilinearAt(I8 fx, I8 fy) const
     {
         using namespace Lanes;
@@ -262,11 +283,11 @@ public:
         U8 topLeft, topRight, bottomLeft, bottomRight;
         GatherPairs(texels, Index(x0, y0), topLeft, topRight);
         GatherPairs(texels, Index(x0, y0 + 1), bottomLeft, bottomRight);
-        if (keyed) {
-            topLeft = Keyed(topLeft);
-            topRight = Keyed(topRight);
-            bottomLeft = Keyed(bottomLeft);
-            bottomRight = Keyed(bottomRight);
+        if (Keyed) {
+            topLeft = Key(topLeft);
+            topRight = Key(topRight);
+            bottomLeft = Key(bottomLeft);
+            bottomRight = Key(bottomRight);
         }
         Texels top = Lerp(Split(topLeft), Split(topRight), wx);
         Texels bottom = Lerp(Split(bottomLeft), Split(bottomRight), wx);
@@ -279,28 +300,28 @@ private:
         y &= maskY;
         return (y << shiftX) + y + (x & maskX);
     }
-    RASTER_LANES U8 Keyed(U8 c) const { return (U8)Lanes::Select(((c ^ key) & 0x00FFFFFFu) == 0, I8{}, (I8)c); }
+    RASTER_LANES U8 Key(U8 c) const { return (U8)Lanes::Select(((c ^ key) & 0x00FFFFFFu) == 0, I8{}, (I8)c); }
 
     const tColor* texels = nullptr;
     float scaleX = 0.0f, scaleY = 0.0f;  // width and height in 256ths
     int maskX = 0, maskY = 0;
     int shiftX = 0;
-    bool keyed = false;
     tColor key = 0;
 };
 
-// ShadeSpan's opaque loop eight pixels at a time over the rows y0..y1. What stays the same
-// along a span is held in locals: stores to the rows could otherwise alias it.
-template <bool Textured, bool Bilinear>
+// ShadeSpan's opaque loop eight pixels at a time over the rows y0..y1, for a triangle of one
+// colour (Flat) or shaded, colour-keyed or not. What stays the same along a span is held in
+// locals: stores to the rows could otherwise alias it.
+template <bool Textured, bool Bilinear, bool Flat, bool Keyed>
 RASTER_LANES void ShadeRowsByEight(const TriangleSetup& t, const PixelState& s, FrameBuffer& target, int y0, int y1)
 {
     using namespace Lanes;
     const bool depthTest = s.depthTest, depthWrite = s.depthTest && s.depthWrite;
-    const bool keyed = s.colourKeyed, flat = t.flat;
     const int width = target.Width();
     const I8 lane = {0, 1, 2, 3, 4, 5, 6, 7};
-    const TextureLanes sampler = Textured ? TextureLanes(*s.texture, keyed, s.colourKey) : TextureLanes();
+    const TextureLanes sampler = Textured ? TextureLanes(*s.texture, s.colourKey) : TextureLanes();
     const I8 flatRed = I8{} + t.flatR, flatGreen = I8{} + t.flatG, flatBlue = I8{} + t.flatB;
+    const W16 flatRedBlue = (W16)((flatRed << 16) | flatBlue), flatGreenHalves = (W16)flatGreen;
     F8 by[kValues];
     for (int k = 0; k < kValues; ++k)
         by[k] = F8{} + t.stepX[k];
@@ -313,7 +334,7 @@ RASTER_LANES void ShadeRowsByEight(const TriangleSetup& t, const PixelState& s, 
         F8 from[kValues];
         for (int k : {kZ, kInvW, kU, kV})
             from[k] = F8{} + start[k];
-        if (!flat)
+        if (!Flat)
             for (int k : {kR, kG, kB})
                 from[k] = F8{} + start[k];
         uint16_t* pixels = target.PixelRow(y);
@@ -338,7 +359,7 @@ RASTER_LANES void ShadeRowsByEight(const TriangleSetup& t, const PixelState& s, 
                 continue;
             F8 wInv = 1.0f / (from[kInvW] + k * by[kInvW]);
             I8 r = flatRed, g = flatGreen, b = flatBlue;
-            if (!flat) {
+            if (!Flat) {
                 r = ClampByte((from[kR] + k * by[kR]) * wInv);
                 g = ClampByte((from[kG] + k * by[kG]) * wInv);
                 b = ClampByte((from[kB] + k * by[kB]) * wInv);
@@ -347,17 +368,19 @@ RASTER_LANES void ShadeRowsByEight(const TriangleSetup& t, const PixelState& s, 
             if (Textured) {
                 I8 u = sampler.FixedX((from[kU] + k * by[kU]) * wInv);
                 I8 v = sampler.FixedY((from[kV] + k * by[kV]) * wInv);
-                Texels texel = Bilinear ? sampler.BilinearAt(u, v) : sampler.NearestAt(u, v);
-                if (keyed)
+                Texels texel =
+                    Bilinear ? sampler.template BilinearAt<Keyed>(u, v) : sampler.template NearestAt<Keyed>(u, v);
+                if (Keyed)
                     pass &= Alpha(texel) >= 128u;
-                packed = ModulatePack565(texel, r, g, b);
+                packed = Flat ? ModulatePack565(texel, flatRedBlue, flatGreenHalves) : ModulatePack565(texel, r, g, b);
             } else {
                 packed = Pack565(r, g, b);
             }
             if (whole) {
-                Store16(pixels + x, packed, pass);
+                const bool all = All(pass);
+                Store16(pixels + x, packed, pass, all);
                 if (depthWrite) {
-                    F8 newDepth = Select(pass, z, oldDepth);
+                    F8 newDepth = all ? z : Select(pass, z, oldDepth);
                     std::memcpy(depth + x, &newDepth, sizeof newDepth);
                 }
                 continue;
@@ -377,12 +400,20 @@ void ShadeRows(const TriangleSetup& t, const PixelState& s, FrameBuffer& target,
 {
     const bool textured = t.textured, bilinear = t.bilinear;
     if (!s.blend && (!textured || s.texture->PowerOfTwo())) {
+        const bool flat = t.flat, keyed = s.colourKeyed;
         if (!textured)
-            ShadeRowsByEight<false, false>(t, s, target, y0, y1);
+            flat ? ShadeRowsByEight<false, false, true, false>(t, s, target, y0, y1)
+                 : ShadeRowsByEight<false, false, false, false>(t, s, target, y0, y1);
         else if (bilinear)
-            ShadeRowsByEight<true, true>(t, s, target, y0, y1);
+            flat ? (keyed ? ShadeRowsByEight<true, true, true, true>(t, s, target, y0, y1)
+                          : ShadeRowsByEight<true, true, true, false>(t, s, target, y0, y1))
+                 : (keyed ? ShadeRowsByEight<true, true, false, true>(t, s, target, y0, y1)
+                          : ShadeRowsByEight<true, true, false, false>(t, s, target, y0, y1));
         else
-            ShadeRowsByEight<true, false>(t, s, target, y0, y1);
+            flat ? (keyed ? ShadeRowsByEight<true, false, true, true>(t, s, target, y0, y1)
+                          : ShadeRowsByEight<true, false, true, false>(t, s, target, y0, y1))
+                 : (keyed ? ShadeRowsByEight<true, false, false, true>(t, s, target, y0, y1)
+                          : ShadeRowsByEight<true, false, false, false>(t, s, target, y0, y1));
     } else if (!textured) {
         ShadeRowsOneByOne<false, false, true>(t, s, target, y0, y1);
     } else if (bilinear) {
