@@ -87,16 +87,25 @@ RASTER_LANES void ShadeSpan(const TriangleSetup& t, const PixelState& s, FrameBu
 
 namespace Baseline {
 #include "SpanLoops.inl"
-}
+}  // namespace Baseline
 
+// Every function of this copy is built for AVX2.
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#else
 #pragma GCC push_options
 #pragma GCC target("avx2")
+#endif
 namespace Avx2 {
 #define RASTER_SPAN_AVX2
 #include "SpanLoops.inl"
 #undef RASTER_SPAN_AVX2
-}
+}  // namespace Avx2
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
 #pragma GCC pop_options
+#endif
 
 typedef void (*ShadeRowsFunction)(const TriangleSetup&, const PixelState&, FrameBuffer&, int, int);
 
