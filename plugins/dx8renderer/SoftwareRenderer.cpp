@@ -93,7 +93,6 @@ bool SoftwareRenderer::Initialize(int width, int height, int bitsPerPixel, HWND 
     if (threads > 1) {
         workers = std::make_unique<Raster::WorkerPool>(threads);
         deferred = std::make_unique<Raster::DeferredFrame>(frame, *workers);
-        rasterizer->SetSink(deferred.get());
     }
     presented.assign(size_t(width) * size_t(height), 0);
     window = wnd;
@@ -265,8 +264,10 @@ KVertexBuffer* SoftwareRenderer::CreateVertexBuffer(std::vector<Raster::Vertex> 
 
 void SoftwareRenderer::DestroyVertexBuffer(KVertexBuffer* buffer)
 {
-    if (buffer)
-        buffers.erase(buffer);
+    if (!buffer)
+        return;
+    Flush();  // what is recorded may read it
+    buffers.erase(buffer);
 }
 
 Raster::RasterState SoftwareRenderer::DrawState() const
@@ -306,7 +307,10 @@ void SoftwareRenderer::DrawVertexBuffer(KVertexBuffer* handle, int first, int co
     rasterizer->SetTransforms(world, view, projection);
     rasterizer->SetViewport(viewport);
     rasterizer->State() = DrawState();
-    rasterizer->DrawBuffer(buffer->triangles, begin, end);
+    if (!deferred)
+        rasterizer->DrawBuffer(buffer->triangles, begin, end);
+    else if (begin < end && rasterizer->BeginBuffer(buffer->triangles))
+        deferred->Draw(*rasterizer, buffer->triangles, begin, end);
 }
 
 void SoftwareRenderer::DrawBox(const vector3* min, const vector3* max, tColor colour)
@@ -396,7 +400,7 @@ KFont* SoftwareRenderer::CreateDefaultFont()
 void SoftwareRenderer::Flush() const
 {
     if (deferred && !deferred->Empty())
-        deferred->Run();
+        deferred->Run(*rasterizer);
 }
 
 // Every 2D call draws at once, over what the threads have drawn.

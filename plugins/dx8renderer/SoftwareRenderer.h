@@ -2,8 +2,8 @@
 // with a depth buffer (raster/), hands finished frames to the window, and makes the asset
 // objects for images, sections, fonts and meshes. Textures, vertex buffers and fonts are
 // the renderer's; pointers it did not hand out (or has freed) are treated as null.
-// On several threads the 3D drawing of a frame is recorded and drawn by the worker threads,
-// band by band, before any 2D drawing, screenshot or Present: the pixels are the same.
+// On several threads the 3D drawing of a frame is recorded, and worked out and drawn by the
+// worker threads before any 2D drawing, screenshot or Present: the pixels are the same.
 #pragma once
 
 #include "GlyphFont.h"
@@ -97,7 +97,11 @@ public:
     const std::vector<uint16_t>& PresentedFrame() const { return presented; }
     // The threads drawing since Initialize, and what the 3D drawing did.
     int Threads() const { return workers ? workers->Threads() : 1; }
-    Raster::DrawCounts Counts() const { return rasterizer ? rasterizer->Counts() : Raster::DrawCounts(); }
+    Raster::DrawCounts Counts() const
+    {
+        Flush();
+        return rasterizer ? rasterizer->Counts() : Raster::DrawCounts();
+    }
 
 private:
     RendererTexture* Texture(KTexture* texture) const;

@@ -340,16 +340,21 @@ void Rasterizer::DrawTriangle(const Vertex& a, const Vertex& b, const Vertex& c)
     DrawClipped(corner);
 }
 
-void Rasterizer::DrawBuffer(const TriangleBuffer& buffer, size_t first, size_t end)
+bool Rasterizer::BeginBuffer(const TriangleBuffer& buffer)
 {
-    end = std::min(end, buffer.Triangles());
-    if (clip.Empty() || first >= end)
-        return;
+    if (clip.Empty())
+        return false;
     if (BoxOutcode(buffer.Bounds())) {
         ++counts.buffersCulled;
-        return;
+        return false;
     }
     BeginDraw();
+    return true;
+}
+
+void Rasterizer::DrawRuns(const TriangleBuffer& buffer, size_t first, size_t end)
+{
+    end = std::min(end, buffer.Triangles());
     const Vertex* v = buffer.Vertices().data();
     for (const TriangleRun& run : buffer.Runs()) {
         size_t from = std::max(run.first, first), to = std::min(run.first + run.count, end);
@@ -364,6 +369,21 @@ void Rasterizer::DrawBuffer(const TriangleBuffer& buffer, size_t first, size_t e
             DrawClipped(corner);
         }
     }
+}
+
+void Rasterizer::DrawBuffer(const TriangleBuffer& buffer, size_t first, size_t end)
+{
+    if (std::min(end, buffer.Triangles()) > first && BeginBuffer(buffer))
+        DrawRuns(buffer, first, end);
+}
+
+void Rasterizer::AddCounts(const DrawCounts& other)
+{
+    counts.buffersCulled += other.buffersCulled;
+    counts.runsCulled += other.runsCulled;
+    counts.trianglesCulled += other.trianglesCulled;
+    counts.verticesLit += other.verticesLit;
+    counts.trianglesSetUp += other.trianglesSetUp;
 }
 
 void Rasterizer::DrawLine(const vector3& from, const vector3& to, tColor colour)

@@ -70,12 +70,21 @@ public:
     void SetSink(TriangleSink* triangleSink) { sink = triangleSink; }
 
     void DrawTriangle(const Vertex& a, const Vertex& b, const Vertex& c);
-    // Triangles first .. end - 1 of the buffer.
+    // Triangles first .. end - 1 of the buffer: BeginBuffer, then DrawRuns.
     void DrawBuffer(const TriangleBuffer& buffer, size_t first, size_t end);
+    // Readies a draw call of the buffer (lights, pixel state); false, and counted, when its box
+    // lies outside the view. A copy of the rasteriser made next draws the same.
+    bool BeginBuffer(const TriangleBuffer& buffer);
+    // The triangles first .. end - 1 of the buffer readied, each run of them skipped whole when
+    // its box lies outside the view.
+    void DrawRuns(const TriangleBuffer& buffer, size_t first, size_t end);
     // An unlit, untextured line, clipped to the near plane and the viewport; no depth test.
     void DrawLine(const vector3& from, const vector3& to, tColor colour);
 
     const DrawCounts& Counts() const { return counts; }
+    // Adds what a copy of this rasteriser did; starts the counts again.
+    void AddCounts(const DrawCounts& other);
+    void ClearCounts() { counts = DrawCounts(); }
 
 private:
     struct ClipVertex {

@@ -34,6 +34,7 @@ protected:
     // Colour of every triangle of the buffer (the level's meshes carry no colour: white).
     void Tint(KVertexBuffer* buffer, tColor colour)
     {
+        renderer.Frame();  // what the threads have recorded draws with the old colours
         std::vector<Raster::Vertex> vertices = buffer->triangles.Vertices();
         for (Raster::Vertex& v : vertices)
             v.colour = colour;
