@@ -29,6 +29,9 @@ bool CDx8Sound::Init(QV::IEnvironment* environment, HWND, int)
 {
     if (device)
         return true;
+    // Ctrl+C and SIGTERM are the program's (the platform turns them into a close); SDL would
+    // otherwise take them for a quit event nobody reads.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         LogError("DX8Sound: no audio output (%s)", SDL_GetError());
         return false;
