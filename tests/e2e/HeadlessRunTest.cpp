@@ -1,10 +1,13 @@
 // The real program started headless from a copy of the program folder, driven by an input
 // script on the fixed frame step: the menu drawn and photographed, Escape quitting with 0, a
-// missing first stage leading back to the menu, and starts without the asset project, the
-// renderer, the input plug-in or a display ending as they should. Each suite is one scenario.
+// missing first stage leading back to the menu, starts without the asset project, the
+// renderer, the input plug-in or a display ending as they should, and SIGTERM or Ctrl+C
+// ending a run with sound as a close does. Each suite is one scenario.
 #include "e2e/ProgramRun.h"
 
 #include <gtest/gtest.h>
+
+#include <csignal>
 
 namespace {
 
@@ -85,4 +88,22 @@ TEST(NoDisplay, TheProgramSaysSoAndExitsWithOne)
                                        {"SDL_VIDEODRIVER", nullptr}});
     EXPECT_EQ(1, run.exitCode) << run.errors;
     EXPECT_NE(std::string::npos, run.errors.find("main window cannot be opened")) << run.errors;
+}
+
+TEST(TerminationSignal, SigtermOrSigintEndsARunWithSoundWithinTwoSecondsAsACloseDoes)
+{
+    REQUIRE_SCRIPTED_RUNS();
+    for (int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal);
+        ProgramCopy copy;
+        copy.WriteBeside("script.txt", "10 press F3\n");  // then the menu runs on
+        std::string script = copy.Beside("script.txt");
+        pid_t program = StartProgram(copy, {{"PIMBLE_INPUT_SCRIPT", script.c_str()}, {"SDL_AUDIODRIVER", "dummy"}});
+        bool running = WaitForFile(copy.Folder(), "shot1.tga", program);
+        kill(program, signal);
+        int exitCode = WaitForExit(program, 2000);
+        tRunResult run = FinishProgram(copy, -1);
+        EXPECT_TRUE(running) << run.errors;
+        EXPECT_EQ(0, exitCode) << run.errors;
+    }
 }
