@@ -33,7 +33,7 @@ bool CDx8Sound::Init(QV::IEnvironment* environment, HWND, int)
     // otherwise take them for a quit event nobody reads.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        LogError("DX8Sound: no audio output (%s)", SDL_GetError());
+        LogError("DX8Sound: no audio output: %s", SDL_GetError());
         return false;
     }
     SDL_AudioSpec wanted{};
@@ -47,7 +47,7 @@ bool CDx8Sound::Init(QV::IEnvironment* environment, HWND, int)
     // No changes allowed: SDL converts to whatever the device really takes.
     SDL_AudioDeviceID opened = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
     if (opened == 0) {
-        LogError("DX8Sound: no audio device (%s)", SDL_GetError());
+        LogError("DX8Sound: no audio device: %s", SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
