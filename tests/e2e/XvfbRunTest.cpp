@@ -54,14 +54,24 @@ bool InsideXvfb(const char* screen)
     return false;
 }
 
-// The program's environment under Xvfb: its SDL2 window, the script, leak checks that know the
-// system libraries.
-struct tWindowedRun {
-    std::string script;
-    std::string leaks = std::string("suppressions=") + QV_SOURCE_DIR + "/tests/e2e/lsan-system.supp";
-    Environment Changes() const
+// The program in its SDL2 window on the X server, with the script "20 press F3": once the shot
+// is written, frames are being shown. Leak checks know the system libraries.
+struct tWindowedProgram {
+    ProgramCopy copy;
+    pid_t program = -1;
+    bool shot = false;
+    Window window = 0;
+
+    explicit tWindowedProgram(Display* display)
     {
-        return {{"QV_VIDEO_BACKEND", nullptr}, {"PIMBLE_INPUT_SCRIPT", script.c_str()}, {"LSAN_OPTIONS", leaks.c_str()}};
+        copy.WriteBeside("script.txt", "20 press F3\n");
+        std::string script = copy.Beside("script.txt");
+        std::string leaks = std::string("suppressions=") + QV_SOURCE_DIR + "/tests/e2e/lsan-system.supp";
+        program = StartProgram(copy, {{"QV_VIDEO_BACKEND", nullptr},
+                                      {"PIMBLE_INPUT_SCRIPT", script.c_str()},
+                                      {"LSAN_OPTIONS", leaks.c_str()}});
+        shot = WaitForFile(copy.Folder(), "shot1.tga", program);
+        window = shot ? FindWindowByTitle(display, DefaultRootWindow(display), "Pimbleland", 2) : 0;
     }
 };
 
@@ -94,20 +104,16 @@ void TypeKey(Display* display, KeySym key, KeySym modifier = NoSymbol)
 
 TEST(UnderXvfb, TheWindowShowsTheFramebufferAndClosingItQuitsWithZero)
 {
-    std::string missing = MissingForScriptedRuns();
-    if (!missing.empty())
-        GTEST_SKIP() << missing;
+    REQUIRE_SCRIPTED_RUNS();
     if (!InsideXvfb("800x600x24"))
         return;
-
     Display* display = XOpenDisplay(nullptr);
     ASSERT_NE(nullptr, display) << "no X display";
-    ProgramCopy copy;
-    copy.WriteBeside("script.txt", "20 press F3\n");
-    tWindowedRun run{copy.Beside("script.txt")};
-    pid_t program = StartProgram(copy, run.Changes());
-    bool shot = WaitForFile(copy.Folder(), "shot1.tga", program);
-    Window window = shot ? FindWindowByTitle(display, DefaultRootWindow(display), "Pimbleland", 2) : 0;
+    tWindowedProgram run(display);
+    const ProgramCopy& copy = run.copy;
+    pid_t program = run.program;
+    bool shot = run.shot;
+    Window window = run.window;
     XImage* image = nullptr;
     if (window) {
         XWindowAttributes attributes = {};
@@ -143,20 +149,16 @@ TEST(UnderXvfb, TheWindowShowsTheFramebufferAndClosingItQuitsWithZero)
 
 TEST(UnderXvfb, AltEnterCoversTheScreenWithTheFrameBetweenBarsAndBringsTheWindowBack)
 {
-    std::string missing = MissingForScriptedRuns();
-    if (!missing.empty())
-        GTEST_SKIP() << missing;
+    REQUIRE_SCRIPTED_RUNS();
     // A screen wider than 4:3: in full screen the frame stands between bars left and right.
     if (!InsideXvfb("1000x600x24"))
         return;
     Display* display = XOpenDisplay(nullptr);
     ASSERT_NE(nullptr, display) << "no X display";
-    ProgramCopy copy;
-    copy.WriteBeside("script.txt", "20 press F3\n");
-    tWindowedRun run{copy.Beside("script.txt")};
-    pid_t program = StartProgram(copy, run.Changes());
-    bool started = WaitForFile(copy.Folder(), "shot1.tga", program);
-    Window window = started ? FindWindowByTitle(display, DefaultRootWindow(display), "Pimbleland", 2) : 0;
+    tWindowedProgram run(display);
+    const ProgramCopy& copy = run.copy;
+    pid_t program = run.program;
+    Window window = run.window;
     if (!window) {
         kill(program, SIGKILL);
         FinishProgram(copy, program);
