@@ -26,6 +26,7 @@ public:
     enum { CHANNEL_EFFECTS = 1, CHANNEL_MUSIC = 2 };
 
     void OnEvent(const tGlobalEvent&) override {}
+    using KSound::Init;
     bool Init(QV::IEnvironment* environment, HWND window, int bits) override;
     void Exit() override;
     bool SetVolume(int volume, int channel) override;

@@ -21,6 +21,7 @@ public:
     // The name of the handler in the message chain.
     static constexpr const char* HANDLER_NAME = "DXInput";
 
+    using KInput::Init;
     bool Init(QV::IEnvironment* environment, HWND window) override;
     void Exit() override;
     void Update(float elapsedSeconds) override;
