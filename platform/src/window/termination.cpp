@@ -17,10 +17,10 @@ void OnTerminationSignal(int signal)
 {
     pending = 1;
     // A second signal of the kind has its default effect.
-    struct sigaction original = {};
-    original.sa_handler = SIG_DFL;
-    sigemptyset(&original.sa_mask);
-    sigaction(signal, &original, nullptr);
+    struct sigaction byDefault = {};
+    byDefault.sa_handler = SIG_DFL;
+    sigemptyset(&byDefault.sa_mask);
+    sigaction(signal, &byDefault, nullptr);
 }
 
 void Watch(int signal)

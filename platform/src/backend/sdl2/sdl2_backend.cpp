@@ -2,13 +2,13 @@
 // keyboard, mouse, focus, size, position, exposure and close requests become the model's input.
 //
 // Frames reach the screen through SDL's window surface with its framebuffer acceleration off:
-// on X11 that is a shared-memory image the server copies from. Measured with a 640x480 frame
-// under Xvfb, it costs about 1 ms a frame and keeps the process at 12 MB (26 MB in a 1920x1080
-// window). SDL's accelerated paths (its default window surface, or a streaming texture with its
-// OpenGL renderer) go through Mesa's software OpenGL where the X server has no GPU: 100-135 MB,
-// and 3-4 ms of CPU a frame at 640x480 (10-20 ms at 1920x1080). The frame arrives already
-// scaled to the client area (the renderer stretches it through StretchDIBits), so the copy here
-// is a plain one.
+// on X11 that is a shared-memory image the server copies from. Measured under Xvfb with a
+// 640x480 frame, that costs about 1 ms of CPU a frame (5 ms at 1920x1080), and the game's
+// whole process stays at 22 MB (35 MB at 1920x1080). SDL's accelerated paths, its default
+// window surface or a streaming texture with its OpenGL renderer, run on Mesa's software
+// OpenGL where the X server has no GPU: 3-4 ms of CPU a frame (10-20 ms at 1920x1080), and
+// over 100 MB more. The frame arrives already scaled to the client area (the renderer
+// stretches it through StretchDIBits), so the copy here is a plain one.
 //
 // Pacing: that road has no vertical sync, so Present then waits out the rest of the display's
 // refresh period (60 Hz when SDL does not know it), as a page flip would. Never on the fake
