@@ -25,7 +25,6 @@
 namespace {
 
 const char* const INSIDE = "QV_E2E_INSIDE_XVFB";
-const int WAIT_STEPS = 90;  // one second each
 
 int IgnoreXErrors(Display*, XErrorEvent*) { return 0; }
 
