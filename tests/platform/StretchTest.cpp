@@ -109,7 +109,8 @@ TEST(Stretch, PlainCopiesGiveThePixelsOfTheGeneralTransfer)
 TEST(Stretch, FiveSixFiveChannelsWidenToTheNearestByte)
 {
     // 5 bits 1, 3, 16 and 31; 6 bits 11, 32, 48 and 63, in red, green and blue; three times, so
-    // that both the eight-at-once and the one-by-one widening are seen.
+    // that the eight-at-once and the one-by-one widening are seen (rows of 16 and more go
+    // sixteen at once where the processor can, as in the 256-wide case above).
     const uint16_t four[4] = {uint16_t(1 << 11 | 11 << 5 | 3), uint16_t(16 << 11 | 32 << 5 | 31),
                               uint16_t(31 << 11 | 48 << 5 | 16), uint16_t(3 << 11 | 63 << 5 | 1)};
     const COLORREF wanted[4] = {RGB(8, 45, 25), RGB(132, 130, 255), RGB(255, 194, 132), RGB(25, 255, 8)};

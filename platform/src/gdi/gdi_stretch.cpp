@@ -5,7 +5,7 @@
 #include <vector>
 
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 namespace plat {
@@ -36,6 +36,41 @@ Scratch& ThreadScratch()
     return scratch;
 }
 
+#if defined(__SSE2__)
+// For every 5-bit c, ((c << 4) + 1) * 33687 >> 16 is c * 255 / 31 rounded; for every 6-bit c,
+// ((c << 3) + 1) * 33154 >> 16 is c * 255 / 63 rounded.
+const short kBy31 = static_cast<short>(33687), kBy63 = static_cast<short>(33154);
+
+// Sixteen pixels at once where the processor has AVX2; the pixels done.
+__attribute__((target("avx2"))) int Widen565By16(const unsigned char* from, uint32_t* to, int count)
+{
+    const __m256i five = _mm256_set1_epi16(0x1F), six = _mm256_set1_epi16(0x3F), one = _mm256_set1_epi16(1);
+    const __m256i by31 = _mm256_set1_epi16(kBy31), by63 = _mm256_set1_epi16(kBy63);
+    int i = 0;
+    for (; i + 16 <= count; i += 16) {
+        __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + 2 * i));
+        __m256i r = _mm256_srli_epi16(p, 11);
+        __m256i g = _mm256_and_si256(_mm256_srli_epi16(p, 5), six);
+        __m256i b = _mm256_and_si256(p, five);
+        r = _mm256_mulhi_epu16(_mm256_add_epi16(_mm256_slli_epi16(r, 4), one), by31);
+        g = _mm256_mulhi_epu16(_mm256_add_epi16(_mm256_slli_epi16(g, 3), one), by63);
+        b = _mm256_mulhi_epu16(_mm256_add_epi16(_mm256_slli_epi16(b, 4), one), by31);
+        __m256i greenBlue = _mm256_or_si256(_mm256_slli_epi16(g, 8), b);
+        // The unpacks work within each 128-bit half: pixels 0-3 and 8-11, then 4-7 and 12-15.
+        __m256i low = _mm256_unpacklo_epi16(greenBlue, r), high = _mm256_unpackhi_epi16(greenBlue, r);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + i), _mm256_permute2x128_si256(low, high, 0x20));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + i + 8), _mm256_permute2x128_si256(low, high, 0x31));
+    }
+    return i;
+}
+
+bool HasAvx2()
+{
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+#endif
+
 }  // namespace
 
 bool Plain32(const Bitmap& bitmap)
@@ -48,10 +83,10 @@ void Widen565(const unsigned char* from, uint32_t* to, int count)
 {
     int i = 0;
 #if defined(__SSE2__)
+    if (HasAvx2())
+        i = Widen565By16(from, to, count);
     const __m128i five = _mm_set1_epi16(0x1F), six = _mm_set1_epi16(0x3F), one = _mm_set1_epi16(1);
-    // For every 5-bit c, ((c << 4) + 1) * 33687 >> 16 is c * 255 / 31 rounded; for every 6-bit
-    // c, ((c << 3) + 1) * 33154 >> 16 is c * 255 / 63 rounded.
-    const __m128i by31 = _mm_set1_epi16(static_cast<short>(33687)), by63 = _mm_set1_epi16(static_cast<short>(33154));
+    const __m128i by31 = _mm_set1_epi16(kBy31), by63 = _mm_set1_epi16(kBy63);
     for (; i + 8 <= count; i += 8) {
         __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 2 * i));
         __m128i r = _mm_srli_epi16(p, 11);

@@ -1,7 +1,8 @@
 // Internal: the fast road of plain copies (SRCCOPY) onto 32-bit 0x00RRGGBB pixels, from 32-bit
 // 0x00RRGGBB or 16-bit 5-6-5 sources: whole rows at a time, stretched by the nearest pixel
-// through a column table, each source row widened once and repeated target rows copied. The
-// pixels are exactly those of the general transfer (gdi_draw.cpp).
+// through a column table, each source row widened once (sixteen or eight pixels at once) and
+// repeated target rows copied. The pixels are exactly those of the general transfer
+// (gdi_draw.cpp).
 #pragma once
 
 #include "gdi/gdi_model.h"
