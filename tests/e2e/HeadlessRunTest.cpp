@@ -131,8 +131,10 @@ TEST(BrokenInstall, EachCaseSaysOnStderrOnceWhatIsMissingOrDamagedAndTheGameRuns
         {"no input plug-in", "dxinput.so", nullptr, "dummy", {"[Error]Pimbleland: no input (the dxinput plug-in"}},
         {"a damaged input plug-in", nullptr, "dxinput.so", "dummy", {"[Error]Pimbleland: no input (the dxinput plug-in"}},
         {"no sound plug-in", "dx8sound.so", nullptr, "dummy", {"[Warning]Pimbleland: no sound (the dx8sound plug-in"}},
-        {"no audio device", nullptr, nullptr, "none-such",
+        {"no such audio driver", nullptr, nullptr, "none-such",
          {"[Error]DX8Sound: no audio output: ", "the game runs silent"}},
+        // ALSA, which has much to say itself when the device is not there.
+        {"no audio device", nullptr, nullptr, "alsa", {"[Error]DX8Sound: no audio device: ", "the game runs silent"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -145,7 +147,7 @@ TEST(BrokenInstall, EachCaseSaysOnStderrOnceWhatIsMissingOrDamagedAndTheGameRuns
         // Into play and out again (the window closed where there are no keys): the stage is
         // loaded, the plug-ins ran.
         tRunResult run = RunScript(copy, "2 press P\n6 press ESCAPE\n8 press ESCAPE\n10 close\n",
-                                   {{"SDL_AUDIODRIVER", c.audioDriver}});
+                                   {{"SDL_AUDIODRIVER", c.audioDriver}, {"AUDIODEV", "qvtest-no-such-device"}});
         EXPECT_EQ(0, run.exitCode) << run.errors;
         for (const std::string& text : c.said) {
             size_t first = run.errors.find(text);
