@@ -9,6 +9,7 @@
 #include "GlyphFont.h"
 #include "RendererAssets.h"
 #include "RendererTexture.h"
+#include "WindowMode.h"
 
 #include "app/KRenderer.h"
 #include "raster/DeferredFrame.h"
@@ -44,7 +45,7 @@ public:
     bool BeginScene() override;
     void EndScene() override;
     void Present(int sourceRect, int destRect) override;
-    void ToggleFullscreen() override {}
+    void ToggleFullscreen() override;
 
     void SetRenderState(int state, uint32_t value, int index) override;
     void SetViewport(const tViewport* viewport) override;
@@ -89,6 +90,7 @@ public:
     KVertexBuffer* CreateVertexBuffer(std::vector<Raster::Vertex> vertices);
 
     // The drawing so far and the last frame Present handed on (all black before the first).
+    // Present swaps the two, so after it the drawing starts on an older frame's pixels.
     const Raster::FrameBuffer& Frame() const
     {
         Flush();
@@ -122,6 +124,7 @@ private:
     bool initialized = false;
     bool inScene = false;
     HWND window = nullptr;
+    Renderer::WindowMode windowMode;
     QV::IEnvironment* services = nullptr;
 
     Raster::FrameBuffer frame;

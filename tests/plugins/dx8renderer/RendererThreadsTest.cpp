@@ -27,13 +27,13 @@ protected:
         EXPECT_EQ(renderer.Threads(), threads);
         (this->*scene)();
         renderer.EndScene();
-        renderer.Present(0, 0);
         tFrame frame;
         const Raster::FrameBuffer& fb = renderer.Frame();
         frame.pixels.assign(fb.Pixels(), fb.Pixels() + size_t(fb.Width()) * size_t(fb.Height()));
         for (int y = 0; y < fb.Height(); ++y)
             for (int x = 0; x < fb.Width(); ++x)
                 frame.depth.push_back(fb.Depth(x, y));
+        renderer.Present(0, 0);
         EXPECT_EQ(frame.pixels, renderer.PresentedFrame());
         return frame;
     }
@@ -109,9 +109,9 @@ TEST_F(RendererThreads, ATextureFreedAfterDrawingIsDrawnBeforeItGoes)
         renderer.DrawVertexBuffer(buffer, 0, 0);
         renderer.DestroyTexture(red);
         renderer.EndScene();
+        EXPECT_EQ(Pixel(16, 12), 0xFFFF0000u) << (i == 0 ? "one thread" : "four threads");
         renderer.Present(0, 0);
         frames[i].pixels = renderer.PresentedFrame();
-        EXPECT_EQ(Pixel(16, 12), 0xFFFF0000u) << (i == 0 ? "one thread" : "four threads");
     }
     EXPECT_EQ(frames[0].pixels, frames[1].pixels);
 }
