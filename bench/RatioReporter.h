@@ -37,10 +37,11 @@ public:
 
     // Each pair names ours first and the other second. CPU time, as the machine may be
     // shared; wall time for runs on several threads.
-    void PrintRatios(const std::vector<std::pair<std::string, std::string>>& pairs, Clock clock = CPU_TIME) const
+    void PrintRatios(const std::vector<std::pair<std::string, std::string>>& pairs, Clock clock = CPU_TIME,
+                     const char* title = "case (ours / other)") const
     {
         const std::map<std::string, double>& times = clock == CPU_TIME ? cpuTimes : wallTimes;
-        std::printf("\n%-36s %15s\n", "case (ours / other)", clock == CPU_TIME ? "CPU time ratio" : "wall time ratio");
+        std::printf("\n%-36s %15s\n", title, clock == CPU_TIME ? "CPU time ratio" : "wall time ratio");
         for (const auto& pair : pairs) {
             auto ours = times.find(pair.first), other = times.find(pair.second);
             if (ours == times.end() || other == times.end() || other->second <= 0) {

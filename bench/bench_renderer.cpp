@@ -302,6 +302,18 @@ bool CheckFrames(const std::vector<tPair>& pairs, const std::string& dumpFolder)
     return all;
 }
 
+// The camera frames the same cells of both mazes, so our frames of the two are the same.
+void CheckMazesFramed()
+{
+    for (const char* size : {"640x480", "1280x960"}) {
+        auto small = Frames().find(std::string(size) + " 20x15/ours"), large = Frames().find(std::string(size) + " 40x30/ours");
+        if (small != Frames().end() && large != Frames().end())
+            std::printf("%-36s %s\n", size,
+                        small->second == large->second ? "the 40x30 frame equals the 20x15 frame"
+                                                       : "the 40x30 frame differs from the 20x15 frame");
+    }
+}
+
 // Our frames on several threads must equal our one-thread frames byte for byte.
 bool CheckThreadsMatch()
 {
@@ -384,10 +396,18 @@ int main(int argc, char** argv)
     };
     reporter.PrintRatios(names(cpuPairs), RatioReporter::CPU_TIME);
     reporter.PrintRatios(names(wallPairs), RatioReporter::WALL_TIME);
+    // What the larger maze costs over the smaller, the camera framing the same cells of both.
+    std::vector<std::pair<std::string, std::string>> mazes;
+    for (const char* size : {"640x480", "1280x960"})
+        for (const char* threads : {"", " 4 threads"})
+            mazes.push_back({std::string(size) + " 40x30" + threads + "/ours", std::string(size) + " 20x15" + threads + "/ours"});
+    reporter.PrintRatios({mazes[0], mazes[2]}, RatioReporter::CPU_TIME, "ours: 40x30 maze / 20x15 maze");
+    reporter.PrintRatios({mazes[1], mazes[3]}, RatioReporter::WALL_TIME, "ours: 40x30 maze / 20x15 maze");
     std::vector<tPair> compared = cpuPairs;
     compared.insert(compared.end(), wallPairs.begin(), wallPairs.end());
     bool agree = CheckFrames(compared, dumpFolder);
     agree = CheckThreadsMatch() && agree;
+    CheckMazesFramed();
     benchmark::Shutdown();
     ThreadedMesa().Stop();
     return agree ? 0 : 1;
