@@ -16,7 +16,13 @@ namespace {
 const double kGrid = 256.0;                // corners snap to 1/256 pixel
 const double kLargestCoordinate = 1048576.0;  // pixels; the clipper keeps corners far inside this
 
-int64_t Snap(float v) { return int64_t(std::floor(double(v) * kGrid + 0.5)); }
+// The nearest grid point (halves up); corners lie well within the range of the conversion.
+int64_t Snap(float v)
+{
+    double x = double(v) * kGrid + 0.5;
+    int64_t i = int64_t(x);
+    return i - (double(i) > x ? 1 : 0);
+}
 
 // Top-left fill rule for a triangle with positive area: pixels whose centre lies exactly on a
 // top or left edge belong to it.
@@ -28,9 +34,12 @@ int64_t FloorDiv256(int64_t n) { return n >= 0 ? n / 256 : -((-n + 255) / 256); 
 RASTER_LANES void ValuesAt(const TriangleSetup& t, int x, int y, float* out)
 {
     float px = float(x) + 0.5f - t.originX, py = float(y) + 0.5f - t.originY;
-    for (int k = 0; k < kValues; ++k)
-        if (!t.flat || k == kZ || k == kInvW || k == kU || k == kV)
-            out[k] = t.base[k] + t.stepY[k] * py + t.stepX[k] * px;
+    auto at = [&](int k) { out[k] = t.base[k] + t.stepY[k] * py + t.stepX[k] * px; };
+    for (int k : {kZ, kInvW, kU, kV})
+        at(k);
+    if (!t.flat)
+        for (int k : {kR, kG, kB, kA})
+            at(k);
 }
 
 // The pixels x0..x1 of row y, all inside the triangle, one at a time: blended spans and

@@ -1,12 +1,18 @@
 // The worker threads of the rasteriser.
 #include "WorkerPool.h"
 
+#include <system_error>
+
 namespace Raster {
 
 WorkerPool::WorkerPool(int threads)
 {
-    for (int i = 1; i < threads; ++i)
-        workers.emplace_back([this] { Work(); });
+    // A thread the system refuses leaves the pool smaller.
+    try {
+        for (int i = 1; i < threads; ++i)
+            workers.emplace_back([this] { Work(); });
+    } catch (const std::system_error&) {
+    }
 }
 
 WorkerPool::~WorkerPool()

@@ -15,7 +15,7 @@ namespace Raster {
 
 class WorkerPool {
 public:
-    // threads in all, the calling thread included; at least 1.
+    // threads in all, the calling thread included; fewer when the system has no more to give.
     explicit WorkerPool(int threads);
     ~WorkerPool();
     WorkerPool(const WorkerPool&) = delete;
