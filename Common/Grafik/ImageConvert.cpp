@@ -1,6 +1,7 @@
 // Image::Convert: changing a sprite image's depth in place.
 #include "Grafik/Image.h"
 
+#include "Grafik/ImageFileReading.h"
 #include "Grafik/Palette.h"
 #include "core/Log.h"
 
@@ -68,6 +69,96 @@ bool KnownDepth(uint8_t d)
     return d == 8 || d == 15 || d == 16 || d == 24 || d == 32;
 }
 
+constexpr uint32_t BytesOf(uint8_t d)
+{
+    return d == 8 ? 1 : d == 15 || d == 16 ? 2 : d == 24 ? 3 : 4;
+}
+
+template <uint8_t D>
+uint32_t ReadValue(const uint8_t* p)
+{
+    uint32_t v = p[0];
+    if (BytesOf(D) > 1)
+        v |= static_cast<uint32_t>(p[1]) << 8;
+    if (BytesOf(D) > 2)
+        v |= static_cast<uint32_t>(p[2]) << 16;
+    if (BytesOf(D) > 3)
+        v |= static_cast<uint32_t>(p[3]) << 24;
+    return v;
+}
+
+template <uint8_t D>
+void WriteValue(uint8_t* p, uint32_t v)
+{
+    for (uint32_t i = 0; i < BytesOf(D); ++i)
+        p[i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+struct Rows {
+    const uint8_t* in;
+    uint8_t* out;
+    uint32_t width, height, inRow, outRow;
+};
+
+// Every pixel of a 15, 16, 24 or 32-bit image through ConvertValue, the pair fixed at compile time.
+template <uint8_t From, uint8_t To>
+void ConvertRows(const Rows& r)
+{
+    for (uint32_t y = 0; y < r.height; ++y) {
+        const uint8_t* in = r.in + static_cast<size_t>(y) * r.inRow;
+        uint8_t* out = r.out + static_cast<size_t>(y) * r.outRow;
+        for (uint32_t x = 0; x < r.width; ++x, in += BytesOf(From), out += BytesOf(To))
+            WriteValue<To>(out, ConvertValue(From, To, ReadValue<From>(in), nullptr));
+    }
+}
+
+// Indices through a table of the 256 converted palette entries.
+template <uint8_t To>
+void ConvertIndexedRows(const Rows& r, const uint32_t* table)
+{
+    for (uint32_t y = 0; y < r.height; ++y) {
+        const uint8_t* in = r.in + static_cast<size_t>(y) * r.inRow;
+        uint8_t* out = r.out + static_cast<size_t>(y) * r.outRow;
+        for (uint32_t x = 0; x < r.width; ++x, out += BytesOf(To))
+            WriteValue<To>(out, table[in[x]]);
+    }
+}
+
+template <uint8_t From>
+void ConvertRowsFrom(uint8_t to, const Rows& r)
+{
+    switch (to) {
+    case 15: ConvertRows<From, 15>(r); break;
+    case 16: ConvertRows<From, 16>(r); break;
+    case 24: ConvertRows<From, 24>(r); break;
+    default: ConvertRows<From, 32>(r); break;
+    }
+}
+
+// The supported pairs with a source of 15 bits and more.
+void ConvertTrueColourRows(uint8_t from, uint8_t to, const Rows& r)
+{
+    switch (from) {
+    case 15: ConvertRowsFrom<15>(to, r); break;
+    case 16: ConvertRowsFrom<16>(to, r); break;
+    case 24: ConvertRowsFrom<24>(to, r); break;
+    default: ConvertRowsFrom<32>(to, r); break;
+    }
+}
+
+void ConvertIndexed(uint8_t to, const Rows& r, const Palette* palette)
+{
+    uint32_t table[256];
+    for (uint32_t i = 0; i < 256; ++i)
+        table[i] = ConvertValue(8, to, i, palette);
+    switch (to) {
+    case 15: ConvertIndexedRows<15>(r, table); break;
+    case 16: ConvertIndexedRows<16>(r, table); break;
+    case 24: ConvertIndexedRows<24>(r, table); break;
+    default: ConvertIndexedRows<32>(r, table); break;
+    }
+}
+
 }  // namespace
 
 bool Image::Convert(uint8_t newDepth, const Palette* palette)
@@ -94,18 +185,31 @@ bool Image::Convert(uint8_t newDepth, const Palette* palette)
     converted.depth = newDepth;
     converted.width = width;
     converted.height = height;
-    const size_t bytes = converted.GetImageSize();
+    const uint64_t bytes = converted.GetImageSize();
+    if (bytes > static_cast<uint64_t>(kMaxImagePixelBytes)) {
+        converted.width = converted.height = 0;
+        return false;
+    }
     uint8_t* newPixels = nullptr;
     if (bytes) {
-        newPixels = new (std::nothrow) uint8_t[bytes]();
-        if (!newPixels)
+        newPixels = new (std::nothrow) uint8_t[static_cast<size_t>(bytes)]();
+        if (!newPixels) {
+            converted.width = converted.height = 0;
             return false;
+        }
     }
     converted.pixels = newPixels;
-    if (pixels)
-        for (uint16_t y = 0; y < height; ++y)
-            for (uint16_t x = 0; x < width; ++x)
-                converted.SetPixel(x, y, ConvertValue(depth, newDepth, GetPixel(x, y), palette));
+    if (pixels && newPixels) {
+        const Rows rows{pixels, newPixels, width, height, GetRowSize(), converted.GetRowSize()};
+        if (depth != 8)
+            ConvertTrueColourRows(depth, newDepth, rows);
+        else if (palette->GetData())
+            ConvertIndexed(newDepth, rows, palette);
+        else  // an empty palette logs for every pixel it is asked for
+            for (uint16_t y = 0; y < height; ++y)
+                for (uint16_t x = 0; x < width; ++x)
+                    converted.SetPixel(x, y, ConvertValue(depth, newDepth, GetPixel(x, y), palette));
+    }
     // The transparent colour follows the pixels into the new format.
     transparent = ConvertValue(depth, newDepth, transparent, palette);
     delete[] pixels;

@@ -76,13 +76,8 @@ Image::Image(IIOStream* stream) : Image()
 bool Image::CreateForFile(uint16_t w, uint16_t h, uint8_t d, uint32_t t, uint64_t bytesLeft)
 {
     Reset();
-    depth = d;
-    width = w;
-    height = h;
-    const uint64_t bytes = GetImageSize();
-    width = height = 0;
-    depth = 0;
     // Short files still load, but the size fields alone cannot ask for gigabytes.
+    const uint64_t bytes = static_cast<uint64_t>(RowSizeFor(w, d)) * h;
     if (!PixelBytesFitFile(static_cast<int64_t>(bytes), bytesLeft))
         return false;
     return Create(w, h, d, t) && (bytes == 0 || pixels);
@@ -166,7 +161,7 @@ int Image::LoadAt(HANDLE file, uint8_t fileDepth)
         return 0;
     }
     if (pixels)
-        ReadAvailable(file, pixels, GetImageSize());
+        ReadAvailable(file, pixels, static_cast<uint32_t>(GetImageSize()));
     return 1;
 }
 
@@ -178,7 +173,7 @@ bool Image::LoadBody(IIOStream& stream, uint8_t fileDepth)
     if (!CreateForFile(w, h, fileDepth, t, stream.BytesLeft()))
         return false;
     if (pixels)
-        stream.ReadBlock(pixels, GetImageSize());
+        stream.ReadBlock(pixels, static_cast<uint32_t>(GetImageSize()));
     return true;
 }
 
@@ -230,7 +225,7 @@ int Image::SaveAt(HANDLE file) const
     PutU32(body + 4, transparent);
     bool written = WriteBytes(file, body, sizeof(body));
     if (pixels && GetImageSize())
-        written = WriteBytes(file, pixels, GetImageSize()) && written;
+        written = WriteBytes(file, pixels, static_cast<DWORD>(GetImageSize())) && written;
     return written ? 1 : 0;
 }
 
@@ -259,7 +254,7 @@ int Image::LoadBTNAt(HANDLE file, uint8_t btnDepth)
         return 0;
     }
     if (pixels)
-        ReadAvailable(file, pixels, GetImageSize());
+        ReadAvailable(file, pixels, static_cast<uint32_t>(GetImageSize()));
     return 1;
 }
 
