@@ -46,14 +46,21 @@ void ReapOrphans()
     }
 }
 
+// A process of that id runs (or has ended and waits for its parent to collect it).
+bool Exists(pid_t pid)
+{
+    return pid > 0 && (kill(pid, 0) == 0 || errno == EPERM);
+}
+
 struct ProcessObject : KernelObject {
     pid_t pid = 0;
     bool ended = false;
     DWORD exitCode = STILL_ACTIVE;
+    bool child = true;  // started here; a process opened by id is only watched, never reaped
 
     ~ProcessObject() override
     {
-        if (!ended)
+        if (!ended && child)
             Orphans().push_back(pid);
     }
 
@@ -62,6 +69,16 @@ struct ProcessObject : KernelObject {
     {
         if (ended)
             return true;
+        if (!child) {
+            while (block && Exists(pid)) {
+                timespec pause{0, 1000000};
+                nanosleep(&pause, nullptr);
+            }
+            ended = !Exists(pid);
+            if (ended)
+                exitCode = 0;
+            return ended;
+        }
         int status = 0;
         pid_t done = waitpid(pid, &status, block ? 0 : WNOHANG);
         if (done == pid) {
@@ -219,6 +236,19 @@ BOOL CreateProcessA(LPCSTR applicationName, LPSTR commandLine, SECURITY_ATTRIBUT
         delete process;  // still running: reaped later
     }
     return TRUE;
+}
+
+HANDLE OpenProcess(DWORD, BOOL, DWORD processId)
+{
+    const pid_t pid = static_cast<pid_t>(processId);
+    if (processId == 0 || static_cast<DWORD>(pid) != processId || !plat::Exists(pid)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    auto* process = new plat::ProcessObject;
+    process->pid = pid;
+    process->child = false;
+    return plat::AddHandle(process);
 }
 
 BOOL GetExitCodeProcess(HANDLE handle, DWORD* exitCode)
