@@ -120,8 +120,6 @@ void CGSGame::Init()
     }
     viewCount = 1;
     players.assign(PlayerCount, tPlayer());
-    for (tPlayer& record : players)
-        record.viewport = screenViewport;
     AttachPlayers();
     for (int i = 0; i < 2; ++i)
         for (int k = 0; k < 5; ++k)
@@ -129,9 +127,19 @@ void CGSGame::Init()
     LayOutViews();
 }
 
+void CGSGame::SetViewCount(uint32_t count)
+{
+    viewCount = count;
+    LayOutViews();
+}
+
 void CGSGame::LayOutViews()
 {
     const tViewport& s = screenViewport;
+    for (tPlayer& record : players)
+        record.viewport = s;
+    if (players.size() < size_t(PlayerCount))
+        return;
     if (viewCount == 2) {
         players[0].viewport = View(s, s.X, s.Y, 320, s.Height);
         players[1].viewport = View(s, 320, s.Y, 320, s.Height);

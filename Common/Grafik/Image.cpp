@@ -327,20 +327,51 @@ uint32_t Image::Compress(bool write)
     return total;
 }
 
+namespace {
+
+// Copies count bits, most significant first, from bit srcBit of src to bit dstBit of dst; the
+// other bits of dst stay. Works a destination byte at a time, so unaligned rows shift through.
+void CopyBits(uint8_t* dst, uint64_t dstBit, const uint8_t* src, uint64_t srcBit, uint64_t count)
+{
+    while (count) {
+        const uint32_t d = dstBit & 7, s = srcBit & 7;
+        const uint32_t n = static_cast<uint32_t>(count < 8 - d ? count : 8 - d);
+        // The n source bits as the low bits; the next byte only when they reach into it.
+        const uint32_t pair = static_cast<uint32_t>(src[srcBit >> 3]) << 8 | (s + n > 8 ? src[(srcBit >> 3) + 1] : 0);
+        const uint32_t bits = (pair >> (16 - s - n)) & ((1u << n) - 1);
+        const uint32_t shift = 8 - d - n;
+        const uint8_t mask = static_cast<uint8_t>(((1u << n) - 1) << shift);
+        dst[dstBit >> 3] = static_cast<uint8_t>((dst[dstBit >> 3] & ~mask) | (bits << shift));
+        dstBit += n;
+        srcBit += n;
+        count -= n;
+    }
+}
+
+}  // namespace
+
 Image* Image::GetSubImage(int32_t x, int32_t y, int32_t w, int32_t h) const
 {
     if (!pixels || x >= width || y >= height || w <= 0 || h <= 0 || w > 0xFFFF || h > 0xFFFF)
         return nullptr;
     Image* sub = new Image(static_cast<uint16_t>(w), static_cast<uint16_t>(h), depth, 0);
-    uint32_t bytes = depth == 15 ? 2 : depth / 8;
-    if (bytes == 0)
-        return sub;  // below 8 bits pixels do not start on bytes
-    int64_t left = x < 0 ? 0 : x, right = static_cast<int64_t>(x) + w < width ? static_cast<int64_t>(x) + w : width;
-    for (int64_t row = y < 0 ? 0 : y; row < static_cast<int64_t>(y) + h && row < height; ++row) {
-        if (left >= right)
-            break;
-        std::memcpy(sub->pixels + (row - y) * sub->GetRowSize() + (left - x) * bytes,
-                    pixels + row * GetRowSize() + left * bytes, static_cast<size_t>(right - left) * bytes);
+    if (!sub->pixels)
+        return sub;
+    // The part of the rectangle that lies on the source.
+    const int64_t left = x < 0 ? 0 : x, top = y < 0 ? 0 : y;
+    const int64_t right = static_cast<int64_t>(x) + w < width ? static_cast<int64_t>(x) + w : width;
+    const int64_t bottom = static_cast<int64_t>(y) + h < height ? static_cast<int64_t>(y) + h : height;
+    if (left >= right)
+        return sub;
+    const uint32_t bytes = depth == 15 ? 2 : depth / 8;
+    for (int64_t row = top; row < bottom; ++row) {
+        uint8_t* to = sub->pixels + static_cast<size_t>(row - y) * sub->GetRowSize();
+        const uint8_t* from = pixels + static_cast<size_t>(row) * GetRowSize();
+        if (depth < 8)
+            CopyBits(to, static_cast<uint64_t>(left - x) * depth, from, static_cast<uint64_t>(left) * depth,
+                     static_cast<uint64_t>(right - left) * depth);
+        else
+            std::memcpy(to + (left - x) * bytes, from + left * bytes, static_cast<size_t>(right - left) * bytes);
     }
     return sub;
 }

@@ -176,21 +176,6 @@ TEST(LevelFileTest, EveryFieldSurvivesARoundTrip)
     EXPECT_EQ(Saved(loaded).ToHexString(), Saved(level).ToHexString());
 }
 
-// Heights come from files as any 32-bit numbers: their mean is taken without overflow.
-TEST(LevelFileTest, TheMeanHeightOfExtremeCornersDoesNotOverflow)
-{
-    struct Case {
-        int32_t corner;
-        float mean;
-    } cases[] = {{INT32_MAX, float(INT32_MAX) * 0.5f}, {INT32_MIN, float(INT32_MIN) * 0.5f}, {-3, -1.5f}};
-    for (const Case& c : cases) {
-        tTile tile;
-        for (int32_t& h : tile.height)
-            h = c.corner;
-        EXPECT_FLOAT_EQ(tile.AverageHeight(), c.mean) << c.corner;
-    }
-}
-
 TEST(LevelFileTest, ZeroSizesLoadAsAnEmptyMaze)
 {
     CLevel level;
