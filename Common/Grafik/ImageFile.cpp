@@ -46,11 +46,12 @@ void PutU32(uint8_t* p, uint32_t v)
         p[i] = static_cast<uint8_t>(v >> (8 * i));
 }
 
-// Reads up to count bytes; what the file does not hold stays as it was.
-void ReadAvailable(HANDLE file, void* buffer, uint32_t count)
+// Reads up to count bytes; what the file does not hold stays as it was. The bytes read.
+uint32_t ReadAvailable(HANDLE file, void* buffer, uint32_t count)
 {
     DWORD read = 0;
     ReadFile(file, buffer, count, &read, nullptr);
+    return read;
 }
 
 }  // namespace
@@ -281,9 +282,11 @@ int Image::LoadTGA(const char* fileName)
     }
     SetFilePointer(file, static_cast<LONG>(skip), nullptr, FILE_CURRENT);
     const uint32_t rowBytes = GetFaktor() * width;
+    // Rows past the end of a short file stay 0: reading stops at the first that falls short.
     if (pixels && rowBytes && rowBytes <= GetRowSize())
         for (int32_t y = height - 1; y >= 0; --y)
-            ReadAvailable(file, pixels + static_cast<size_t>(y) * GetRowSize(), rowBytes);
+            if (ReadAvailable(file, pixels + static_cast<size_t>(y) * GetRowSize(), rowBytes) < rowBytes)
+                break;
     CloseHandle(file);
     return 1;
 }
