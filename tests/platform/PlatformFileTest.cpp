@@ -234,3 +234,17 @@ TEST(PlatformProcesses, ProcessesOpenedByIdRunUntilTheyEnd)
     EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
     EXPECT_EQ(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, 0), nullptr);
 }
+
+// The ids are kept once asked for; a forked child, whose forking thread is its main thread,
+// has its own.
+TEST(PlatformProcesses, AForkedChildHasItsOwnIds)
+{
+    ASSERT_EQ(GetCurrentProcessId(), DWORD(getpid()));
+    GetCurrentThreadId();
+    int result = RunInChild([] {
+        const DWORD own = DWORD(getpid());
+        return (GetCurrentProcessId() == own ? 0 : 1) | (GetCurrentThreadId() == own ? 0 : 2);
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(GetCurrentProcessId(), DWORD(getpid()));
+}

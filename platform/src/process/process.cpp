@@ -7,6 +7,7 @@
 #include "plat/error.h"
 #include "plat/message.h"
 
+#include <pthread.h>
 #include <signal.h>
 #include <spawn.h>
 #include <strings.h>
@@ -15,6 +16,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <mutex>
 #include <string>
@@ -164,15 +166,45 @@ std::string ProgramPath(const std::string& name)
 
 }  // namespace plat
 
+namespace {
+
+// Both ids are system calls: each is taken once and kept, and taken anew in the child of a
+// fork (whose forking thread is its main thread, with the child's own ids).
+std::atomic<DWORD> processId{0};
+thread_local DWORD threadId = 0;
+
+void ForgetIds()
+{
+    processId.store(0, std::memory_order_relaxed);
+    threadId = 0;
+}
+
+void WatchForks()
+{
+    static const int watching = pthread_atfork(nullptr, nullptr, ForgetIds);
+    (void)watching;
+}
+
+}  // namespace
+
 DWORD GetCurrentProcessId()
 {
-    return static_cast<DWORD>(getpid());
+    DWORD id = processId.load(std::memory_order_relaxed);
+    if (id == 0) {
+        WatchForks();
+        id = static_cast<DWORD>(getpid());
+        processId.store(id, std::memory_order_relaxed);
+    }
+    return id;
 }
 
 DWORD GetCurrentThreadId()
 {
-    static thread_local DWORD id = static_cast<DWORD>(syscall(SYS_gettid));
-    return id;
+    if (threadId == 0) {
+        WatchForks();
+        threadId = static_cast<DWORD>(syscall(SYS_gettid));
+    }
+    return threadId;
 }
 
 BOOL CreateProcessA(LPCSTR applicationName, LPSTR commandLine, SECURITY_ATTRIBUTES*, SECURITY_ATTRIBUTES*, BOOL, DWORD flags,
