@@ -138,10 +138,5 @@ int main(int argc, char** argv)
         benchmark::RegisterBenchmark((base + "/std::vector").c_str(), Vector)->Arg(side)->Unit(benchmark::kMillisecond);
         pairs.emplace_back(base + "/ours/" + std::to_string(side), base + "/std::vector/" + std::to_string(side));
     }
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatios(pairs);
-    benchmark::Shutdown();
-    return 0;
+    return RunWithRatios(argc, argv, pairs);
 }

@@ -120,17 +120,23 @@ uint32_t Image::RowSizeFor(uint16_t w, uint8_t d)
     return static_cast<uint32_t>(d) * w / 8;
 }
 
-uint32_t Image::GetFaktor() const
+uint32_t Image::BytesPerPixel(uint8_t d)
 {
-    switch (depth) {
+    switch (d) {
     case 8: return 1;
     case 15: case 16: return 2;
     case 24: return 3;
     case 32: return 4;
-    default:
-        Log("Fehler: Image.GetFaktor Unsupported Format %u.", static_cast<unsigned>(depth));
-        return 0;
+    default: return 0;
     }
+}
+
+uint32_t Image::GetFaktor() const
+{
+    const uint32_t bytes = BytesPerPixel(depth);
+    if (!bytes)
+        Log("Fehler: Image.GetFaktor Unsupported Format %u.", static_cast<unsigned>(depth));
+    return bytes;
 }
 
 uint32_t Image::GetPixel(int32_t x, int32_t y) const
@@ -231,18 +237,6 @@ uint32_t EmitRun(uint8_t* out, uint32_t n, bool transparentRun, uint32_t rowWidt
     return bytes + 1;
 }
 
-// Bytes of one pixel that GetPixel reads at a depth; 0 where it reads none.
-uint32_t PixelReadBytes(uint8_t depth)
-{
-    switch (depth) {
-    case 8: return 1;
-    case 15: case 16: return 2;
-    case 24: return 3;
-    case 32: return 4;
-    default: return 0;
-    }
-}
-
 // One row's runs, a pixel being transparent when its stored value equals the key as a whole
 // 32-bit value (as GetPixel gives it); the run bytes go to out when given, and their count is
 // returned.
@@ -299,7 +293,7 @@ uint32_t Image::Compress(bool write)
     }
     // Where GetPixel reads nothing (no pixels, or a depth it does not know) every pixel is 0,
     // so each row is one run: worked out per row rather than walked pixel by pixel.
-    const uint32_t bytes = PixelReadBytes(depth);
+    const uint32_t bytes = BytesPerPixel(depth);
     if (pixels && !bytes && width && height)
         Log("Fehler: Image.GetPixel Unsupported Format %lu.", static_cast<unsigned long>(depth));
     const uint32_t rowSize = GetRowSize();

@@ -62,6 +62,8 @@ public:
     static uint32_t RowSizeFor(uint16_t width, uint8_t depth);
     // Bytes per pixel at 8 bits and more; 0 (with a message) below.
     uint32_t GetFaktor() const;
+    // Bytes per pixel of a depth of 8, 15, 16, 24 or 32 bits; 0 for the others.
+    static uint32_t BytesPerPixel(uint8_t depth);
 
     uint32_t GetPixel(int32_t x, int32_t y) const;
     void SetPixel(int32_t x, int32_t y, uint32_t value);
