@@ -89,7 +89,11 @@ struct ConsoleLog {
                 name = path + i + 1;
         if (!*name)
             name = "pimbleland";
-        std::strncpy(program, name, sizeof(program) - 1);
+        size_t size = std::strlen(name);
+        if (size >= sizeof(program))
+            size = sizeof(program) - 1;  // a longer name is cut
+        std::memcpy(program, name, size);
+        program[size] = 0;
         named = true;
     }
 

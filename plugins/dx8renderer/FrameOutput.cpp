@@ -3,6 +3,7 @@
 
 #include "raster/Pixel.h"
 
+#include "app/FramePlacement.h"
 #include "io/AtomicFile.h"
 
 #include "plat/gdi.h"
@@ -13,29 +14,43 @@
 
 namespace Renderer {
 
-bool PresentToWindow(HWND window, const std::vector<uint16_t>& pixels, int width, int height)
+bool PresentToWindow(HWND window, const uint16_t* pixels, int width, int height)
 {
     RECT client{};
-    if (!window || width <= 0 || height <= 0 || !GetClientRect(window, &client))
+    if (!window || !pixels || width <= 0 || height <= 0 || !GetClientRect(window, &client))
         return false;
     int clientWidth = client.right - client.left, clientHeight = client.bottom - client.top;
     if (clientWidth <= 0 || clientHeight <= 0)
         return false;
-    std::vector<uint32_t> rgb(pixels.size());
-    for (size_t i = 0; i < pixels.size(); ++i)
-        rgb[i] = Raster::ToArgb(Raster::Unpack565(pixels[i])) & 0x00FFFFFFu;
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;  // top-down rows
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
+    // The frame as it stands: 16-bit 5-6-5 rows, top-down; the platform widens and stretches it
+    // on the way into the window in one pass.
+    struct {
+        BITMAPINFOHEADER header;
+        DWORD masks[3];
+    } info{};
+    info.header.biSize = sizeof(BITMAPINFOHEADER);
+    info.header.biWidth = width;
+    info.header.biHeight = -height;
+    info.header.biPlanes = 1;
+    info.header.biBitCount = 16;
+    info.header.biCompression = BI_BITFIELDS;
+    info.masks[0] = 0xF800;
+    info.masks[1] = 0x07E0;
+    info.masks[2] = 0x001F;
     HDC dc = GetDC(window);
     if (!dc)
         return false;
-    int copied = StretchDIBits(dc, 0, 0, clientWidth, clientHeight, 0, 0, width, height, rgb.data(), &info,
-                               DIB_RGB_COLORS, SRCCOPY);
+    tFramePlacement place = PlaceFrame(clientWidth, clientHeight, width, height);
+    HBRUSH black = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+    const RECT bars[] = {{0, 0, clientWidth, place.top},
+                         {0, place.top + place.height, clientWidth, clientHeight},
+                         {0, place.top, place.left, place.top + place.height},
+                         {place.left + place.width, place.top, clientWidth, place.top + place.height}};
+    for (const RECT& bar : bars)
+        if (bar.right > bar.left && bar.bottom > bar.top)
+            FillRect(dc, &bar, black);
+    int copied = StretchDIBits(dc, place.left, place.top, place.width, place.height, 0, 0, width, height, pixels,
+                               reinterpret_cast<const BITMAPINFO*>(&info), DIB_RGB_COLORS, SRCCOPY);
     ReleaseDC(window, dc);
     return copied != 0;
 }

@@ -42,7 +42,8 @@ SoftwareRenderer::SoftwareRenderer(std::string assetFolder) : folder(std::move(a
 // At unload the program's services may be gone: nothing is detached here, only freed.
 SoftwareRenderer::~SoftwareRenderer() { assets.Release(nullptr, *this); }
 
-bool SoftwareRenderer::Initialize(int width, int height, int bitsPerPixel, HWND wnd, int, QV::IEnvironment* environment)
+bool SoftwareRenderer::Initialize(int width, int height, int bitsPerPixel, HWND wnd, int flags,
+                                  QV::IEnvironment* environment)
 {
     Release();
     // The frame is R5G6B5 whatever depth is asked for; 16 is what the game asks.
@@ -62,6 +63,8 @@ bool SoftwareRenderer::Initialize(int width, int height, int bitsPerPixel, HWND 
     viewport.Width = uint32_t(width);
     viewport.Height = uint32_t(height);
     initialized = true;
+    if (flags & INIT_FULL_SCREEN)
+        windowMode.EnterFullScreen(window);
     assets.Build(services, *this, folder);
     return true;
 }
@@ -85,6 +88,7 @@ void SoftwareRenderer::Release()
     presented.clear();
     initialized = false;
     inScene = false;
+    windowMode.LeaveFullScreen();
     window = nullptr;
     services = nullptr;
 }
@@ -120,9 +124,15 @@ void SoftwareRenderer::Present(int, int)
 {
     if (!initialized)
         return;
-    presented.assign(frame.Pixels(), frame.Pixels() + size_t(frame.Width()) * size_t(frame.Height()));
+    frame.SwapColour(presented);
     if (window)
-        Renderer::PresentToWindow(window, presented, frame.Width(), frame.Height());
+        Renderer::PresentToWindow(window, presented.data(), frame.Width(), frame.Height());
+}
+
+void SoftwareRenderer::ToggleFullscreen()
+{
+    if (initialized && window)
+        windowMode.Toggle(window);
 }
 
 void SoftwareRenderer::SetRenderState(int state, uint32_t value, int index)

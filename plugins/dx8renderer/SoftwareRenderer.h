@@ -7,6 +7,7 @@
 #include "GlyphFont.h"
 #include "RendererAssets.h"
 #include "RendererTexture.h"
+#include "WindowMode.h"
 
 #include "app/KRenderer.h"
 #include "raster/FrameBuffer.h"
@@ -36,7 +37,7 @@ public:
     bool BeginScene() override;
     void EndScene() override;
     void Present(int sourceRect, int destRect) override;
-    void ToggleFullscreen() override {}
+    void ToggleFullscreen() override;
 
     void SetRenderState(int state, uint32_t value, int index) override;
     void SetViewport(const tViewport* viewport) override;
@@ -81,6 +82,7 @@ public:
     KVertexBuffer* CreateVertexBuffer(std::vector<Raster::Vertex> vertices);
 
     // The drawing so far and the last frame Present handed on (all black before the first).
+    // Present swaps the two, so after it the drawing starts on an older frame's pixels.
     const Raster::FrameBuffer& Frame() const { return frame; }
     const std::vector<uint16_t>& PresentedFrame() const { return presented; }
 
@@ -97,6 +99,7 @@ private:
     bool initialized = false;
     bool inScene = false;
     HWND window = nullptr;
+    Renderer::WindowMode windowMode;
     QV::IEnvironment* services = nullptr;
 
     Raster::FrameBuffer frame;

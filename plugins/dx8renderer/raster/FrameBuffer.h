@@ -30,6 +30,12 @@ public:
     void BlendPixel(int x, int y, const Rgba& c);
 
     const uint16_t* Pixels() const { return colour.data(); }
+    // Exchanges the colour buffer with pixels of the same size (a frame handed on without a copy).
+    void SwapColour(std::vector<uint16_t>& pixels)
+    {
+        if (pixels.size() == colour.size())
+            colour.swap(pixels);
+    }
 
 private:
     size_t Index(int x, int y) const { return size_t(y) * size_t(width) + size_t(x); }

@@ -61,9 +61,9 @@ protected:
     void Check(const std::string& name)
     {
         renderer.EndScene();
-        renderer.Present(0, 0);
         std::string path = GoldenPath(name);
         if (std::getenv("QV_UPDATE_GOLDENS")) {
+            renderer.Present(0, 0);  // the screenshot is of the presented frame
             ASSERT_TRUE(renderer.SaveScreenshot(path.c_str())) << path;
             return;
         }
