@@ -55,3 +55,14 @@ public:
 private:
     std::map<std::string, double> cpuTimes, wallTimes;
 };
+
+// Runs the registered benchmarks through a RatioReporter and prints the pairs' ratios.
+inline int RunWithRatios(int argc, char** argv, const std::vector<std::pair<std::string, std::string>>& pairs)
+{
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintRatios(pairs);
+    benchmark::Shutdown();
+    return 0;
+}
