@@ -103,10 +103,5 @@ int main(int argc, char** argv)
         benchmark::RegisterBenchmark((base + "/SDL").c_str(), Sdl, c)->Unit(benchmark::kMicrosecond);
         pairs.emplace_back(base + "/ours", base + "/SDL");
     }
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatios(pairs);
-    benchmark::Shutdown();
-    return 0;
+    return RunWithRatios(argc, argv, pairs);
 }

@@ -38,4 +38,8 @@ protected:
 private:
     // Logs why start-up stopped and makes the exit code say so.
     bool FailStart(const char* reason);
+    // Logs what a broken install lacks: the asset project, the input or the sound plug-in.
+    void ReportMissingParts(bool soundLoaded);
+
+    bool projectLoaded = false;
 };

@@ -49,29 +49,31 @@ namespace {
 // Process-wide and never reset, unlike the model's tables.
 uint64_t matchGeneration = 1;
 
+// The search as it was asked, letter case and all, so that a repeat is known before its class
+// name is folded.
 struct FindMiss {
     uint64_t generation = 0;
     bool anyClass = false;
     bool anyTitle = false;
-    std::string classKey;
+    std::string className;
     std::string title;
 };
 
 FindMiss lastMiss;
 
-bool IsLastMiss(const std::string& classKey, LPCSTR className, LPCSTR windowName)
+bool IsLastMiss(LPCSTR className, LPCSTR windowName)
 {
     return lastMiss.generation == matchGeneration && lastMiss.anyClass == !className &&
-           lastMiss.anyTitle == !windowName && (!className || lastMiss.classKey == classKey) &&
+           lastMiss.anyTitle == !windowName && (!className || lastMiss.className == className) &&
            (!windowName || lastMiss.title == windowName);
 }
 
-void RememberMiss(const std::string& classKey, LPCSTR className, LPCSTR windowName)
+void RememberMiss(LPCSTR className, LPCSTR windowName)
 {
     lastMiss.generation = matchGeneration;
     lastMiss.anyClass = !className;
     lastMiss.anyTitle = !windowName;
-    lastMiss.classKey = className ? classKey : std::string();
+    lastMiss.className = className ? className : "";
     lastMiss.title = windowName ? windowName : "";
 }
 
@@ -595,10 +597,10 @@ HWND FindWindowA(LPCSTR className, LPCSTR windowName)
 {
     if (plat::OffMainThread("FindWindowA"))
         return nullptr;
+    if (plat::IsLastMiss(className, windowName))
+        return nullptr;
     WindowModel& model = WindowModel::Instance();
     std::string wantedClass = plat::FoldCase(className);
-    if (plat::IsLastMiss(wantedClass, className, windowName))
-        return nullptr;
     for (HWND handle : model.zOrder) {
         const Window* window = model.Find(handle);
         if (!window || window->parent || window->destroying)
@@ -609,7 +611,7 @@ HWND FindWindowA(LPCSTR className, LPCSTR windowName)
             continue;
         return window->handle;
     }
-    plat::RememberMiss(wantedClass, className, windowName);
+    plat::RememberMiss(className, windowName);
     return nullptr;
 }
 
