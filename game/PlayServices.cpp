@@ -5,15 +5,20 @@
 #include "app/KInput.h"
 #include "app/KSound.h"
 #include "core/Environment.h"
+#include "core/FindService.h"
 
 namespace PlayServices {
 
 namespace {
 
-template <class Interface>
-Interface* Find(const char* service)
+QV::IEnvironment* Locator()
 {
-    return dynamic_cast<Interface*>(QV::Service::Environment::Instance()->GetService(service));
+    return QV::Service::Environment::Instance();
+}
+
+KSound* Sound()
+{
+    return QV::FindService<KSound>(Locator(), "Sound");
 }
 
 // Lookups only; never destroyed, as services must not be used once the process exits.
@@ -25,30 +30,36 @@ CAssetAccessors& Assets()
 
 }  // namespace
 
-KRenderer* Renderer() { return Find<KRenderer>("Renderer"); }
-KInput* Input() { return Find<KInput>("Input"); }
+KRenderer* Renderer()
+{
+    return QV::FindService<KRenderer>(Locator(), "Renderer");
+}
+KInput* Input()
+{
+    return QV::FindService<KInput>(Locator(), "Input");
+}
 
 bool WasKeyPressed(int32_t key)
 {
-    KInput* input = Find<KInput>("Input");
+    KInput* input = Input();
     return input && input->WasKeyPressed(key);
 }
 
 int32_t MapKey(int32_t key)
 {
-    KInput* input = Find<KInput>("Input");
+    KInput* input = Input();
     return input ? input->MapKey(key) : -1;
 }
 
 bool IsMappedKeyDown(int32_t id)
 {
-    KInput* input = Find<KInput>("Input");
+    KInput* input = Input();
     return input && input->IsMappedKeyDown(id);
 }
 
 bool WasMappedKeyPressed(int32_t id)
 {
-    KInput* input = Find<KInput>("Input");
+    KInput* input = Input();
     return input && input->WasMappedKeyPressed(id);
 }
 
@@ -60,13 +71,13 @@ KFont* Font(const char* font) { return Assets().Font(font); }
 
 void PlaySound(const char* sound)
 {
-    if (KSound* player = Find<KSound>("Sound"))
+    if (KSound* player = Sound())
         player->Play(Assets().Sound(sound), 0);
 }
 
 void StopAllSounds()
 {
-    if (KSound* player = Find<KSound>("Sound"))
+    if (KSound* player = Sound())
         player->StopAll();
 }
 

@@ -3,6 +3,7 @@
 
 #include "app/AssetImage.h"
 #include "core/Environment.h"
+#include "core/FindService.h"
 #include "core/Log.h"
 #include "text/StringConversion.h"
 #include "text/XMLElement.h"
@@ -28,7 +29,7 @@ CAssetAccessors::~CAssetAccessors() { ReleaseAssetObjects(); }
 
 IAssetLoader* CAssetAccessors::Loader() const
 {
-    return static_cast<IAssetLoader*>(locator->GetService("AssetLoader"));
+    return QV::FindService<IAssetLoader>(locator, "AssetLoader");
 }
 
 KAsset* CAssetAccessors::Find(int type, const std::string& name, const LookupTexts& texts)

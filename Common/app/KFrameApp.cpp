@@ -7,6 +7,7 @@
 #include "Grafik/PixelFormat.h"
 #include "core/Environment.h"
 #include "core/EventQueue.h"
+#include "core/FindService.h"
 #include "text/SplitString.h"
 #include "win/AppPath.h"
 #include "win/GlobalTimer.h"
@@ -97,7 +98,7 @@ bool CKFrameApp::CreateAppWindow(DWORD style, int width, int height, const char*
         menu = nullptr;
     }
     if (!assetProjectName.empty()) {
-        if (auto* loader = dynamic_cast<Kelvra::Asset::IAssetLoader*>(Locator()->GetService("AssetLoader")))
+        if (auto* loader = QV::FindService<Kelvra::Asset::IAssetLoader>(Locator(), "AssetLoader"))
             loader->LoadProject(assetProjectName.c_str());
     }
     return window != nullptr;
@@ -226,7 +227,7 @@ void CKFrameApp::RunShutdown()
     if (renderer)
         renderer->ReleaseAssets();
     UnloadPlugins();
-    if (auto* loader = dynamic_cast<Kelvra::Asset::IAssetLoader*>(Locator()->GetService("AssetLoader"))) {
+    if (auto* loader = QV::FindService<Kelvra::Asset::IAssetLoader>(Locator(), "AssetLoader")) {
         loader->ReleaseAll();
         Locator()->RemoveService("AssetLoader");
     }

@@ -5,6 +5,7 @@
 
 #include "app/KInput.h"
 #include "core/Environment.h"
+#include "core/FindService.h"
 #include "gui/Edit.h"
 #include "gui/ListBox.h"
 
@@ -169,8 +170,7 @@ public:
         if (CComponentContainer* holder = list->GetParent())
             holder->Remove(list);
         list->SetVisible(false);
-        QV::IService* service = QV::Service::Environment::Instance()->GetService("Input");
-        if (KInput* input = static_cast<KInput*>(service)) {
+        if (KInput* input = QV::FindService<KInput>(QV::Service::Environment::Instance(), "Input")) {
             CComponentEvent move;
             move.type = CE_MouseMove;
             move.flags = static_cast<uint32_t>(input->GetMouseButtons());

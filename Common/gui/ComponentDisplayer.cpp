@@ -282,7 +282,7 @@ void CAbstractComponentDisplayer<T>::Subscribe(const char* name, QV::IService* s
         if (auto* frames = dynamic_cast<IEventProducer<QV::tRenderFrameEvent>*>(service))
             frames->AddListener(static_cast<EventListener<QV::tRenderFrameEvent>*>(this));
     } else if (which == "Input") {
-        KInput* found = static_cast<KInput*>(service);
+        KInput* found = dynamic_cast<KInput*>(service);
         if (found)
             found->AddListener(static_cast<EventListener<Kelvra::tInputEvent>*>(this));
         input = found;
@@ -297,7 +297,7 @@ void CAbstractComponentDisplayer<T>::Unsubscribe(const char* name, QV::IService*
         if (auto* frames = dynamic_cast<IEventProducer<QV::tRenderFrameEvent>*>(service))
             frames->RemoveListener(static_cast<EventListener<QV::tRenderFrameEvent>*>(this));
     } else if (which == "Input") {
-        if (KInput* found = static_cast<KInput*>(service))
+        if (KInput* found = dynamic_cast<KInput*>(service))
             found->RemoveListener(static_cast<EventListener<Kelvra::tInputEvent>*>(this));
         input = nullptr;
     }

@@ -4,6 +4,7 @@
 #include "app/KInput.h"
 #include "app/KRenderer.h"
 #include "core/Environment.h"
+#include "core/FindService.h"
 
 #include <algorithm>
 
@@ -106,7 +107,7 @@ void CAbstractPullIn<T>::Update(float dt)
     tPoint p, screen;
     Measure(p, screen);
     const int W = screen.x, H = screen.y, w = this->width, h = this->height, s = handleSize;
-    if (KInput* input = static_cast<KInput*>(QV::Service::Environment::Instance()->GetService("Input"))) {
+    if (KInput* input = QV::FindService<KInput>(QV::Service::Environment::Instance(), "Input")) {
         tPoint mouse;
         input->GetMousePosition(&mouse);
         if (!tRect(0, 0, W, H).Contains(mouse))

@@ -6,6 +6,7 @@
 
 #include "app/AssetImage.h"
 #include "app/IAssetLoader.h"
+#include "core/FindService.h"
 #include "core/Log.h"
 
 #include <cerrno>
@@ -77,8 +78,7 @@ std::string FilePath(const std::string& folder, const char* file)
 
 void RendererAssets::Build(QV::IEnvironment* services, SoftwareRenderer& renderer, const std::string& folder)
 {
-    IAssetLoader* loader =
-        services ? static_cast<IAssetLoader*>(services->GetService("AssetLoader")) : nullptr;
+    IAssetLoader* loader = QV::FindService<IAssetLoader>(services, "AssetLoader");
     if (!loader)
         return;
     using namespace Kelvra::Asset;
@@ -157,8 +157,7 @@ void RendererAssets::Build(QV::IEnvironment* services, SoftwareRenderer& rendere
 
 void RendererAssets::Release(QV::IEnvironment* services, SoftwareRenderer& renderer)
 {
-    IAssetLoader* loader =
-        services ? static_cast<IAssetLoader*>(services->GetService("AssetLoader")) : nullptr;
+    IAssetLoader* loader = QV::FindService<IAssetLoader>(services, "AssetLoader");
     // Sections point into images: they go first, in the reverse order of making.
     for (auto it = attached.rbegin(); it != attached.rend(); ++it) {
         if (loader && loader->GetAssetByIndex(it->type, it->index) == it->object.get())

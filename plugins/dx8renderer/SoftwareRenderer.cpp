@@ -7,6 +7,7 @@
 
 #include "Grafik/ImageData.h"
 #include "Grafik/ImageFormatManager.h"
+#include "core/FindService.h"
 #include "core/Log.h"
 
 #include <algorithm>
@@ -342,8 +343,7 @@ void SoftwareRenderer::DrawBox(const vector3* min, const vector3* max, tColor co
 
 KTexture* SoftwareRenderer::LoadTexture(const std::string& path)
 {
-    IImageFormatManager* loader =
-        services ? static_cast<IImageFormatManager*>(services->GetService("ImageLoader")) : nullptr;
+    IImageFormatManager* loader = QV::FindService<IImageFormatManager>(services, "ImageLoader");
     if (!loader || path.empty())
         return nullptr;
     QV::Graphic::ImageData* image = loader->LoadImageData(path.c_str());

@@ -1,6 +1,7 @@
 #include "dx8sound/Dx8Sound.h"
 
 #include "app/IAssetLoader.h"
+#include "core/FindService.h"
 #include "core/Log.h"
 #include "io/FileStream.h"
 #include "win/AppPath.h"
@@ -15,15 +16,6 @@
 
 using Kelvra::Asset::ASSET_SOUND;
 using Kelvra::Asset::IAssetLoader;
-
-namespace {
-
-IAssetLoader* LoaderOf(QV::IEnvironment* locator)
-{
-    return locator ? dynamic_cast<IAssetLoader*>(locator->GetService("AssetLoader")) : nullptr;
-}
-
-}  // namespace
 
 bool CDx8Sound::Init(QV::IEnvironment* environment, HWND, int)
 {
@@ -91,7 +83,7 @@ void CDx8Sound::Exit()
 
 void CDx8Sound::LoadSounds()
 {
-    IAssetLoader* loader = LoaderOf(locator);
+    IAssetLoader* loader = QV::FindService<IAssetLoader>(locator, "AssetLoader");
     if (!loader) {
         LogWarning("DX8Sound: no AssetLoader, no sounds");
         return;
@@ -124,7 +116,7 @@ void CDx8Sound::LoadSounds()
 void CDx8Sound::ReleaseSounds()
 {
     // Only entries that still carry one of ours are detached: the project may have changed.
-    if (IAssetLoader* loader = LoaderOf(locator)) {
+    if (IAssetLoader* loader = QV::FindService<IAssetLoader>(locator, "AssetLoader")) {
         unsigned count = loader->GetAssetCount(ASSET_SOUND);
         for (unsigned index = 0; index < count; ++index) {
             Kelvra::Asset::KAsset* asset = loader->GetAssetByIndex(ASSET_SOUND, index);

@@ -2,7 +2,7 @@
 
 #include "app/FramePlacement.h"
 #include "app/KRenderer.h"
-#include "core/IService.h"
+#include "core/FindService.h"
 #include "core/Log.h"
 #include "win/SubclassManager.h"
 
@@ -10,9 +10,7 @@
 
 bool CDxInput::Init(QV::IEnvironment* environment, HWND mainWindow)
 {
-    ISubclassManager* manager = nullptr;
-    if (environment)
-        manager = dynamic_cast<ISubclassManager*>(environment->GetService("SubclassManager"));
+    ISubclassManager* manager = QV::FindService<ISubclassManager>(environment, "SubclassManager");
     if (!manager) {
         LogError("DXInput: no SubclassManager service, input stays off");
         return false;
@@ -73,7 +71,7 @@ LRESULT CDxInput::OnMessage(HWND target, UINT message, WPARAM wParam, LPARAM lPa
 
 LPARAM CDxInput::FramePoint(LPARAM clientPoint) const
 {
-    KRenderer* renderer = locator ? dynamic_cast<KRenderer*>(locator->GetService("Renderer")) : nullptr;
+    KRenderer* renderer = QV::FindService<KRenderer>(locator, "Renderer");
     RECT client{};
     if (!renderer || !window || !GetClientRect(window, &client))
         return clientPoint;
