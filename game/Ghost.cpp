@@ -161,13 +161,13 @@ int CGhost::ChaseDirection(CLevel* level, int openSet, int current) const
 {
     const CUnit* nearest = nullptr;
     float best = 600000.0f;
-    for (const CUnit* unit : level->GetUnits()) {
+    for (const auto& unit : level->GetUnits()) {
         if (unit->GetType() != UNIT_PLAYER)
             continue;
         float distance = (unit->GetPosition() - position).Length();
         if (distance < best) {
             best = distance;
-            nearest = unit;
+            nearest = unit.get();
         }
     }
     if (!nearest)

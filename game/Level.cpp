@@ -9,6 +9,7 @@
 
 using Pimble::tTile;
 
+CLevel::CLevel() = default;
 CLevel::~CLevel() { Clear(); }
 
 void CLevel::AddTile(int32_t x, int32_t y, const tTile& tile)
@@ -36,11 +37,11 @@ void CLevel::BuildUnits()
                 vector3 at(x + 0.5f, y + 0.5f, tile.AverageHeight() + 0.5f);
                 int facing = Pimble::StartFacing(tile.flags);
                 auto place = [&](CUnit* unit) {
+                    units.emplace_back(unit);
                     unit->SetPosition(at);
                     unit->SetCell(tPoint(x, y));
                     if (facing != DIR_NONE)
                         unit->SetDirection(facing);
-                    units.push_back(unit);
                 };
                 if (int index = Pimble::StartPlayerIndex(tile.flags)) {
                     CPimbly* player = new CPimbly();
@@ -69,8 +70,6 @@ void CLevel::BuildUnits()
 
 void CLevel::Clear()
 {
-    for (CUnit* unit : units)
-        delete unit;
     units.clear();
     DestroyBatches();
     pelletsLeft = 0;
@@ -80,7 +79,6 @@ void CLevel::Update(float elapsed)
 {
     for (auto it = units.begin(); it != units.end();) {
         if ((*it)->IsRemoved()) {
-            delete *it;
             it = units.erase(it);
         } else {
             (*it)->Update(this, elapsed);
@@ -94,19 +92,19 @@ void CLevel::Update(float elapsed)
 // eaten for the player's ghost value. Eaten ghosts touch nobody; airborne players neither.
 void CLevel::TestCollisions()
 {
-    for (CUnit* unit : units) {
+    for (const auto& unit : units) {
         if (unit->GetType() != UNIT_PLAYER)
             continue;
-        CPimbly* player = static_cast<CPimbly*>(unit);
+        CPimbly* player = static_cast<CPimbly*>(unit.get());
         float phase = player->GetJumpPhase();  // 0 when not jumping
         if (phase > 0.2f && phase < 1.8f)
             continue;
         tBoundingBox playerBox = PlayServices::MeshBounds("Pimbly");
         playerBox.Translate(player->GetPosition());
-        for (CUnit* other : units) {
+        for (const auto& other : units) {
             if (other->GetType() != UNIT_GHOST)
                 continue;
-            CGhost* ghost = static_cast<CGhost*>(other);
+            CGhost* ghost = static_cast<CGhost*>(other.get());
             tBoundingBox ghostBox = PlayServices::MeshBounds("Ghost");
             ghostBox.Translate(ghost->GetPosition());
             if (!playerBox.Overlaps(ghostBox) || ghost->IsEaten())
@@ -170,8 +168,8 @@ tTile* CLevel::GetUnitTile(CUnit* unit, bool exact)
 
 CUnit* CLevel::FindPlayer(int32_t index)
 {
-    for (CUnit* unit : units)
-        if (unit->GetType() == UNIT_PLAYER && static_cast<CPimbly*>(unit)->GetPlayerIndex() == index)
-            return unit;
+    for (const auto& unit : units)
+        if (unit->GetType() == UNIT_PLAYER && static_cast<CPimbly*>(unit.get())->GetPlayerIndex() == index)
+            return unit.get();
     return nullptr;
 }

@@ -14,11 +14,14 @@
 #include <cstdint>
 #include <list>
 #include <map>
+#include <memory>
 
 struct IIOStream;
 class CUnit;
 
 typedef std::list<Pimble::tTile> TileStack;
+// The level's units, owned, in the order they were made.
+typedef std::list<std::unique_ptr<CUnit>> UnitList;
 // The level's static geometry: one vertex buffer per texture (null for untextured faces).
 typedef std::map<KTexture*, KVertexBuffer*> BatchMap;
 
@@ -27,7 +30,7 @@ public:
     // Largest width or height a level file may give; larger files are refused.
     static constexpr uint32_t MaxSide = 1024;
 
-    CLevel() = default;
+    CLevel();
     CLevel(const CLevel&) = delete;
     CLevel& operator=(const CLevel&) = delete;
     ~CLevel() override;
@@ -59,7 +62,7 @@ public:
     Pimble::tTile* GetUnitTile(CUnit* unit, bool exact);
     CUnit* FindPlayer(int32_t index);
 
-    std::list<CUnit*>& GetUnits() { return units; }
+    const UnitList& GetUnits() const { return units; }
     int32_t GetPelletsLeft() const { return pelletsLeft; }
     void PelletEaten() { --pelletsLeft; }
     const GameEventChannel& GetEventChannel() const { return eventChannel; }
@@ -72,7 +75,7 @@ private:
     void DestroyBatches();
     void TestCollisions();
 
-    std::list<CUnit*> units;
+    UnitList units;
     BatchMap opaqueBatches;
     BatchMap translucentBatches;
     int32_t pelletsLeft = 0;

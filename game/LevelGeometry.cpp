@@ -165,7 +165,7 @@ void CLevel::Render(KRenderer* renderer)
     renderer->SetRenderMode(KRenderer::MODE_OPAQUE_TEXTURED);
     renderer->SetTransform(KRenderer::TRANSFORM_WORLD, &identity);
     DrawBatches(renderer, opaqueBatches);
-    for (CUnit* unit : units)
+    for (const auto& unit : units)
         unit->Render(renderer);
     if (translucentBatches.empty())
         return;

@@ -92,7 +92,7 @@ void CPimbly::OnEnterTile(CLevel* level, tTile* tile)
 {
     if (IsAirborne())
         return;
-    for (CUnit* unit : level->GetUnits()) {
+    for (const auto& unit : level->GetUnits()) {
         if (unit->IsRemoved() || unit->GetCell() != cell || std::fabs(unit->GetPositionZ() - position.z) >= 0.25f)
             continue;
         if (unit->GetType() == UNIT_PELLET) {
@@ -106,9 +106,9 @@ void CPimbly::OnEnterTile(CLevel* level, tTile* tile)
             ghostValue = FirstGhostValue;
             unit->MarkRemoved();
             level->PelletEaten();
-            for (CUnit* other : level->GetUnits())
+            for (const auto& other : level->GetUnits())
                 if (other->GetType() == UNIT_GHOST)
-                    static_cast<CGhost*>(other)->Frighten();
+                    static_cast<CGhost*>(other.get())->Frighten();
         }
     }
     Teleport(level, tile);

@@ -337,7 +337,7 @@ TEST_F(LevelGeometryTest, TheTilesFlagsMakeTheUnitsWhereTheyStand)
     t.level.Build(&renderer);
 
     std::vector<int> types;
-    for (CUnit* unit : t.level.GetUnits())
+    for (const auto& unit : t.level.GetUnits())
         types.push_back(unit->GetType());
     EXPECT_EQ(types, (std::vector<int>{UNIT_PLAYER, UNIT_PELLET, UNIT_GHOST, UNIT_POWERPELLET}));
     EXPECT_EQ(t.level.GetPelletsLeft(), 2);

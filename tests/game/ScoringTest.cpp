@@ -192,7 +192,7 @@ TEST(ScoringTest, RemovedUnitsAreDeletedByTheNextUpdate)
     TestLevel t;
     t.Rows({"*P"});
     t.Build();
-    CUnit* pellet = t.level.GetUnits().front();
+    CUnit* pellet = t.level.GetUnits().front().get();
     pellet->MarkRemoved();
     EXPECT_EQ(t.level.GetUnits().size(), 2u);
     t.level.Update(0.0f);

@@ -74,16 +74,16 @@ CPimbly* TestLevel::Player(int index) { return static_cast<CPimbly*>(level.FindP
 
 CGhost* TestLevel::Ghost(int n)
 {
-    for (CUnit* unit : level.GetUnits())
+    for (const auto& unit : level.GetUnits())
         if (unit->GetType() == UNIT_GHOST && n-- == 0)
-            return static_cast<CGhost*>(unit);
+            return static_cast<CGhost*>(unit.get());
     return nullptr;
 }
 
 int TestLevel::Count(int unitType)
 {
     int count = 0;
-    for (CUnit* unit : level.GetUnits())
+    for (const auto& unit : level.GetUnits())
         count += unit->GetType() == unitType && !unit->IsRemoved();
     return count;
 }
