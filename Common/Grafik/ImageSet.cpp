@@ -9,31 +9,30 @@ tImageLayer::~tImageLayer()
     mask = nullptr;
 }
 
+// Layers and frames go in order, first first, which a vector's own destruction does not promise.
 tImageFrame::~tImageFrame()
 {
-    for (tImageLayer* layer : layers)
-        delete layer;
-    layers.clear();
+    for (auto& layer : layers)
+        layer.reset();
 }
 
 tImageSet::~tImageSet()
 {
-    for (tImageFrame* frame : frames)
-        delete frame;
-    frames.clear();
+    for (auto& frame : frames)
+        frame.reset();
 }
 
 tImageFrame* tImageSet::AddFrame(QV::Graphic::ImageData* image, QV::Graphic::ImageData* mask)
 {
-    tImageFrame* frame = new tImageFrame();
-    frame->layers.push_back(new tImageLayer(image, mask));
-    frames.push_back(frame);
+    frames.push_back(std::make_unique<tImageFrame>());
+    tImageFrame* frame = frames.back().get();
+    frame->layers.push_back(std::make_unique<tImageLayer>(image, mask));
     return frame;
 }
 
 tImageFrame* tImageSet::GetFrame(uint32_t index) const
 {
-    return index < frames.size() ? frames[index] : nullptr;
+    return index < frames.size() ? frames[index].get() : nullptr;
 }
 
 tImageLayer* tImageSet::GetLayer(uint32_t frame, uint32_t layer) const
@@ -41,7 +40,7 @@ tImageLayer* tImageSet::GetLayer(uint32_t frame, uint32_t layer) const
     tImageFrame* found = GetFrame(frame);
     if (!found || layer >= found->layers.size())
         return nullptr;
-    return found->layers[layer];
+    return found->layers[layer].get();
 }
 
 QV::Graphic::ImageData* tImageSet::GetImage(uint32_t frame, uint32_t layer) const

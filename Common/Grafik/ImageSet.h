@@ -5,6 +5,7 @@
 #include "Grafik/ImageData.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 struct tImageLayer {
@@ -18,7 +19,7 @@ struct tImageLayer {
 };
 
 struct tImageFrame {
-    std::vector<tImageLayer*> layers;
+    std::vector<std::unique_ptr<tImageLayer>> layers;
     uint32_t delay = 0;  // display time in milliseconds
     uint32_t reserved[4] = {0, 0, 0, 0};
 
@@ -29,7 +30,7 @@ struct tImageFrame {
 };
 
 struct tImageSet {
-    std::vector<tImageFrame*> frames;
+    std::vector<std::unique_ptr<tImageFrame>> frames;
     uint32_t reserved = 0;
 
     tImageSet() = default;

@@ -3,15 +3,28 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
 using QV::Graphic::ImageData;
 
 namespace {
 
-// Counts destructions, to see what a set deletes.
+// Counts destructions, to see what a set deletes; a labelled one also notes when it goes.
 struct CountedImage : ImageData {
-    explicit CountedImage(int* deaths) : deaths(deaths) {}
-    ~CountedImage() override { ++*deaths; }
+    explicit CountedImage(int* deaths, std::vector<int>* order = nullptr, int label = 0)
+        : deaths(deaths), order(order), label(label)
+    {
+    }
+    ~CountedImage() override
+    {
+        ++*deaths;
+        if (order)
+            order->push_back(label);
+    }
     int* deaths;
+    std::vector<int>* order;
+    int label;
 };
 
 // A handler whose image set is whatever the test hands it.
@@ -34,10 +47,11 @@ struct CannedFormat : CAbstractFormat {
 TEST(ImageSet, OwnsFramesLayersImagesAndMasks)
 {
     int deaths = 0;
+    std::vector<int> order;
     auto* set = new tImageSet();
     EXPECT_EQ(set->GetFrameCount(), 0u);
-    tImageFrame* frame = set->AddFrame(new CountedImage(&deaths), new CountedImage(&deaths));
-    set->AddFrame(new CountedImage(&deaths), nullptr);
+    tImageFrame* frame = set->AddFrame(new CountedImage(&deaths, &order, 1), new CountedImage(&deaths, &order, 2));
+    set->AddFrame(new CountedImage(&deaths, &order, 4), nullptr);
     ASSERT_EQ(set->GetFrameCount(), 2u);
     EXPECT_EQ(set->GetFrame(0), frame);
     EXPECT_EQ(frame->delay, 0u);
@@ -47,8 +61,11 @@ TEST(ImageSet, OwnsFramesLayersImagesAndMasks)
     EXPECT_NE(set->GetImage(1, 0), nullptr);
     EXPECT_EQ(set->GetImage(1, 1), nullptr);
     EXPECT_EQ(set->GetImage(2, 0), nullptr);
+    frame->layers.push_back(std::make_unique<tImageLayer>(new CountedImage(&deaths, &order, 3), nullptr));
     delete set;
-    EXPECT_EQ(deaths, 3);
+    EXPECT_EQ(deaths, 4);
+    // Frames in order, each frame's layers in order, a layer's image before its mask.
+    EXPECT_EQ(order, (std::vector<int>{1, 2, 3, 4}));
 }
 
 TEST(ImageSet, TakenImageOutlivesTheSet)
@@ -83,7 +100,7 @@ TEST(ImageSet, HandlerBaseDefaults)
 
     // A frame without layers.
     format.next = new tImageSet();
-    format.next->frames.push_back(new tImageFrame());
+    format.next->frames.push_back(std::make_unique<tImageFrame>());
     EXPECT_EQ(format.LoadImageData("no layer"), nullptr);
 
     int deaths = 0;
