@@ -4,7 +4,7 @@
 #include "window/input.h"
 
 #include "backend/backend.h"
-#include "window/scripted_run.h"
+#include "harness/scripted_run.h"
 #include "window/termination.h"
 #include "window/window_model.h"
 

@@ -22,7 +22,7 @@
 
 #include "backend/sdl2/frame_pacer.h"
 #include "window/input.h"
-#include "window/scripted_run.h"
+#include "harness/scripted_run.h"
 #include "window/termination.h"
 
 #include "plat/time.h"

@@ -1,11 +1,11 @@
 // Time functions over CLOCK_MONOTONIC, CLOCK_REALTIME and sched_setaffinity, with the fake
 // clock of the test hooks and the fixed-step clock of headless runs: with
 // PIMBLE_FIXED_DT=<seconds> set, the clocks start on the fake clock and move only by that
-// step at the end of each frame (window/scripted_run.cpp) and by what Sleep asks for.
+// step at the end of each frame (harness/scripted_run.cpp) and by what Sleep asks for.
 #include "plat/time.h"
 #include "plat/testhooks_time.h"
 
-#include "window/scripted_run.h"
+#include "harness/scripted_run.h"
 
 #include <cerrno>
 #include <cmath>
