@@ -6,6 +6,7 @@
 #include "gdi/gdi_model.h"
 #include "window/hook_chain.h"
 #include "process/library_model.h"
+#include "system/last_error.h"
 
 #include "plat/error.h"
 #include "plat/hook.h"
@@ -29,7 +30,7 @@ bool OffMainThread(const char* function)
     if (!reported.exchange(true))
         std::fprintf(stderr, "platform: %s called off the main thread; windows and messages belong to the main thread\n",
                      function);
-    SetLastError(ERROR_INVALID_THREAD_ID);
+    plat::SetLastError(ERROR_INVALID_THREAD_ID);
     return true;
 }
 
