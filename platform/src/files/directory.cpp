@@ -97,13 +97,6 @@ BOOL CreateDirectoryA(LPCSTR path, SECURITY_ATTRIBUTES*)
     return Result(mkdir(plat::NativeFileName(path).c_str(), 0777));
 }
 
-BOOL RemoveDirectoryA(LPCSTR path)
-{
-    if (!path)
-        return FALSE;
-    return Result(rmdir(plat::NativeFileName(path).c_str()));
-}
-
 BOOL SetCurrentDirectoryA(LPCSTR path)
 {
     if (!path || !*path) {

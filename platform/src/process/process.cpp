@@ -312,11 +312,3 @@ DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds)
         nanosleep(&pause, nullptr);
     }
 }
-
-BOOL TerminateProcess(HANDLE handle, UINT)
-{
-    auto* process = plat::FindHandleAs<plat::ProcessObject>(handle);
-    if (!process || process->ended)
-        return FALSE;
-    return kill(process->pid, SIGKILL) == 0 ? TRUE : FALSE;
-}
