@@ -36,13 +36,6 @@ std::string& LineEndText()
     return *text;
 }
 
-// Separators of the parts of a tag. The writer puts single blanks; documents from elsewhere
-// also break tags over lines and indent attributes with tabs.
-bool IsTagSeparator(char c)
-{
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
-
 const char kCDATAStart[] = "![CDATA[";
 const size_t kCDATAStartLength = sizeof kCDATAStart - 1;
 
@@ -181,6 +174,23 @@ void XML::Dump() const
 // ---------------------------------------------------------------------------------------
 // Loading
 
+namespace {
+
+// Zero bytes behind every text the reader scans: the tag scan reads sixteen bytes at a time
+// and may look past the end of its text, never past these.
+constexpr size_t kScanPadding = 16;
+
+}  // namespace
+
+const char* XML::Keep(const char* bytes, size_t length)
+{
+    char* copy = static_cast<char*>(arena.Allocate(length + kScanPadding, 16));
+    if (length)
+        std::memcpy(copy, bytes, length);
+    std::memset(copy + length, 0, kScanPadding);
+    return copy;
+}
+
 bool XML::Load(const char* fileName)
 {
     if (!fileName) {
@@ -199,13 +209,14 @@ bool XML::LoadFromStream(IIOStream* stream)
     uint64_t size = stream->GetSize();
     if (size > 0xFFFFFFFFu)
         size = 0xFFFFFFFFu;
-    std::vector<char> buffer(static_cast<size_t>(size));
-    uint32_t got = size ? stream->ReadBlock(buffer.data(), static_cast<uint32_t>(size)) : 0;
+    // Read straight into the document's memory, where the tree's texts will point.
+    char* buffer = static_cast<char*>(arena.Allocate(static_cast<size_t>(size) + kScanPadding, 16));
+    uint32_t got = size ? stream->ReadBlock(buffer, static_cast<uint32_t>(size)) : 0;
     stream->Close();
     // Only what the stream delivered is parsed.
-    buffer.resize(got);
+    size_t n = std::min<size_t>(got, static_cast<size_t>(size));
+    std::memset(buffer + n, 0, kScanPadding);
 
-    size_t n = buffer.size();
     if (n >= 2 && static_cast<unsigned char>(buffer[0]) == 0xFF && static_cast<unsigned char>(buffer[1]) == 0xFE) {
         size_t units = (n - 2) / 2;
         std::wstring wide(units, L'\0');
@@ -215,9 +226,9 @@ bool XML::LoadFromStream(IIOStream* stream)
             wide[i] = static_cast<wchar_t>(low | (high << 8));
         }
         std::string narrow = WStringToString(wide);
-        return RunParse(narrow.data(), narrow.size());
+        return RunParse(Keep(narrow.data(), narrow.size()), narrow.size());
     }
-    return RunParse(buffer.data(), n);
+    return RunParse(buffer, n);
 }
 
 bool XML::LoadFromMemory(const void* bytes, size_t length)
@@ -225,14 +236,14 @@ bool XML::LoadFromMemory(const void* bytes, size_t length)
     Clear();
     if (!bytes)
         return false;
-    return RunParse(static_cast<const char*>(bytes), length);
+    return RunParse(Keep(static_cast<const char*>(bytes), length), length);
 }
 
 bool XML::RunParse(const char* bytes, size_t length)
 {
     DropScratchState();
     ++loadDepth;
-    bool parsed = Parse(bytes, length);
+    bool parsed = Scan(bytes, length);
     --loadDepth;
     if (parsed && topElement && !topElement->GetParent())
         root.AddChild(topElement);
@@ -240,43 +251,102 @@ bool XML::RunParse(const char* bytes, size_t length)
     return parsed;
 }
 
+bool XML::Parse(const char* bytes, size_t length)
+{
+    ClearText();
+    if (!bytes || length == 0)
+        return false;
+    return Scan(Keep(bytes, length), length);
+}
+
 namespace {
 
-// Bytes that mean something when a tag is split: quotes, '=' and the separators.
+// What a byte means to the tag scan.
+enum TagByte : uint8_t { kPlainByte, kBlank, kQuote, kEquals, kAmpersand, kAngle };
+
 // Built at compile time: documents are read during static initialisation too.
 struct TagByteTable {
-    bool special[256];
+    uint8_t kind[256];
 };
 
 constexpr TagByteTable MakeTagByteTable()
 {
     TagByteTable table{};
-    const char bytes[] = "\"'= \t\r\n";
-    for (size_t i = 0; i + 1 < sizeof bytes; ++i)
-        table.special[static_cast<unsigned char>(bytes[i])] = true;
+    // The writer puts single blanks; documents from elsewhere also break tags over lines and
+    // indent attributes with tabs.
+    table.kind[static_cast<unsigned char>(' ')] = kBlank;
+    table.kind[static_cast<unsigned char>('\t')] = kBlank;
+    table.kind[static_cast<unsigned char>('\r')] = kBlank;
+    table.kind[static_cast<unsigned char>('\n')] = kBlank;
+    table.kind[static_cast<unsigned char>('"')] = kQuote;
+    table.kind[static_cast<unsigned char>('\'')] = kQuote;
+    table.kind[static_cast<unsigned char>('=')] = kEquals;
+    table.kind[static_cast<unsigned char>('&')] = kAmpersand;
+    table.kind[static_cast<unsigned char>('<')] = kAngle;
+    table.kind[static_cast<unsigned char>('>')] = kAngle;
     return table;
 }
 
 constexpr TagByteTable kTagBytes = MakeTagByteTable();
 
-// The first '<' or '>' in [from, end), or end.
-const char* FindTagEnd(const char* from, const char* end)
+bool IsTagSeparator(char c)
+{
+    return kTagBytes.kind[static_cast<unsigned char>(c)] == kBlank;
+}
+
+// Bit i set: byte i of the sixteen at p may mean something to the tag scan. A few bytes
+// that mean nothing come along (the ranges "\t".."\r", " ".."'" and "<"..">"); the scan
+// looks each one up.
+inline unsigned TagByteCandidates(const char* p)
 {
 #if defined(__SSE2__)
-    // Sixteen bytes at a time: most tags end within a few blocks.
-    const __m128i open = _mm_set1_epi8('<');
-    const __m128i close = _mm_set1_epi8('>');
-    while (end - from >= 16) {
-        __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
-        int mask = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(block, open), _mm_cmpeq_epi8(block, close)));
-        if (mask)
-            return from + __builtin_ctz(static_cast<unsigned>(mask));
-        from += 16;
-    }
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    auto within = [v](char first, char width) {
+        __m128i offset = _mm_sub_epi8(v, _mm_set1_epi8(first));
+        return _mm_cmpeq_epi8(_mm_min_epu8(offset, _mm_set1_epi8(width)), offset);
+    };
+    __m128i any = _mm_or_si128(_mm_or_si128(within('\t', '\r' - '\t'), within(' ', '\'' - ' ')), within('<', '>' - '<'));
+    return static_cast<unsigned>(_mm_movemask_epi8(any));
+#else
+    unsigned mask = 0;
+    for (unsigned i = 0; i < 16; ++i)
+        mask |= (kTagBytes.kind[static_cast<unsigned char>(p[i])] != kPlainByte ? 1u : 0u) << i;
+    return mask;
 #endif
-    while (from < end && *from != '<' && *from != '>')
-        ++from;
-    return from;
+}
+
+// The first byte at or after from that means something to the tag scan, or limit.
+inline size_t NextTagByte(const char* tag, size_t from, size_t limit)
+{
+    for (size_t base = from; base < limit; base += 16) {
+        for (unsigned candidates = TagByteCandidates(tag + base); candidates; candidates &= candidates - 1) {
+            size_t j = base + static_cast<size_t>(__builtin_ctz(candidates));
+            if (j >= limit)
+                return limit;
+            if (kTagBytes.kind[static_cast<unsigned char>(tag[j])] != kPlainByte)
+                return j;
+        }
+    }
+    return limit;
+}
+
+// The first quote, '&', '<' or '>' at or after from, or limit.
+inline size_t NextInQuotes(const char* tag, size_t from, size_t limit, char quote)
+{
+    for (size_t base = from; base < limit; base += 16) {
+#if defined(__SSE2__)
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(tag + base));
+        __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(quote)), _mm_cmpeq_epi8(v, _mm_set1_epi8('&'))),
+                                   _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('<')), _mm_cmpeq_epi8(v, _mm_set1_epi8('>'))));
+        if (unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hit)))
+            return std::min(limit, base + static_cast<size_t>(__builtin_ctz(mask)));
+#else
+        for (size_t j = base; j < base + 16 && j < limit; ++j)
+            if (tag[j] == quote || tag[j] == '&' || tag[j] == '<' || tag[j] == '>')
+                return j;
+#endif
+    }
+    return limit;
 }
 
 // The first "]]" at or after from; null when there is none.
@@ -291,6 +361,14 @@ const char* FindCDATAEnd(const char* from, const char* end)
         from = bracket + 1;
     }
     return nullptr;
+}
+
+// The first '<' or '>' in [from, end), or end.
+const char* FindTagEnd(const char* from, const char* end)
+{
+    while (from < end && *from != '<' && *from != '>')
+        ++from;
+    return from;
 }
 
 // Where a "<!" declaration or comment starting at bang ends (its '>'); null when the data
@@ -331,7 +409,7 @@ bool HoldsNonSpace(const char* text, size_t length)
     return false;
 }
 
-bool SameText(std::string_view text, const char* bytes, size_t length)
+inline bool SameText(std::string_view text, const char* bytes, size_t length)
 {
     if (text.size() != length)
         return false;
@@ -343,7 +421,7 @@ bool SameText(std::string_view text, const char* bytes, size_t length)
 }
 
 // The bytes between a pair of the given quotes, or all of them.
-void StripQuotes(const char*& text, size_t& length, char quote)
+inline void StripQuotes(const char*& text, size_t& length, char quote)
 {
     if (length >= 2 && text[0] == quote && text[length - 1] == quote) {
         ++text;
@@ -351,9 +429,15 @@ void StripQuotes(const char*& text, size_t& length, char quote)
     }
 }
 
+// The schema test every placed element passes: almost always decided by the length.
+inline bool IsInclude(std::string_view name)
+{
+    return name.size() == 10 && name[0] == 'x' && std::memcmp(name.data(), "xs:include", 10) == 0;
+}
+
 }  // namespace
 
-bool XML::Parse(const char* bytes, size_t length)
+bool XML::Scan(const char* bytes, size_t length)
 {
     ClearText();
     if (!bytes || length == 0)
@@ -366,43 +450,48 @@ bool XML::Parse(const char* bytes, size_t length)
         if (!open)
             break;
         const char* tag = open + 1;
-        if (tag < end && *tag == '!' &&
-            !(static_cast<size_t>(end - tag) >= kCDATAStartLength && std::memcmp(tag, kCDATAStart, kCDATAStartLength) == 0)) {
-            // A comment or declaration: skipped; the text around it stays one text.
-            const char* close = FindDeclarationEnd(tag, end);
-            SpillText(textStart, open);
-            if (!close) {
-                comments.emplace_back(tag, static_cast<size_t>(end - tag));
-                textStart = end;
-                p = end;
-                break;
+        size_t left = static_cast<size_t>(end - tag);
+        size_t tagLength;
+        bool scanned = false;
+        if (left && *tag == '!') {
+            if (!(left >= kCDATAStartLength && std::memcmp(tag, kCDATAStart, kCDATAStartLength) == 0)) {
+                // A comment or declaration: skipped; the text around it stays one text.
+                const char* close = FindDeclarationEnd(tag, end);
+                SpillText(textStart, open);
+                if (!close) {
+                    comments.emplace_back(tag, left);
+                    textStart = end;
+                    p = end;
+                    break;
+                }
+                textStart = p = close + 1;
+                continue;
             }
-            textStart = p = close + 1;
-            continue;
-        }
-        const char* scan = tag;
-        if (tag < end && *tag == '!') {
             // Inside a CDATA section '<' and '>' are bytes of the tag.
             const char* cdataEnd = FindCDATAEnd(tag + kCDATAStartLength, end);
             if (!cdataEnd) {
-                Log("Parse Error: Tag not closed %s", std::string(tag, static_cast<size_t>(end - tag)).c_str());
+                Log("Parse Error: Tag not closed %s", std::string(tag, left).c_str());
                 return false;
             }
-            scan = cdataEnd + 1;
+            tagLength = static_cast<size_t>(FindTagEnd(cdataEnd + 1, end) - tag);
+        } else {
+            // One pass finds the tag's end and splits it on the way.
+            if (!ScanCommonTag(tag, left, &tagLength))
+                tagLength = ScanTag(tag, left, true);
+            scanned = true;
         }
-        const char* tagEnd = FindTagEnd(scan, end);
-        if (tagEnd == end || *tagEnd == '<') {
+        if (tagLength == left || tag[tagLength] == '<') {
             // Data cut inside a tag fails as well: the tag's element would be lost unnoticed.
-            Log("Parse Error: Tag not closed %s", std::string(tag, static_cast<size_t>(tagEnd - tag)).c_str());
+            Log("Parse Error: Tag not closed %s", std::string(tag, tagLength).c_str());
             return false;
         }
         SetText(textStart, open);
-        if (!ParseTagText(tag, static_cast<size_t>(tagEnd - tag))) {
-            Log("Error parsing tag (%s)", std::string(tag, static_cast<size_t>(tagEnd - tag)).c_str());
+        if (!ParseTagText(tag, tagLength, scanned)) {
+            Log("Error parsing tag (%s)", std::string(tag, tagLength).c_str());
             return false;
         }
         ClearText();
-        textStart = p = tagEnd + 1;
+        textStart = p = tag + tagLength + 1;
     }
     SetText(textStart, end);
     while (textLength && textData[textLength - 1] == '\n')
@@ -410,6 +499,356 @@ bool XML::Parse(const char* bytes, size_t length)
     while (textLength && textData[textLength - 1] == '\r')
         --textLength;
     return !openElement && textLength == 0;
+}
+
+bool XML::ScanCommonTag(const char* tag, size_t limit, size_t* stop)
+{
+    // The shape nearly every tag has: a name, then name="value" parts apart by blanks, seen
+    // a stride at a time. Anything else is left to the full scan, which would find the same
+    // here.
+    std::vector<TagPart>& parts = tagScan.parts;
+    parts.clear();
+    size_t i = NextTagByte(tag, 0, limit);
+    if (i >= limit)
+        return false;
+    if (tag[i] == '<' || tag[i] == '>') {
+        tagScan.last = TagPart{0, 0, kNoEquals, false};
+        tagScan.haveName = false;
+        tagScan.quoted = false;
+        tagScan.plain = true;
+        *stop = i;
+        return true;
+    }
+    if (!IsTagSeparator(tag[i]))
+        return false;
+    tagScan.nameEnd = i;
+    size_t start = i + 1;
+    for (;;) {
+        while (start < limit && IsTagSeparator(tag[start]))
+            ++start;
+        i = NextTagByte(tag, start, limit);
+        if (i >= limit)
+            return false;
+        size_t equals = kNoEquals, end = i;
+        bool references = false;
+        if (tag[i] == '=') {
+            char quote = tag[i + 1];
+            if (quote != '"' && quote != '\'')
+                return false;
+            equals = i;
+            size_t closing = NextInQuotes(tag, i + 2, limit, quote);
+            while (closing < limit && tag[closing] == '&') {
+                references = true;
+                closing = NextInQuotes(tag, closing + 1, limit, quote);
+            }
+            if (closing >= limit || tag[closing] != quote)
+                return false;
+            end = closing + 1;
+            if (tag[end] == '/' && tag[end + 1] == '>')
+                ++end;
+        }
+        if (end >= limit)
+            return false;
+        char after = tag[end];
+        if (after == '<' || after == '>') {
+            tagScan.last = TagPart{start, 0, equals, references};
+            tagScan.haveName = true;
+            tagScan.quoted = false;
+            tagScan.plain = false;
+            *stop = end;
+            return true;
+        }
+        if (equals == kNoEquals || !IsTagSeparator(after))
+            return false;
+        TagPart& done = parts.emplace_back();
+        done.start = start;
+        done.end = end;
+        done.equals = equals;
+        done.references = references;
+        start = end + 1;
+    }
+}
+
+size_t XML::ScanTag(const char* tag, size_t limit, bool anglesEnd)
+{
+    // The open part lives in locals, not in a record: the loop stores and reads it often.
+    std::vector<TagPart>& parts = tagScan.parts;
+    parts.clear();
+    size_t start = 0, equals = kNoEquals, nameEnd = 0;
+    bool references = false, haveName = false, plain = true;
+    char quote = 0;
+    size_t stop = limit;
+    for (size_t base = 0; base < limit; base += 16) {
+        unsigned candidates = TagByteCandidates(tag + base);
+        if (limit - base < 16)
+            candidates &= (1u << (limit - base)) - 1;
+        while (candidates) {
+            size_t j = base + static_cast<size_t>(__builtin_ctz(candidates));
+            candidates &= candidates - 1;
+            char c = tag[j];
+            uint8_t kind = kTagBytes.kind[static_cast<unsigned char>(c)];
+            if (kind == kAngle && anglesEnd) {
+                stop = j;
+                goto done;
+            }
+            if (quote) {
+                // A quoted stretch: only the same quote closes it. Once the part has its
+                // '=', nothing inside matters.
+                if (c == quote)
+                    quote = 0;
+                else if (kind == kEquals && equals == kNoEquals)
+                    equals = j;
+                else if (kind == kAmpersand)
+                    references = true;
+                continue;
+            }
+            switch (kind) {
+            case kQuote:
+                quote = c;
+                plain = false;
+                break;
+            case kEquals:
+                if (equals == kNoEquals)
+                    equals = j;
+                plain = false;
+                break;
+            case kAmpersand:
+                references = true;
+                break;
+            case kBlank:
+                // The parts ended by a blank, with the first '=' of each.
+                if (!haveName) {
+                    nameEnd = j;
+                    haveName = true;
+                } else if (j > start) {
+                    // Field by field: a record built aside and copied in stalls the store.
+                    TagPart& done = parts.emplace_back();
+                    done.start = start;
+                    done.end = j;
+                    done.equals = equals;
+                    done.references = references;
+                }
+                start = j + 1;
+                equals = kNoEquals;
+                references = false;
+                plain = false;
+                break;
+            default:
+                break;
+            }
+        }
+    }
+done:
+    tagScan.last = TagPart{start, 0, equals, references};
+    tagScan.nameEnd = nameEnd;
+    tagScan.haveName = haveName;
+    tagScan.quoted = quote != 0;
+    tagScan.plain = plain;
+    return stop;
+}
+
+void XML::AddAttributePart(XMLElement* element, const char* tag, const TagPart& part)
+{
+    const char* name = tag + part.start;
+    size_t nameLength = part.equals - part.start;
+    const char* value = tag + part.equals + 1;
+    size_t valueLength = part.end - part.equals - 1;
+    StripQuotes(name, nameLength, '"');
+    StripQuotes(name, nameLength, '\'');
+    StripQuotes(value, valueLength, '"');
+    StripQuotes(value, valueLength, '\'');
+    // A repeated name keeps its first position and takes the last value.
+    XMLElement::Text* slot = nullptr;
+    for (auto& attribute : element->attributes)
+        if (SameText(attribute.first, name, nameLength)) {
+            slot = &attribute.second;
+            break;
+        }
+    if (!slot) {
+        XMLElement::Attribute& added = element->AppendAttribute();
+        added.first.View(&arena, name, nameLength);
+        slot = &added.second;
+    }
+    if (part.references && std::memchr(value, '&', valueLength)) {
+        char* decoded = static_cast<char*>(arena.Allocate(valueLength, 1));
+        slot->View(&arena, decoded, XMLDecodeInto(decoded, value, valueLength));
+    } else {
+        slot->View(&arena, value, valueLength);
+    }
+}
+
+bool XML::CheckAttributePart(const char* tag, size_t length, const TagPart& part)
+{
+    if (part.equals != kNoEquals)
+        return true;
+    // The first '=' after the part's start lies beyond it, or there is none.
+    bool later = std::memchr(tag + part.end, '=', length - part.end) != nullptr;
+    Log(later ? "no param set ('=' zuweit weg)" : "no param set (kein '=') ");
+    return false;
+}
+
+XMLElement* XML::BuildElement(const char* tag, size_t length)
+{
+    const TagScan& s = tagScan;
+    TagPart last = s.last;
+    last.end = length;
+    bool lastPart = s.haveName && length > last.start;
+    // Every part is checked before anything is built, in the order the messages come: the
+    // parts ended by a blank, an open quote at the end, the last part.
+    for (const TagPart& done : s.parts)
+        if (!CheckAttributePart(tag, length, done))
+            return nullptr;
+    if (s.quoted) {
+        Log("Parse error - no closing '\"'");
+        return nullptr;
+    }
+    if (lastPart && !CheckAttributePart(tag, length, last))
+        return nullptr;
+    XMLElement* element = XMLElement::NewIn(&arena, s.parts.size() + (lastPart ? 1 : 0));
+    element->name.View(&arena, tag, s.haveName ? s.nameEnd : length);
+    for (const TagPart& done : s.parts)
+        AddAttributePart(element, tag, done);
+    if (lastPart)
+        AddAttributePart(element, tag, last);
+    return element;
+}
+
+bool XML::ParseTag(const std::string& tag)
+{
+    return ParseTagText(Keep(tag.data(), tag.size()), tag.size(), false);
+}
+
+bool XML::ParseTagText(const char* tag, size_t length, bool scanned)
+{
+    if (length == 0) {
+        Log("XML::ParseTag empty tag");
+        return false;
+    }
+    // Only a tag that begins as a comment is one; "!--" inside an attribute value is data.
+    if (length >= 3 && tag[0] == '!' && tag[1] == '-' && tag[2] == '-')
+        return true;
+    TrimText();
+
+    // A scan of the whole tag serves a start tag, a self-closing tag (its last byte, the '/',
+    // means nothing to the scan) and a closing tag with a plain name.
+    TagKind kind = TagKind::Start;
+    if (tag[0] == '?') {
+        ++tag;
+        --length;
+        if (length)
+            --length;
+        if (length < 3 || std::memcmp(tag, "xml", 3) != 0) {
+            Log("XML::ParseTag no xml signature");
+            return false;
+        }
+        kind = TagKind::Declaration;
+        scanned = false;
+    } else if (tag[0] == '/') {
+        if (length == 1) {
+            SubStr(std::string(tag, length), 1);
+            return false;
+        }
+        if (scanned && tagScan.plain && !validating)
+            return CloseElement(tag + 1, length - 1);
+        ++tag;
+        --length;
+        kind = TagKind::Closing;
+        scanned = false;
+    } else if (tag[length - 1] == '/') {
+        --length;
+        kind = TagKind::SelfClosing;
+    } else if (tag[0] == '!' && length >= kCDATAStartLength && std::memcmp(tag, kCDATAStart, kCDATAStartLength) == 0) {
+        if (length < kCDATAStartLength + 2 || tag[length - 1] != ']' || tag[length - 2] != ']') {
+            Log("XML::ParseTag CDATA not closed correctly");
+            return false;
+        }
+        if (!openElement) {
+            Log("XML::ParseTag CDATA without enclosing element");
+            return false;
+        }
+        openElement->Show(openElement->content, tag + kCDATAStartLength, length - kCDATAStartLength - 2);
+        openElement->cdata = true;
+        return true;
+    }
+
+    if (!scanned)
+        ScanTag(tag, length, false);
+    if (kind == TagKind::Closing && tagScan.plain && !validating)
+        return CloseElement(tag, length);
+    std::unique_ptr<XMLElement> element(BuildElement(tag, length));
+    if (!element)
+        return false;
+    if (validating && !IsKnownType(element.get())) {
+        Log("Unknown element type %s", element->GetName().c_str());
+        return false;
+    }
+    if (kind == TagKind::Closing)
+        return CloseElement(element->name.data(), element->name.size());
+    return PlaceElement(element.release(), kind);
+}
+
+bool XML::CloseElement(const char* name, size_t length)
+{
+    if (!openElement || !SameText(openElement->name, name, length)) {
+        // A closing tag with no element open is refused as a mismatch.
+        std::string openName = openElement ? openElement->GetName() : std::string();
+        Log("mismatching closed tag! (%s != %s)", openName.c_str(), std::string(name, length).c_str());
+        return false;
+    }
+    if (!openElement->cdata && HoldsNonBlank(textData, textLength) &&
+        !(openElement->firstChild && !HoldsNonSpace(textData, textLength)))
+        AppendDecodedText(openElement);
+    openElement = openElement->parent;
+    return true;
+}
+
+bool XML::PlaceElement(XMLElement* element, TagKind kind)
+{
+    switch (kind) {
+    case TagKind::Declaration:
+        declaration = *element;
+        delete element;
+        return true;
+    case TagKind::Closing:
+        // Closing tags are handled by CloseElement.
+        delete element;
+        return false;
+    case TagKind::SelfClosing:
+    case TagKind::Start:
+        if (!openElement) {
+            if (topElement && !topElement->GetParent())
+                delete topElement;
+            topElement = element;
+            if (validating)
+                AddKnownType(element);
+            if (kind == TagKind::Start)
+                openElement = element;
+        } else {
+            // Text before a child belongs to the open element, also before a self-closing
+            // child: the writer puts an element's content in front of its first child.
+            // Text of white space only is the layout of documents indented with tabs.
+            if (HoldsNonSpace(textData, textLength))
+                AppendDecodedText(openElement);
+            else
+                openElement->cdata = false;
+            ClearText();
+            if (validating)
+                AddKnownType(element);
+            openElement->AddChild(element);
+            if (kind == TagKind::Start)
+                openElement = element;
+        }
+        break;
+    }
+
+    if (IsInclude(element->name)) {
+        std::string location = element->GetAttribute("schemaLocation");
+        if (!location.empty() && !IncludeSchema(IncludePath(location))) {
+            Log("xs::include (%s) failed", location.c_str());
+            return false;
+        }
+    }
+    return true;
 }
 
 void XML::SetText(const char* from, const char* to)
@@ -453,251 +892,22 @@ void XML::TrimText()
 
 void XML::AppendDecodedText(XMLElement* element)
 {
-    // Appended in place: an element may collect text between many children.
-    XMLAppendDecoded(element->content, textData, textLength);
-    element->cdata = false;
-}
-
-bool XML::AddAttributePart(XMLElement* element, const char* tag, size_t length, const TagPart& part)
-{
-    if (part.equals == kNoEquals) {
-        // The first '=' after the part's start lies beyond it, or there is none.
-        bool later = std::memchr(tag + part.end, '=', length - part.end) != nullptr;
-        Log(later ? "no param set ('=' zuweit weg)" : "no param set (kein '=') ");
-        return false;
-    }
-    const char* name = tag + part.start;
-    size_t nameLength = part.equals - part.start;
-    const char* value = tag + part.equals + 1;
-    size_t valueLength = part.end - part.equals - 1;
-    StripQuotes(name, nameLength, '"');
-    StripQuotes(name, nameLength, '\'');
-    StripQuotes(value, valueLength, '"');
-    StripQuotes(value, valueLength, '\'');
-    // A repeated name keeps its first position and takes the last value.
-    std::pmr::string* slot = nullptr;
-    for (auto& attribute : element->attributes)
-        if (SameText(attribute.first, name, nameLength)) {
-            slot = &attribute.second;
-            break;
-        }
-    if (slot) {
-        slot->clear();
+    // Appended in place: an element may collect text between many children. Text in the
+    // document's memory without references is only pointed at.
+    bool references = std::memchr(textData, '&', textLength) != nullptr;
+    XMLElement::Text& content = element->content;
+    if (content.empty() && !references && textSpill.empty()) {
+        element->Show(content, textData, textLength);
     } else {
-        element->attributes.emplace_back(std::string_view(name, nameLength), std::string_view());
-        slot = &element->attributes.back().second;
-    }
-    XMLAppendDecoded(*slot, value, valueLength);
-    return true;
-}
-
-XMLElement* XML::SplitElementTag(const char* tag, size_t length)
-{
-    std::unique_ptr<XMLElement> element(XMLElement::NewIn(&arena));
-    // The parts ended by a blank, with the first '=' of each; the list is kept between tags.
-    tagParts.clear();
-    bool haveName = false;
-    bool quoted = false;
-    TagPart part{0, 0, kNoEquals};
-    size_t i = 0;
-    while (i < length) {
-        while (i < length && !kTagBytes.special[static_cast<unsigned char>(tag[i])])
-            ++i;
-        if (i == length)
-            break;
-        char c = tag[i];
-        if (c == '"' || c == '\'') {
-            // A quoted stretch: only the same quote closes it. Once the part has its '=',
-            // nothing inside matters.
-            size_t from = i + 1;
-            const char* closing = nullptr;
-            if (part.equals != kNoEquals) {
-                closing = static_cast<const char*>(std::memchr(tag + from, c, length - from));
-            } else {
-                for (size_t j = from; j < length; ++j) {
-                    if (tag[j] == c) {
-                        closing = tag + j;
-                        break;
-                    }
-                    if (tag[j] == '=' && part.equals == kNoEquals)
-                        part.equals = j;
-                }
-            }
-            if (!closing) {
-                quoted = true;
-                break;
-            }
-            i = static_cast<size_t>(closing - tag) + 1;
-            continue;
-        }
-        if (c == '=' && part.equals == kNoEquals)
-            part.equals = i;
-        if (IsTagSeparator(c)) {
-            if (!haveName) {
-                element->name.assign(tag, i);
-                haveName = true;
-            } else if (i > part.start) {
-                part.end = i;
-                tagParts.push_back(part);
-            }
-            part = TagPart{i + 1, 0, kNoEquals};
-        }
-        ++i;
-    }
-    if (!haveName)
-        element->name.assign(tag, length);
-    bool lastPart = haveName && length > part.start;
-    // The parts ended by a blank are checked before an open quote at the end is reported.
-    element->attributes.reserve(tagParts.size() + (lastPart ? 1 : 0));
-    for (const TagPart& done : tagParts)
-        if (!AddAttributePart(element.get(), tag, length, done))
-            return nullptr;
-    if (quoted) {
-        Log("Parse error - no closing '\"'");
-        return nullptr;
-    }
-    if (lastPart) {
-        part.end = length;
-        if (!AddAttributePart(element.get(), tag, length, part))
-            return nullptr;
-    }
-    return element.release();
-}
-
-bool XML::ParseTag(const std::string& tag)
-{
-    return ParseTagText(tag.data(), tag.size());
-}
-
-bool XML::ParseTagText(const char* tag, size_t length)
-{
-    if (length == 0) {
-        Log("XML::ParseTag empty tag");
-        return false;
-    }
-    // Only a tag that begins as a comment is one; "!--" inside an attribute value is data.
-    if (length >= 3 && tag[0] == '!' && tag[1] == '-' && tag[2] == '-')
-        return true;
-    TrimText();
-
-    TagKind kind = TagKind::Start;
-    if (tag[0] == '?') {
-        ++tag;
-        --length;
-        if (length)
-            --length;
-        if (length < 3 || std::memcmp(tag, "xml", 3) != 0) {
-            Log("XML::ParseTag no xml signature");
-            return false;
-        }
-        kind = TagKind::Declaration;
-    } else if (tag[0] == '/') {
-        if (length == 1) {
-            SubStr(std::string(tag, length), 1);
-            return false;
-        }
-        ++tag;
-        --length;
-        kind = TagKind::Closing;
-        if (!validating && IsPlainName(tag, length))
-            return CloseElement(tag, length);
-    } else if (tag[length - 1] == '/') {
-        --length;
-        kind = TagKind::SelfClosing;
-    } else if (tag[0] == '!' && length >= kCDATAStartLength && std::memcmp(tag, kCDATAStart, kCDATAStartLength) == 0) {
-        if (length < kCDATAStartLength + 2 || tag[length - 1] != ']' || tag[length - 2] != ']') {
-            Log("XML::ParseTag CDATA not closed correctly");
-            return false;
-        }
-        if (!openElement) {
-            Log("XML::ParseTag CDATA without enclosing element");
-            return false;
-        }
-        openElement->content.assign(tag + kCDATAStartLength, length - kCDATAStartLength - 2);
-        openElement->cdata = true;
-        return true;
-    }
-
-    std::unique_ptr<XMLElement> element(SplitElementTag(tag, length));
-    if (!element)
-        return false;
-    if (!IsKnownType(element.get())) {
-        Log("Unknown element type %s", element->name.c_str());
-        return false;
-    }
-    if (kind == TagKind::Closing)
-        return CloseElement(element->name.data(), element->name.size());
-    return PlaceElement(element.release(), kind);
-}
-
-bool XML::IsPlainName(const char* text, size_t length)
-{
-    for (size_t i = 0; i < length; ++i)
-        if (kTagBytes.special[static_cast<unsigned char>(text[i])])
-            return false;
-    return true;
-}
-
-bool XML::CloseElement(const char* name, size_t length)
-{
-    if (!openElement || !SameText(openElement->name, name, length)) {
-        // A closing tag with no element open is refused as a mismatch.
-        std::string openName = openElement ? openElement->GetName() : std::string();
-        Log("mismatching closed tag! (%s != %s)", openName.c_str(), std::string(name, length).c_str());
-        return false;
-    }
-    if (!openElement->cdata && HoldsNonBlank(textData, textLength) &&
-        !(openElement->firstChild && !HoldsNonSpace(textData, textLength)))
-        AppendDecodedText(openElement);
-    openElement = openElement->parent;
-    return true;
-}
-
-bool XML::PlaceElement(XMLElement* element, TagKind kind)
-{
-    switch (kind) {
-    case TagKind::Declaration:
-        declaration = *element;
-        delete element;
-        return true;
-    case TagKind::Closing:
-        // Closing tags are handled by CloseElement.
-        delete element;
-        return false;
-    case TagKind::SelfClosing:
-    case TagKind::Start:
-        if (!openElement) {
-            if (topElement && !topElement->GetParent())
-                delete topElement;
-            topElement = element;
-            AddKnownType(element);
-            if (kind == TagKind::Start)
-                openElement = element;
+        char* to = content.Extend(element->Resource(), textLength);
+        if (references) {
+            content.Grow(XMLDecodeInto(to, textData, textLength));
         } else {
-            // Text before a child belongs to the open element, also before a self-closing
-            // child: the writer puts an element's content in front of its first child.
-            // Text of white space only is the layout of documents indented with tabs.
-            if (HoldsNonSpace(textData, textLength))
-                AppendDecodedText(openElement);
-            else
-                openElement->cdata = false;
-            ClearText();
-            AddKnownType(element);
-            openElement->AddChild(element);
-            if (kind == TagKind::Start)
-                openElement = element;
-        }
-        break;
-    }
-
-    if (element->name == "xs:include") {
-        std::string location = element->GetAttribute("schemaLocation");
-        if (!location.empty() && !IncludeSchema(IncludePath(location))) {
-            Log("xs::include (%s) failed", location.c_str());
-            return false;
+            std::memcpy(to, textData, textLength);
+            content.Grow(textLength);
         }
     }
-    return true;
+    element->cdata = false;
 }
 
 // ---------------------------------------------------------------------------------------

@@ -68,48 +68,32 @@ std::string XMLEncodeEntities(const std::string& text)
     return result;
 }
 
-namespace {
-
-template <class String>
-void AppendDecoded(String& out, const char* text, size_t length)
+size_t XMLDecodeInto(char* out, const char* text, size_t length)
 {
     const char* end = text + length;
     const char* plain = text;
+    char* to = out;
     while (const char* amp = static_cast<const char*>(std::memchr(plain, '&', static_cast<size_t>(end - plain)))) {
-        out.append(plain, static_cast<size_t>(amp - plain));
+        size_t run = static_cast<size_t>(amp - plain);
+        std::memmove(to, plain, run);
+        to += run;
         const EntityReference* found = nullptr;
         for (const EntityReference& reference : kReferences)
             if (MatchesAt(amp, static_cast<size_t>(end - amp), reference)) {
                 found = &reference;
                 break;
             }
-        if (found) {
-            out += found->character;
-            plain = amp + found->length;
-        } else {
-            out += '&';
-            plain = amp + 1;
-        }
+        *to++ = found ? found->character : '&';
+        plain = amp + (found ? found->length : 1);
     }
-    out.append(plain, static_cast<size_t>(end - plain));
-}
-
-}  // namespace
-
-void XMLAppendDecoded(std::string& out, const char* text, size_t length)
-{
-    AppendDecoded(out, text, length);
-}
-
-void XMLAppendDecoded(std::pmr::string& out, const char* text, size_t length)
-{
-    AppendDecoded(out, text, length);
+    size_t run = static_cast<size_t>(end - plain);
+    std::memmove(to, plain, run);
+    return static_cast<size_t>(to - out) + run;
 }
 
 std::string XMLDecodeEntities(const std::string& text)
 {
-    std::string result;
-    result.reserve(text.size());
-    XMLAppendDecoded(result, text.data(), text.size());
+    std::string result(text.size(), '\0');
+    result.resize(XMLDecodeInto(result.data(), text.data(), text.size()));
     return result;
 }
