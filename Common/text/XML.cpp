@@ -393,15 +393,7 @@ const char* FindDeclarationEnd(const char* bang, const char* end)
     return nullptr;
 }
 
-bool HoldsNonBlank(const char* text, size_t length)
-{
-    for (size_t i = 0; i < length; ++i)
-        if (text[i] != ' ')
-            return true;
-    return false;
-}
-
-bool HoldsNonSpace(const char* text, size_t length)
+inline bool HoldsNonSpace(const char* text, size_t length)
 {
     for (size_t i = 0; i < length; ++i)
         if (!IsTagSeparator(text[i]))
@@ -437,6 +429,81 @@ inline bool IsInclude(std::string_view name)
 
 }  // namespace
 
+inline void XML::SetText(const char* from, const char* to, bool references)
+{
+    if (textSpill.empty()) {
+        textData = from;
+        textLength = static_cast<size_t>(to - from);
+        textReferences = references;
+        return;
+    }
+    textReferences = true;
+    textSpill.append(from, static_cast<size_t>(to - from));
+    textData = textSpill.data();
+    textLength = textSpill.size();
+}
+
+inline void XML::SpillText(const char* from, const char* to)
+{
+    textSpill.append(from, static_cast<size_t>(to - from));
+}
+
+inline void XML::ClearText()
+{
+    textSpill.clear();
+    textData = nullptr;
+    textLength = 0;
+}
+
+inline void XML::TrimText()
+{
+    if (!textLength)
+        return;
+    size_t start = 0;
+    while (start < textLength && textData[start] == ' ')
+        ++start;
+    textData += start;
+    textLength -= start;
+    while (textLength && textData[textLength - 1] == ' ')
+        --textLength;
+    while (textLength && textData[textLength - 1] == '\n')
+        --textLength;
+    while (textLength && textData[textLength - 1] == '\r')
+        --textLength;
+}
+
+namespace {
+
+// The first '<' in [from, end), or end; references tells whether an '&' comes before it.
+inline const char* FindTextEnd(const char* from, const char* end, bool& references)
+{
+    references = false;
+#if defined(__SSE2__)
+    // Texts between tags are mostly short: sixteen bytes at a time, both bytes at once.
+    while (from < end) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+        unsigned open = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('<'))));
+        unsigned amp = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('&'))));
+        if (open) {
+            unsigned at = static_cast<unsigned>(__builtin_ctz(open));
+            references = references || (amp & ((1u << at) - 1)) != 0;
+            return std::min(end, from + at);
+        }
+        references = references || amp != 0;
+        from += 16;
+    }
+    return end;
+#else
+    const char* open = static_cast<const char*>(std::memchr(from, '<', static_cast<size_t>(end - from)));
+    if (!open)
+        open = end;
+    references = std::memchr(from, '&', static_cast<size_t>(open - from)) != nullptr;
+    return open;
+#endif
+}
+
+}  // namespace
+
 bool XML::Scan(const char* bytes, size_t length)
 {
     ClearText();
@@ -445,9 +512,10 @@ bool XML::Scan(const char* bytes, size_t length)
     const char* end = bytes + length;
     const char* textStart = bytes;
     const char* p = bytes;
+    bool references = false;
     while (p < end) {
-        const char* open = static_cast<const char*>(std::memchr(p, '<', static_cast<size_t>(end - p)));
-        if (!open)
+        const char* open = FindTextEnd(p, end, references);
+        if (open == end)
             break;
         const char* tag = open + 1;
         size_t left = static_cast<size_t>(end - tag);
@@ -485,7 +553,7 @@ bool XML::Scan(const char* bytes, size_t length)
             Log("Parse Error: Tag not closed %s", std::string(tag, tagLength).c_str());
             return false;
         }
-        SetText(textStart, open);
+        SetText(textStart, open, references);
         if (!ParseTagText(tag, tagLength, scanned)) {
             Log("Error parsing tag (%s)", std::string(tag, tagLength).c_str());
             return false;
@@ -493,7 +561,7 @@ bool XML::Scan(const char* bytes, size_t length)
         ClearText();
         textStart = p = tag + tagLength + 1;
     }
-    SetText(textStart, end);
+    SetText(textStart, end, true);
     while (textLength && textData[textLength - 1] == '\n')
         --textLength;
     while (textLength && textData[textLength - 1] == '\r')
@@ -669,7 +737,7 @@ void XML::AddAttributePart(XMLElement* element, const char* tag, const TagPart& 
         added.first.View(&arena, name, nameLength);
         slot = &added.second;
     }
-    if (part.references && std::memchr(value, '&', valueLength)) {
+    if (part.references) {
         char* decoded = static_cast<char*>(arena.Allocate(valueLength, 1));
         slot->View(&arena, decoded, XMLDecodeInto(decoded, value, valueLength));
     } else {
@@ -795,8 +863,8 @@ bool XML::CloseElement(const char* name, size_t length)
         Log("mismatching closed tag! (%s != %s)", openName.c_str(), std::string(name, length).c_str());
         return false;
     }
-    if (!openElement->cdata && HoldsNonBlank(textData, textLength) &&
-        !(openElement->firstChild && !HoldsNonSpace(textData, textLength)))
+    // The text is trimmed: it holds a byte other than a blank exactly when it is not empty.
+    if (!openElement->cdata && textLength && !(openElement->firstChild && !HoldsNonSpace(textData, textLength)))
         AppendDecodedText(openElement);
     openElement = openElement->parent;
     return true;
@@ -834,7 +902,8 @@ bool XML::PlaceElement(XMLElement* element, TagKind kind)
             ClearText();
             if (validating)
                 AddKnownType(element);
-            openElement->AddChild(element);
+            // The open element and the new one both live in this document's arena.
+            openElement->LinkChild(element);
             if (kind == TagKind::Start)
                 openElement = element;
         }
@@ -851,50 +920,11 @@ bool XML::PlaceElement(XMLElement* element, TagKind kind)
     return true;
 }
 
-void XML::SetText(const char* from, const char* to)
-{
-    if (textSpill.empty()) {
-        textData = from;
-        textLength = static_cast<size_t>(to - from);
-        return;
-    }
-    textSpill.append(from, static_cast<size_t>(to - from));
-    textData = textSpill.data();
-    textLength = textSpill.size();
-}
-
-void XML::SpillText(const char* from, const char* to)
-{
-    textSpill.append(from, static_cast<size_t>(to - from));
-}
-
-void XML::ClearText()
-{
-    textSpill.clear();
-    textData = nullptr;
-    textLength = 0;
-}
-
-void XML::TrimText()
-{
-    size_t start = 0;
-    while (start < textLength && textData[start] == ' ')
-        ++start;
-    textData += start;
-    textLength -= start;
-    while (textLength && textData[textLength - 1] == ' ')
-        --textLength;
-    while (textLength && textData[textLength - 1] == '\n')
-        --textLength;
-    while (textLength && textData[textLength - 1] == '\r')
-        --textLength;
-}
-
 void XML::AppendDecodedText(XMLElement* element)
 {
     // Appended in place: an element may collect text between many children. Text in the
     // document's memory without references is only pointed at.
-    bool references = std::memchr(textData, '&', textLength) != nullptr;
+    bool references = textReferences && std::memchr(textData, '&', textLength) != nullptr;
     XMLElement::Text& content = element->content;
     if (content.empty() && !references && textSpill.empty()) {
         element->Show(content, textData, textLength);

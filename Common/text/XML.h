@@ -121,7 +121,8 @@ private:
     bool PlaceElement(QV::Strings::XMLElement* element, TagKind kind);
     // The text buffer: a view into the document's bytes, or into textSpill once a comment
     // split it.
-    void SetText(const char* from, const char* to);
+    // references: the text may hold an '&'.
+    void SetText(const char* from, const char* to, bool references);
     void SpillText(const char* from, const char* to);
     void ClearText();
     void TrimText();
@@ -145,6 +146,7 @@ private:
     bool validating = false;
     const char* textData = nullptr;
     size_t textLength = 0;
+    bool textReferences = false;
     std::string textSpill;
     TagScan tagScan;
     std::vector<std::string> comments;

@@ -316,15 +316,7 @@ void XMLElement::AddChild(XMLElement* child)
         return;
     if (inArena && (!child->inArena || child->Resource() != Resource()))
         static_cast<XMLArena*>(Resource())->MarkForeignChild();
-    child->parent = this;
-    child->previousSibling = lastChild;
-    child->nextSibling = nullptr;
-    if (lastChild)
-        lastChild->nextSibling = child;
-    else
-        firstChild = child;
-    lastChild = child;
-    ++childCount;
+    LinkChild(child);
 }
 
 void XMLElement::Unlink(XMLElement* child)

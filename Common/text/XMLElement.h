@@ -185,6 +185,20 @@ private:
             text.Assign(resource, from, count);
     }
 
+    // Appends child to the list; both live in the same memory (the reader's elements).
+    void LinkChild(XMLElement* child)
+    {
+        child->parent = this;
+        child->previousSibling = lastChild;
+        child->nextSibling = nullptr;
+        if (lastChild)
+            lastChild->nextSibling = child;
+        else
+            firstChild = child;
+        lastChild = child;
+        ++childCount;
+    }
+
     // The element after child in this element's list; null when child is the last or absent.
     XMLElement* ChildAfter(const XMLElement* child) const;
     // Unlinks child from this element's list without deleting it.

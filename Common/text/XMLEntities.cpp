@@ -70,25 +70,26 @@ std::string XMLEncodeEntities(const std::string& text)
 
 size_t XMLDecodeInto(char* out, const char* text, size_t length)
 {
+    // Byte by byte: the texts that hold references are mostly short values.
     const char* end = text + length;
-    const char* plain = text;
     char* to = out;
-    while (const char* amp = static_cast<const char*>(std::memchr(plain, '&', static_cast<size_t>(end - plain)))) {
-        size_t run = static_cast<size_t>(amp - plain);
-        std::memmove(to, plain, run);
-        to += run;
+    while (text < end) {
+        char c = *text;
+        if (c != '&') {
+            *to++ = c;
+            ++text;
+            continue;
+        }
         const EntityReference* found = nullptr;
         for (const EntityReference& reference : kReferences)
-            if (MatchesAt(amp, static_cast<size_t>(end - amp), reference)) {
+            if (MatchesAt(text, static_cast<size_t>(end - text), reference)) {
                 found = &reference;
                 break;
             }
         *to++ = found ? found->character : '&';
-        plain = amp + (found ? found->length : 1);
+        text += found ? found->length : 1;
     }
-    size_t run = static_cast<size_t>(end - plain);
-    std::memmove(to, plain, run);
-    return static_cast<size_t>(to - out) + run;
+    return static_cast<size_t>(to - out);
 }
 
 std::string XMLDecodeEntities(const std::string& text)
