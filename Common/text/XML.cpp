@@ -330,23 +330,38 @@ inline size_t NextTagByte(const char* tag, size_t from, size_t limit)
     return limit;
 }
 
-// The first quote, '&', '<' or '>' at or after from, or limit.
-inline size_t NextInQuotes(const char* tag, size_t from, size_t limit, char quote)
+// The closing quote of a quoted stretch from from on, into *closing; false when a '<' or
+// '>' comes first or the tag's bytes end. *references is set when an '&' lies before it.
+inline bool FindClosingQuote(const char* tag, size_t from, size_t limit, char quote, size_t* closing, bool* references)
 {
     for (size_t base = from; base < limit; base += 16) {
+        unsigned valid = limit - base < 16 ? (1u << (limit - base)) - 1 : 0xFFFFu;
 #if defined(__SSE2__)
         __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(tag + base));
-        __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(quote)), _mm_cmpeq_epi8(v, _mm_set1_epi8('&'))),
-                                   _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('<')), _mm_cmpeq_epi8(v, _mm_set1_epi8('>'))));
-        if (unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hit)))
-            return std::min(limit, base + static_cast<size_t>(__builtin_ctz(mask)));
+        unsigned quotes = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(quote))));
+        unsigned angles = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('<')), _mm_cmpeq_epi8(v, _mm_set1_epi8('>')))));
+        unsigned ampersands = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('&'))));
 #else
-        for (size_t j = base; j < base + 16 && j < limit; ++j)
-            if (tag[j] == quote || tag[j] == '&' || tag[j] == '<' || tag[j] == '>')
-                return j;
+        unsigned quotes = 0, angles = 0, ampersands = 0;
+        for (unsigned i = 0; i < 16; ++i) {
+            char c = tag[base + i];
+            quotes |= (c == quote ? 1u : 0u) << i;
+            angles |= (c == '<' || c == '>' ? 1u : 0u) << i;
+            ampersands |= (c == '&' ? 1u : 0u) << i;
+        }
 #endif
+        // Known from the masks alone: no byte has to be read back.
+        unsigned first = (quotes | angles) & valid;
+        if (first) {
+            unsigned at = static_cast<unsigned>(__builtin_ctz(first));
+            *references = *references || (ampersands & ((1u << at) - 1)) != 0;
+            *closing = base + at;
+            return (quotes >> at) & 1;
+        }
+        *references = *references || (ampersands & valid) != 0;
     }
-    return limit;
+    return false;
 }
 
 // The first "]]" at or after from; null when there is none.
@@ -604,12 +619,8 @@ bool XML::ScanCommonTag(const char* tag, size_t limit, size_t* stop)
             if (quote != '"' && quote != '\'')
                 return false;
             equals = i;
-            size_t closing = NextInQuotes(tag, i + 2, limit, quote);
-            while (closing < limit && tag[closing] == '&') {
-                references = true;
-                closing = NextInQuotes(tag, closing + 1, limit, quote);
-            }
-            if (closing >= limit || tag[closing] != quote)
+            size_t closing;
+            if (!FindClosingQuote(tag, i + 2, limit, quote, &closing, &references))
                 return false;
             end = closing + 1;
             if (tag[end] == '/' && tag[end + 1] == '>')
@@ -725,24 +736,18 @@ void XML::AddAttributePart(XMLElement* element, const char* tag, const TagPart& 
     StripQuotes(name, nameLength, '\'');
     StripQuotes(value, valueLength, '"');
     StripQuotes(value, valueLength, '\'');
-    // A repeated name keeps its first position and takes the last value.
-    XMLElement::Text* slot = nullptr;
-    for (auto& attribute : element->attributes)
-        if (SameText(attribute.first, name, nameLength)) {
-            slot = &attribute.second;
-            break;
-        }
-    if (!slot) {
-        XMLElement::Attribute& added = element->AppendAttribute();
-        added.first.View(&arena, name, nameLength);
-        slot = &added.second;
-    }
     if (part.references) {
         char* decoded = static_cast<char*>(arena.Allocate(valueLength, 1));
-        slot->View(&arena, decoded, XMLDecodeInto(decoded, value, valueLength));
-    } else {
-        slot->View(&arena, value, valueLength);
+        valueLength = XMLDecodeInto(decoded, value, valueLength);
+        value = decoded;
     }
+    // A repeated name keeps its first position and takes the last value.
+    for (auto& attribute : element->attributes)
+        if (SameText(attribute.first, name, nameLength)) {
+            attribute.second.View(&arena, value, valueLength);
+            return;
+        }
+    element->AppendAttribute(XMLElement::Text(name, nameLength), XMLElement::Text(value, valueLength));
 }
 
 bool XML::CheckAttributePart(const char* tag, size_t length, const TagPart& part)
@@ -795,7 +800,6 @@ bool XML::ParseTagText(const char* tag, size_t length, bool scanned)
     // Only a tag that begins as a comment is one; "!--" inside an attribute value is data.
     if (length >= 3 && tag[0] == '!' && tag[1] == '-' && tag[2] == '-')
         return true;
-    TrimText();
 
     // A scan of the whole tag serves a start tag, a self-closing tag (its last byte, the '/',
     // means nothing to the scan) and a closing tag with a plain name.
@@ -857,6 +861,8 @@ bool XML::ParseTagText(const char* tag, size_t length, bool scanned)
 
 bool XML::CloseElement(const char* name, size_t length)
 {
+    // The text is trimmed where it is taken; other tags drop it.
+    TrimText();
     if (!openElement || !SameText(openElement->name, name, length)) {
         // A closing tag with no element open is refused as a mismatch.
         std::string openName = openElement ? openElement->GetName() : std::string();
@@ -895,9 +901,10 @@ bool XML::PlaceElement(XMLElement* element, TagKind kind)
             // Text before a child belongs to the open element, also before a self-closing
             // child: the writer puts an element's content in front of its first child.
             // Text of white space only is the layout of documents indented with tabs.
-            if (HoldsNonSpace(textData, textLength))
+            if (HoldsNonSpace(textData, textLength)) {
+                TrimText();
                 AppendDecodedText(openElement);
-            else
+            } else
                 openElement->cdata = false;
             ClearText();
             if (validating)

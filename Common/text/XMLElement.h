@@ -101,6 +101,8 @@ private:
     class Text {
     public:
         Text() = default;
+        // A view of bytes that outlive the text.
+        Text(const char* from, size_t count) : bytes(from), length(count) {}
         Text(const Text&) = delete;
         Text& operator=(const Text&) = delete;
         Text(Text&& other) noexcept : bytes(other.bytes), length(other.length), capacity(other.capacity)
@@ -164,13 +166,14 @@ private:
     static std::string Copy(const Text& text) { return std::string(text.data(), text.size()); }
     // The attribute of that name; null when there is none.
     Attribute* FindAttribute(std::string_view attributeName) const;
-    // A new last attribute (name and value empty).
-    Attribute& AppendAttribute()
+    // A new last attribute, name and value empty or views of bytes that outlive them.
+    Attribute& AppendAttribute(Text&& name, Text&& value)
     {
         if (attributes.count == attributes.room)
             GrowAttributes();
-        return *new (&attributes.items[attributes.count++]) Attribute();
+        return *new (&attributes.items[attributes.count++]) Attribute(std::move(name), std::move(value));
     }
+    Attribute& AppendAttribute() { return AppendAttribute(Text(), Text()); }
     void GrowAttributes();
     void ReleaseAttributes();
     // Name, content, CDATA mark and attributes copied from other into this element's memory.

@@ -1,34 +1,35 @@
 // Entity encoding and decoding of XML text.
 #include "text/XMLEntities.h"
 
+#include <cstdint>
 #include <cstring>
 
 namespace {
 
-struct EntityReference {
-    const char* text;
-    size_t length;
-    char character;
-};
-
-const EntityReference kReferences[] = {
-    {"&lt;", 4, '<'}, {"&amp;", 5, '&'}, {"&gt;", 4, '>'}, {"&apos;", 6, '\''}, {"&quot;", 6, '"'},
-};
-
-char UpperAscii(char c)
+// The character of the reference at text, which holds an '&' and left bytes from there,
+// with the reference's length; 0 when none begins there. A letter matches in either case.
+char ReferenceAt(const char* text, size_t left, size_t* length)
 {
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-// True when the left bytes at text hold reference, ignoring letter case.
-bool MatchesAt(const char* text, size_t left, const EntityReference& reference)
-{
-    if (left < reference.length)
-        return false;
-    for (size_t i = 0; i < reference.length; ++i)
-        if (UpperAscii(text[i]) != UpperAscii(reference.text[i]))
-            return false;
-    return true;
+    auto letter = [text](size_t i, char lower) { return (text[i] | 0x20) == lower; };
+    if (left >= 4 && text[3] == ';' && letter(2, 't')) {
+        *length = 4;
+        if (letter(1, 'l'))
+            return '<';
+        if (letter(1, 'g'))
+            return '>';
+    }
+    if (left >= 5 && text[4] == ';' && letter(1, 'a') && letter(2, 'm') && letter(3, 'p')) {
+        *length = 5;
+        return '&';
+    }
+    if (left >= 6 && text[5] == ';') {
+        *length = 6;
+        if (letter(1, 'a') && letter(2, 'p') && letter(3, 'o') && letter(4, 's'))
+            return '\'';
+        if (letter(1, 'q') && letter(2, 'u') && letter(3, 'o') && letter(4, 't'))
+            return '"';
+    }
+    return 0;
 }
 
 const char* Reference(char c)
@@ -70,24 +71,31 @@ std::string XMLEncodeEntities(const std::string& text)
 
 size_t XMLDecodeInto(char* out, const char* text, size_t length)
 {
-    // Byte by byte: the texts that hold references are mostly short values.
+    // Eight bytes at a time while they hold no '&', else byte by byte.
     const char* end = text + length;
     char* to = out;
     while (text < end) {
+        if (end - text >= 8) {
+            uint64_t chunk;
+            std::memcpy(&chunk, text, 8);
+            uint64_t x = chunk ^ 0x2626262626262626ull;
+            if (!((x - 0x0101010101010101ull) & ~x & 0x8080808080808080ull)) {
+                std::memmove(to, &chunk, 8);
+                to += 8;
+                text += 8;
+                continue;
+            }
+        }
         char c = *text;
-        if (c != '&') {
+        size_t referenceLength = 0;
+        char character = c == '&' ? ReferenceAt(text, static_cast<size_t>(end - text), &referenceLength) : 0;
+        if (character) {
+            *to++ = character;
+            text += referenceLength;
+        } else {
             *to++ = c;
             ++text;
-            continue;
         }
-        const EntityReference* found = nullptr;
-        for (const EntityReference& reference : kReferences)
-            if (MatchesAt(text, static_cast<size_t>(end - text), reference)) {
-                found = &reference;
-                break;
-            }
-        *to++ = found ? found->character : '&';
-        text += found ? found->length : 1;
     }
     return static_cast<size_t>(to - out);
 }
