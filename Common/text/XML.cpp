@@ -315,18 +315,31 @@ inline unsigned TagByteCandidates(const char* p)
 #endif
 }
 
-// The first byte at or after from that means something to the tag scan, or limit.
-inline size_t NextTagByte(const char* tag, size_t from, size_t limit)
+// The first byte at or after from that means something to the tag scan, or limit; *expected
+// tells whether it is expect, which the usual shape has there (known without reading it back).
+inline size_t NextTagByte(const char* tag, size_t from, size_t limit, char expect, bool* expected)
 {
     for (size_t base = from; base < limit; base += 16) {
-        for (unsigned candidates = TagByteCandidates(tag + base); candidates; candidates &= candidates - 1) {
-            size_t j = base + static_cast<size_t>(__builtin_ctz(candidates));
+        unsigned candidates = TagByteCandidates(tag + base);
+#if defined(__SSE2__)
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(tag + base));
+        unsigned hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(expect))));
+#else
+        unsigned hits = 0;
+        for (unsigned i = 0; i < 16; ++i)
+            hits |= (tag[base + i] == expect ? 1u : 0u) << i;
+#endif
+        for (; candidates; candidates &= candidates - 1) {
+            unsigned at = static_cast<unsigned>(__builtin_ctz(candidates));
+            size_t j = base + at;
             if (j >= limit)
-                return limit;
-            if (kTagBytes.kind[static_cast<unsigned char>(tag[j])] != kPlainByte)
+                break;
+            *expected = (hits >> at) & 1;
+            if (*expected || kTagBytes.kind[static_cast<unsigned char>(tag[j])] != kPlainByte)
                 return j;
         }
     }
+    *expected = false;
     return limit;
 }
 
@@ -591,10 +604,11 @@ bool XML::ScanCommonTag(const char* tag, size_t limit, size_t* stop)
     // here.
     std::vector<TagPart>& parts = tagScan.parts;
     parts.clear();
-    size_t i = NextTagByte(tag, 0, limit);
+    bool blank;
+    size_t i = NextTagByte(tag, 0, limit, ' ', &blank);
     if (i >= limit)
         return false;
-    if (tag[i] == '<' || tag[i] == '>') {
+    if (!blank && (tag[i] == '<' || tag[i] == '>')) {
         tagScan.last = TagPart{0, 0, kNoEquals, false};
         tagScan.haveName = false;
         tagScan.quoted = false;
@@ -602,19 +616,20 @@ bool XML::ScanCommonTag(const char* tag, size_t limit, size_t* stop)
         *stop = i;
         return true;
     }
-    if (!IsTagSeparator(tag[i]))
+    if (!blank && !IsTagSeparator(tag[i]))
         return false;
     tagScan.nameEnd = i;
     size_t start = i + 1;
     for (;;) {
         while (start < limit && IsTagSeparator(tag[start]))
             ++start;
-        i = NextTagByte(tag, start, limit);
+        bool equalsSign;
+        i = NextTagByte(tag, start, limit, '=', &equalsSign);
         if (i >= limit)
             return false;
         size_t equals = kNoEquals, end = i;
         bool references = false;
-        if (tag[i] == '=') {
+        if (equalsSign) {
             char quote = tag[i + 1];
             if (quote != '"' && quote != '\'')
                 return false;
