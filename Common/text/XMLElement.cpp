@@ -18,8 +18,8 @@ namespace QV::Strings {
 
 namespace {
 
-// The mark in front of every element's memory; a multiple of the strictest alignment.
-constexpr size_t kMarkSize = alignof(std::max_align_t);
+// The mark in front of every element's memory, keeping the element's alignment.
+constexpr size_t kMarkSize = sizeof(uintptr_t) > alignof(XMLElement) ? sizeof(uintptr_t) : alignof(XMLElement);
 constexpr uintptr_t kHeapMark = 0x48454150;
 constexpr uintptr_t kArenaMark = 0x4152454E;
 
@@ -40,21 +40,26 @@ bool Same(std::string_view a, const std::string& b)
 
 void XMLElement::Text::Release(std::pmr::memory_resource* resource)
 {
-    if (capacity)
-        resource->deallocate(const_cast<char*>(bytes), capacity, 1);
+    if (owned)
+        resource->deallocate(const_cast<char*>(bytes) - sizeof(size_t), Capacity() + sizeof(size_t), alignof(size_t));
     bytes = "";
-    length = capacity = 0;
+    length = 0;
+    owned = 0;
+}
+
+void XMLElement::Text::Own(std::pmr::memory_resource* resource, size_t count)
+{
+    Release(resource);
+    char* block = static_cast<char*>(resource->allocate(count + sizeof(size_t), alignof(size_t)));
+    *reinterpret_cast<size_t*>(block) = count;
+    bytes = block + sizeof(size_t);
+    owned = 1;
 }
 
 void XMLElement::Text::Assign(std::pmr::memory_resource* resource, const char* from, size_t count)
 {
-    if (count > capacity) {
-        Release(resource);
-        if (!count)
-            return;
-        bytes = static_cast<char*>(resource->allocate(count, 1));
-        capacity = count;
-    }
+    if (count > Capacity())
+        Own(resource, count);
     if (count)
         std::memmove(const_cast<char*>(bytes), from, count);
     length = count;
@@ -62,18 +67,25 @@ void XMLElement::Text::Assign(std::pmr::memory_resource* resource, const char* f
 
 char* XMLElement::Text::Extend(std::pmr::memory_resource* resource, size_t count)
 {
-    if (!count || (capacity && length + count <= capacity))
+    size_t capacity = Capacity();
+    if (!count || (owned && length + count <= capacity))
         return const_cast<char*>(bytes) + length;
-    size_t room = std::max(length + count, 2 * capacity);
-    char* grown = static_cast<char*>(resource->allocate(room, 1));
-    if (length)
-        std::memcpy(grown, bytes, length);
+    size_t room = std::max<size_t>(length + count, 2 * capacity);
+    const char* old = bytes;
     size_t kept = length;
-    Release(resource);
+    bool oldOwned = owned;
+    // The old bytes stay until they are copied: Own would release them first.
+    char* block = static_cast<char*>(resource->allocate(room + sizeof(size_t), alignof(size_t)));
+    *reinterpret_cast<size_t*>(block) = room;
+    char* grown = block + sizeof(size_t);
+    if (kept)
+        std::memcpy(grown, old, kept);
+    if (oldOwned)
+        resource->deallocate(const_cast<char*>(old) - sizeof(size_t), capacity + sizeof(size_t), alignof(size_t));
     bytes = grown;
     length = kept;
-    capacity = room;
-    return grown + length;
+    owned = 1;
+    return grown + kept;
 }
 
 XMLElement::Attribute* XMLElement::FindAttribute(std::string_view attributeName) const
@@ -155,7 +167,7 @@ XMLElement* XMLElement::NewIn(XMLArena* arena, size_t attributeRoom)
     // The attribute list the tag needs lies right behind the element.
     static_assert(sizeof(XMLElement) % alignof(Attribute) == 0, "attributes follow the element");
     size_t bytes = kMarkSize + sizeof(XMLElement) + attributeRoom * sizeof(Attribute);
-    char* memory = static_cast<char*>(arena->Allocate(bytes, alignof(std::max_align_t)));
+    char* memory = static_cast<char*>(arena->Allocate(bytes, kMarkSize));
     MarkOf(memory + kMarkSize) = kArenaMark;
     XMLElement* element = new (memory + kMarkSize) XMLElement(arena);
     element->inArena = true;

@@ -97,18 +97,20 @@ private:
     friend class ::XML;
 
     // A byte string: a view of bytes that outlive the element (its document's text), or bytes
-    // of its own from the element's memory resource (capacity above 0). Moved, never copied.
+    // of its own from the element's memory resource, their capacity stored in front of them.
+    // Sixteen bytes, so that an attribute is thirty-two. Moved, never copied.
     class Text {
     public:
-        Text() = default;
+        Text() : bytes(""), length(0), owned(0) {}
         // A view of bytes that outlive the text.
-        Text(const char* from, size_t count) : bytes(from), length(count) {}
+        Text(const char* from, size_t count) : bytes(from), length(count), owned(0) {}
         Text(const Text&) = delete;
         Text& operator=(const Text&) = delete;
-        Text(Text&& other) noexcept : bytes(other.bytes), length(other.length), capacity(other.capacity)
+        Text(Text&& other) noexcept : bytes(other.bytes), length(other.length), owned(other.owned)
         {
             other.bytes = "";
-            other.length = other.capacity = 0;
+            other.length = 0;
+            other.owned = 0;
         }
 
         const char* data() const { return bytes; }
@@ -119,7 +121,7 @@ private:
         // The bytes themselves; memory the text owned goes back to resource first.
         void View(std::pmr::memory_resource* resource, const char* from, size_t count)
         {
-            if (capacity)
+            if (owned)
                 Release(resource);
             bytes = from;
             length = count;
@@ -131,9 +133,13 @@ private:
         void Release(std::pmr::memory_resource* resource);
 
     private:
-        const char* bytes = "";
-        size_t length = 0;
-        size_t capacity = 0;
+        size_t Capacity() const { return owned ? reinterpret_cast<const size_t*>(bytes)[-1] : 0; }
+        // Owned room for count bytes; the bytes held so far are not kept.
+        void Own(std::pmr::memory_resource* resource, size_t count);
+
+        const char* bytes;
+        size_t length : 63;
+        size_t owned : 1;
     };
     using Attribute = std::pair<Text, Text>;
 
@@ -210,13 +216,13 @@ private:
     Text content;
     bool cdata = false;
     bool inArena = false;
+    unsigned childCount = 0;
     XMLElement* parent = nullptr;
     AttributeList attributes;
     XMLElement* firstChild = nullptr;
     XMLElement* lastChild = nullptr;
     XMLElement* previousSibling = nullptr;
     XMLElement* nextSibling = nullptr;
-    unsigned childCount = 0;
     Text name;
     std::pmr::memory_resource* resource;
 };

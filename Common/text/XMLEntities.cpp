@@ -71,31 +71,33 @@ std::string XMLEncodeEntities(const std::string& text)
 
 size_t XMLDecodeInto(char* out, const char* text, size_t length)
 {
-    // Eight bytes at a time while they hold no '&', else byte by byte.
     const char* end = text + length;
     char* to = out;
     while (text < end) {
         if (end - text >= 8) {
+            // Eight bytes at a time, copied whole; the first '&' among them, if any, is the
+            // lowest byte the zero-byte test marks.
             uint64_t chunk;
             std::memcpy(&chunk, text, 8);
             uint64_t x = chunk ^ 0x2626262626262626ull;
-            if (!((x - 0x0101010101010101ull) & ~x & 0x8080808080808080ull)) {
-                std::memmove(to, &chunk, 8);
+            uint64_t ampersands = (x - 0x0101010101010101ull) & ~x & 0x8080808080808080ull;
+            std::memmove(to, &chunk, 8);
+            if (!ampersands) {
                 to += 8;
                 text += 8;
                 continue;
             }
+            size_t plain = static_cast<size_t>(__builtin_ctzll(ampersands)) / 8;
+            to += plain;
+            text += plain;
+        } else if (*text != '&') {
+            *to++ = *text++;
+            continue;
         }
-        char c = *text;
         size_t referenceLength = 0;
-        char character = c == '&' ? ReferenceAt(text, static_cast<size_t>(end - text), &referenceLength) : 0;
-        if (character) {
-            *to++ = character;
-            text += referenceLength;
-        } else {
-            *to++ = c;
-            ++text;
-        }
+        char character = ReferenceAt(text, static_cast<size_t>(end - text), &referenceLength);
+        *to++ = character ? character : '&';
+        text += character ? referenceLength : 1;
     }
     return static_cast<size_t>(to - out);
 }
