@@ -176,9 +176,9 @@ void XML::Dump() const
 
 namespace {
 
-// Zero bytes behind every text the reader scans: the tag scan reads sixteen bytes at a time
-// and may look past the end of its text, never past these.
-constexpr size_t kScanPadding = 16;
+// Zero bytes behind every text the reader scans: the tag scan reads up to sixty-four bytes
+// at once and may look past the end of its text, never past these.
+constexpr size_t kScanPadding = 64;
 
 }  // namespace
 
@@ -341,6 +341,55 @@ inline size_t NextTagByte(const char* tag, size_t from, size_t limit, char expec
     }
     *expected = false;
     return limit;
+}
+
+// The bytes that mean something to the tag scan among sixty-four, one mask for each kind:
+// bit i stands for byte i.
+struct TagWindow {
+    uint64_t blank = 0, doubleQuote = 0, singleQuote = 0, equals = 0, ampersand = 0, angle = 0;
+};
+
+// Adds blocks of sixteen bytes at p, from block first on, to the window.
+inline void ClassifyTagBytes(const char* p, unsigned first, unsigned blocks, TagWindow& window)
+{
+    for (unsigned block = first; block < first + blocks; ++block) {
+        unsigned shift = 16 * block;
+#if defined(__SSE2__)
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + shift));
+        auto is = [v](char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); };
+        auto bits = [shift](__m128i m) { return static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(m))) << shift; };
+        window.blank |= bits(_mm_or_si128(_mm_or_si128(is(' '), is('\t')), _mm_or_si128(is('\r'), is('\n'))));
+        window.doubleQuote |= bits(is('"'));
+        window.singleQuote |= bits(is('\''));
+        window.equals |= bits(is('='));
+        window.ampersand |= bits(is('&'));
+        window.angle |= bits(_mm_or_si128(is('<'), is('>')));
+#else
+        for (unsigned i = 0; i < 16; ++i) {
+            char c = p[shift + i];
+            uint64_t bit = 1ull << (shift + i);
+            switch (kTagBytes.kind[static_cast<unsigned char>(c)]) {
+            case kBlank: window.blank |= bit; break;
+            case kQuote: (c == '"' ? window.doubleQuote : window.singleQuote) |= bit; break;
+            case kEquals: window.equals |= bit; break;
+            case kAmpersand: window.ampersand |= bit; break;
+            case kAngle: window.angle |= bit; break;
+            default: break;
+            }
+        }
+#endif
+    }
+}
+
+// The bits from bit n on (n below 64).
+inline uint64_t BitsFrom(unsigned n)
+{
+    return ~0ull << n;
+}
+
+inline unsigned LowestBit(uint64_t mask)
+{
+    return static_cast<unsigned>(__builtin_ctzll(mask));
 }
 
 // The closing quote of a quoted stretch from from on, into *closing; false when a '<' or
@@ -599,67 +648,93 @@ bool XML::Scan(const char* bytes, size_t length)
 
 bool XML::ScanCommonTag(const char* tag, size_t limit, size_t* stop)
 {
-    // The shape nearly every tag has: a name, then name="value" parts apart by blanks, seen
-    // a stride at a time. Anything else is left to the full scan, which would find the same
-    // here.
+    // The shape nearly every tag has: a name, then name="value" parts apart by blanks, all
+    // within sixty-four bytes. Its bytes are classified at once into masks, and the parts
+    // are walked from mask to mask: no step waits for the one before to read a byte. Anything
+    // else is left to the full scan, which would find the same here.
     std::vector<TagPart>& parts = tagScan.parts;
     parts.clear();
-    bool blank;
-    size_t i = NextTagByte(tag, 0, limit, ' ', &blank);
-    if (i >= limit)
-        return false;
-    if (!blank && (tag[i] == '<' || tag[i] == '>')) {
-        tagScan.last = TagPart{0, 0, kNoEquals, false};
+    tagScan.last = TagPart{0, 0, kNoEquals, false};
+    tagScan.quoted = false;
+    if (tag[0] == '/') {
+        // A closing tag is a name alone, mostly short: the first byte that means something
+        // is its '>'.
+        bool closing;
+        size_t at = NextTagByte(tag, 0, limit, '>', &closing);
+        if (!closing)
+            return false;
         tagScan.haveName = false;
-        tagScan.quoted = false;
         tagScan.plain = true;
-        *stop = i;
+        *stop = at;
         return true;
     }
-    if (!blank && !IsTagSeparator(tag[i]))
-        return false;
-    tagScan.nameEnd = i;
-    size_t start = i + 1;
-    for (;;) {
-        while (start < limit && IsTagSeparator(tag[start]))
-            ++start;
-        bool equalsSign;
-        i = NextTagByte(tag, start, limit, '=', &equalsSign);
-        if (i >= limit)
-            return false;
-        size_t equals = kNoEquals, end = i;
-        bool references = false;
-        if (equalsSign) {
-            char quote = tag[i + 1];
-            if (quote != '"' && quote != '\'')
+    // Sixteen bytes, thirty-two or sixty-four: as many as the tag needs.
+    TagWindow window;
+    uint64_t valid = limit < 64 ? (1ull << limit) - 1 : ~0ull;
+    ClassifyTagBytes(tag, 0, 1, window);
+    if (!(window.angle & valid)) {
+        ClassifyTagBytes(tag, 1, 1, window);
+        if (!(window.angle & valid)) {
+            ClassifyTagBytes(tag, 2, 2, window);
+            if (!(window.angle & valid))
                 return false;
-            equals = i;
-            size_t closing;
-            if (!FindClosingQuote(tag, i + 2, limit, quote, &closing, &references))
-                return false;
-            end = closing + 1;
-            if (tag[end] == '/' && tag[end + 1] == '>')
-                ++end;
         }
-        if (end >= limit)
-            return false;
-        char after = tag[end];
-        if (after == '<' || after == '>') {
-            tagScan.last = TagPart{start, 0, equals, references};
-            tagScan.haveName = true;
-            tagScan.quoted = false;
-            tagScan.plain = false;
-            *stop = end;
+    }
+    unsigned end = LowestBit(window.angle & valid);
+    uint64_t inside = (1ull << end) - 1;
+    uint64_t blank = window.blank & inside;
+    uint64_t meaningful = ((blank | window.doubleQuote | window.singleQuote | window.equals | window.ampersand) & inside) |
+                          (1ull << end);
+    *stop = end;
+
+    unsigned at = LowestBit(meaningful);
+    if (at == end) {
+        tagScan.haveName = false;
+        tagScan.plain = true;
+        return true;
+    }
+    if (!((blank >> at) & 1))
+        return false;
+    tagScan.nameEnd = at;
+    tagScan.haveName = true;
+    tagScan.plain = false;
+    unsigned start = at + 1;
+    for (;;) {
+        // Runs of blanks make no parts; the byte at end is no blank.
+        start = LowestBit(~blank & BitsFrom(start));
+        at = LowestBit(meaningful & BitsFrom(start));
+        if (at == end) {
+            tagScan.last = TagPart{start, 0, kNoEquals, false};
             return true;
         }
-        if (equals == kNoEquals || !IsTagSeparator(after))
+        unsigned quote = at + 1;
+        if (!((window.equals >> at) & 1) || quote >= end)
+            return false;
+        uint64_t quotes;
+        if ((window.doubleQuote >> quote) & 1)
+            quotes = window.doubleQuote;
+        else if ((window.singleQuote >> quote) & 1)
+            quotes = window.singleQuote;
+        else
+            return false;
+        uint64_t closing = quotes & inside & BitsFrom(quote + 1);
+        if (!closing)
+            return false;
+        unsigned close = LowestBit(closing);
+        bool references = (window.ampersand & BitsFrom(quote + 1) & ((1ull << close) - 1)) != 0;
+        unsigned after = close + 1;
+        if (after == end || (after + 1 == end && tag[after] == '/')) {
+            tagScan.last = TagPart{start, 0, at, references};
+            return true;
+        }
+        if (!((blank >> after) & 1))
             return false;
         TagPart& done = parts.emplace_back();
         done.start = start;
-        done.end = end;
-        done.equals = equals;
+        done.end = after;
+        done.equals = at;
         done.references = references;
-        start = end + 1;
+        start = after + 1;
     }
 }
 
