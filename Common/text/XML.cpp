@@ -816,17 +816,17 @@ done:
     return stop;
 }
 
-void XML::AddAttributePart(XMLElement* element, const char* tag, const TagPart& part)
+void XML::AddAttributePart(XMLElement* element, const char* tag, size_t start, size_t end, size_t equals, bool references)
 {
-    const char* name = tag + part.start;
-    size_t nameLength = part.equals - part.start;
-    const char* value = tag + part.equals + 1;
-    size_t valueLength = part.end - part.equals - 1;
+    const char* name = tag + start;
+    size_t nameLength = equals - start;
+    const char* value = tag + equals + 1;
+    size_t valueLength = end - equals - 1;
     StripQuotes(name, nameLength, '"');
     StripQuotes(name, nameLength, '\'');
     StripQuotes(value, valueLength, '"');
     StripQuotes(value, valueLength, '\'');
-    if (part.references) {
+    if (references) {
         char* decoded = static_cast<char*>(arena.Allocate(valueLength, 1));
         valueLength = XMLDecodeInto(decoded, value, valueLength);
         value = decoded;
@@ -840,12 +840,12 @@ void XML::AddAttributePart(XMLElement* element, const char* tag, const TagPart& 
     element->AppendAttribute(XMLElement::Text(name, nameLength), XMLElement::Text(value, valueLength));
 }
 
-bool XML::CheckAttributePart(const char* tag, size_t length, const TagPart& part)
+bool XML::CheckAttributePart(const char* tag, size_t length, size_t end, size_t equals)
 {
-    if (part.equals != kNoEquals)
+    if (equals != kNoEquals)
         return true;
     // The first '=' after the part's start lies beyond it, or there is none.
-    bool later = std::memchr(tag + part.end, '=', length - part.end) != nullptr;
+    bool later = std::memchr(tag + end, '=', length - end) != nullptr;
     Log(later ? "no param set ('=' zuweit weg)" : "no param set (kein '=') ");
     return false;
 }
@@ -853,26 +853,28 @@ bool XML::CheckAttributePart(const char* tag, size_t length, const TagPart& part
 XMLElement* XML::BuildElement(const char* tag, size_t length)
 {
     const TagScan& s = tagScan;
-    TagPart last = s.last;
-    last.end = length;
-    bool lastPart = s.haveName && length > last.start;
+    // The open part's fields one by one: a copy of the whole record would wait for the
+    // scan's stores to it.
+    size_t lastStart = s.last.start, lastEquals = s.last.equals;
+    bool lastReferences = s.last.references;
+    bool lastPart = s.haveName && length > lastStart;
     // Every part is checked before anything is built, in the order the messages come: the
     // parts ended by a blank, an open quote at the end, the last part.
     for (const TagPart& done : s.parts)
-        if (!CheckAttributePart(tag, length, done))
+        if (!CheckAttributePart(tag, length, done.end, done.equals))
             return nullptr;
     if (s.quoted) {
         Log("Parse error - no closing '\"'");
         return nullptr;
     }
-    if (lastPart && !CheckAttributePart(tag, length, last))
+    if (lastPart && !CheckAttributePart(tag, length, length, lastEquals))
         return nullptr;
     XMLElement* element = XMLElement::NewIn(&arena, s.parts.size() + (lastPart ? 1 : 0));
     element->name.View(&arena, tag, s.haveName ? s.nameEnd : length);
     for (const TagPart& done : s.parts)
-        AddAttributePart(element, tag, done);
+        AddAttributePart(element, tag, done.start, done.end, done.equals, done.references);
     if (lastPart)
-        AddAttributePart(element, tag, last);
+        AddAttributePart(element, tag, lastStart, length, lastEquals, lastReferences);
     return element;
 }
 

@@ -115,8 +115,11 @@ private:
     // The element of the scanned tag, its text cut to length bytes; null after the message
     // of the first faulty part.
     QV::Strings::XMLElement* BuildElement(const char* tag, size_t length);
-    bool CheckAttributePart(const char* tag, size_t length, const TagPart& part);
-    void AddAttributePart(QV::Strings::XMLElement* element, const char* tag, const TagPart& part);
+    // A part [start, end) of the tag with its first '=' at equals, if any; references: an '&'
+    // occurs in it.
+    bool CheckAttributePart(const char* tag, size_t length, size_t end, size_t equals);
+    void AddAttributePart(QV::Strings::XMLElement* element, const char* tag, size_t start, size_t end, size_t equals,
+                          bool references);
     bool CloseElement(const char* name, size_t length);
     bool PlaceElement(QV::Strings::XMLElement* element, TagKind kind);
     // The text buffer: a view into the document's bytes, or into textSpill once a comment
