@@ -14,14 +14,14 @@ class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
-        // Plain runs, or the means when only aggregates are reported; CPU time, as the
-        // machine may be shared.
+        // Plain runs, or the medians when repetitions are reported; CPU time, as the machine
+        // may be shared (a median shrugs off the odd slow run).
         for (const Run& run : runs) {
             if (run.error_occurred || run.iterations == 0)
                 continue;
             bool plain = run.run_type == Run::RT_Iteration;
-            bool mean = run.run_type == Run::RT_Aggregate && run.aggregate_name == "mean";
-            if (plain || mean)
+            bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if (plain || median)
                 times[run.run_name.str()] = run.GetAdjustedCPUTime();
         }
         ConsoleReporter::ReportRuns(runs);
