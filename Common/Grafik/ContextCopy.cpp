@@ -141,6 +141,56 @@ void BlendOwnAlpha(uint8_t* d, const uint8_t* s, int32_t count)
         StorePixel(d + 4 * i, 4, BlendOwnAlphaPixel(LoadPixel(s + 4 * i, 4), LoadPixel(d + 4 * i, 4)));
 }
 
+// Copies of more than this many bytes write their destination around the caches: such a copy
+// would only push out of them what is there, the source included.
+constexpr size_t kStreamingCopyBytes = size_t(1) << 20;
+
+// One row of count bytes, the destination written with streaming stores.
+void CopyRowStreaming(uint8_t* d, const uint8_t* s, size_t count)
+{
+#if defined(__SSE2__)
+    size_t head = (16 - (reinterpret_cast<uintptr_t>(d) & 15)) & 15;
+    if (head > count)
+        head = count;
+    std::memcpy(d, s, head);
+    size_t k = head;
+    for (; k + 64 <= count; k += 64) {
+        __m128i a = detail::Load16(s + k), b = detail::Load16(s + k + 16), c = detail::Load16(s + k + 32),
+                e = detail::Load16(s + k + 48);
+        _mm_stream_si128(reinterpret_cast<__m128i*>(d + k), a);
+        _mm_stream_si128(reinterpret_cast<__m128i*>(d + k + 16), b);
+        _mm_stream_si128(reinterpret_cast<__m128i*>(d + k + 32), c);
+        _mm_stream_si128(reinterpret_cast<__m128i*>(d + k + 48), e);
+    }
+    std::memcpy(d + k, s + k, count - k);
+#else
+    std::memcpy(d, s, count);
+#endif
+}
+
+// The rows of a clipped same-format copy, each by the source's copyRow routine. Overlapping
+// copies within one context run bottom-up when moving down; large copies between separate
+// buffers stream their rows.
+void CopyRows(ContextDescriptor& source, ContextDescriptor& target, const tClippedArea& a)
+{
+    int32_t bytes = source.GetBytesPerPixel();
+    size_t rowBytes = static_cast<size_t>(a.w) * static_cast<size_t>(bytes);
+    if (bytes > 0 && bytes == target.GetBytesPerPixel() && rowBytes * static_cast<size_t>(a.h) > kStreamingCopyBytes &&
+        detail::SeparateBuffers(source, target)) {
+        for (int32_t i = 0; i < a.h; ++i)
+            CopyRowStreaming(target.GetPixelAddress(a.dx, a.dy + i), source.GetPixelAddress(a.x, a.y + i), rowBytes);
+#if defined(__SSE2__)
+        _mm_sfence();
+#endif
+        return;
+    }
+    bool upward = &target == &source && a.dy > a.y;
+    for (int32_t k = 0; k < a.h; ++k) {
+        int32_t i = upward ? a.h - 1 - k : k;
+        source.Routines().copyRow(source, a.x, a.y + i, a.w, a.dx, a.dy + i, &target);
+    }
+}
+
 // The first and last offset j of a rectangle axis (origin s0, size n0, placed at d0) for which
 // the source column s0 + j (or s0 + n0 - 1 - j when mirrored) and the destination column d0 + j
 // both lie in their clips.
@@ -232,12 +282,7 @@ void ContextDescriptor::CopyAreaPlain(int32_t x, int32_t y, int32_t w, int32_t h
     tClippedArea a;
     if (!routines.copyRow || !ClipAreas(target, x, y, w, h, dx, dy, &a))
         return;
-    // Overlapping copies within one context run bottom-up when moving down.
-    bool upward = &target == this && a.dy > a.y;
-    for (int32_t k = 0; k < a.h; ++k) {
-        int32_t i = upward ? a.h - 1 - k : k;
-        routines.copyRow(*this, a.x, a.y + i, a.w, a.dx, a.dy + i, &target);
-    }
+    CopyRows(*this, target, a);
 }
 
 void ContextDescriptor::CopyArea(int32_t x, int32_t y, int32_t w, int32_t h, int32_t dx, int32_t dy,
@@ -276,11 +321,7 @@ void ContextDescriptor::CopyArea(int32_t x, int32_t y, int32_t w, int32_t h, int
     }
     if (!routines.copyRow)
         return;
-    bool upward = &target == this && a.dy > a.y;
-    for (int32_t k = 0; k < a.h; ++k) {
-        int32_t i = upward ? a.h - 1 - k : k;
-        routines.copyRow(*this, a.x, a.y + i, a.w, a.dx, a.dy + i, &target);
-    }
+    CopyRows(*this, target, a);
 }
 
 void ContextDescriptor::CopyAreaKey(int32_t x, int32_t y, int32_t w, int32_t h, int32_t dx, int32_t dy, tColor key,

@@ -84,14 +84,34 @@ inline uint32_t BlendStoredAt(uint32_t s, uint32_t d, uint32_t a)
 }
 
 
-// Sixteen bytes at a time give what pixel after pixel gives unless the destination starts
-// less than sixteen bytes after the source (a copy moving right within one row); there the
-// plain loops keep their order.
-inline bool BlocksKeepOrder(const uint8_t* d, const uint8_t* s)
+// Blocks of sixteen (or block) bytes at a time give what pixel after pixel gives unless the
+// destination starts less than a block after the source (a copy moving right within one
+// row); there the plain loops keep their order.
+inline bool BlocksKeepOrder(const uint8_t* d, const uint8_t* s, uintptr_t block = 16)
 {
     uintptr_t from = reinterpret_cast<uintptr_t>(s), to = reinterpret_cast<uintptr_t>(d);
-    return !(to > from && to - from < 16);
+    return !(to > from && to - from < block);
 }
+
+// True when the two contexts' pixel buffers share no byte.
+inline bool SeparateBuffers(const ContextDescriptor& a, const ContextDescriptor& b)
+{
+    uintptr_t aStart = reinterpret_cast<uintptr_t>(a.GetData()), bStart = reinterpret_cast<uintptr_t>(b.GetData());
+    uintptr_t aEnd = aStart + static_cast<uintptr_t>(a.GetPitch()) * static_cast<uintptr_t>(a.GetHeight());
+    uintptr_t bEnd = bStart + static_cast<uintptr_t>(b.GetPitch()) * static_cast<uintptr_t>(b.GetHeight());
+    return aEnd <= bStart || bEnd <= aStart;
+}
+
+// Thirty-two-byte forms of the constant-alpha blends for processors with AVX2, chosen when
+// the program runs (ContextWideBlend.cpp); each returns how far it got, in whole blocks.
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#define QV_WIDE_BLENDS 1
+bool WideBlendsAvailable();
+size_t BlendBytesWide(uint8_t* d, const uint8_t* s, size_t bytes, uint32_t a, bool keepFourth);
+int32_t BlendPixels16Wide(int32_t depth, uint8_t* d, const uint8_t* s, int32_t count, uint32_t a);
+#else
+#define QV_WIDE_BLENDS 0
+#endif
 
 #if defined(__SSE2__)
 // Eight 16-bit lanes at a time, exactly as the plain forms: x / 255 is the high half of
@@ -174,6 +194,10 @@ void BlendSpan(uint8_t* d, const uint8_t* s, int32_t count, uint32_t a)
 {
     if (Depth == 15 || Depth == 16) {
         int32_t i = 0;
+#if QV_WIDE_BLENDS
+        if (BlocksKeepOrder(d, s, 32) && WideBlendsAvailable())
+            i = BlendPixels16Wide(Depth, d, s, count, a);
+#endif
 #if defined(__SSE2__)
         if (BlocksKeepOrder(d, s)) {
             __m128i weight = _mm_set1_epi16(static_cast<short>(a)), rest = _mm_set1_epi16(static_cast<short>(255 - a));
@@ -203,6 +227,10 @@ void BlendSpan(uint8_t* d, const uint8_t* s, int32_t count, uint32_t a)
     constexpr uint64_t one = 0x0001000100010001ull;
     uint64_t na = 255 - a;
     size_t bytes = static_cast<size_t>(count) * (Depth / 8), k = 0;
+#if QV_WIDE_BLENDS
+    if (BlocksKeepOrder(d, s, 32) && WideBlendsAvailable())
+        k = BlendBytesWide(d, s, bytes, a, Depth == 32);
+#endif
 #if defined(__SSE2__)
     if (BlocksKeepOrder(d, s)) {
         __m128i aEven = _mm_set1_epi16(static_cast<short>(a)), naEven = _mm_set1_epi16(static_cast<short>(na));

@@ -138,15 +138,6 @@ void WalkZoomed(const ContextDescriptor& source, const ContextDescriptor& target
     }
 }
 
-// True when the two contexts' pixel buffers share no byte.
-bool SeparateBuffers(const ContextDescriptor& a, const ContextDescriptor& b)
-{
-    uintptr_t aStart = reinterpret_cast<uintptr_t>(a.GetData()), bStart = reinterpret_cast<uintptr_t>(b.GetData());
-    uintptr_t aEnd = aStart + static_cast<uintptr_t>(a.GetPitch()) * static_cast<uintptr_t>(a.GetHeight());
-    uintptr_t bEnd = bStart + static_cast<uintptr_t>(b.GetPitch()) * static_cast<uintptr_t>(b.GetHeight());
-    return aEnd <= bStart || bEnd <= aStart;
-}
-
 // One row of a zoomed copy: count destination pixels from p on, a sample every step.
 template <int Bytes>
 void ZoomRow(uint8_t* to, const uint8_t* from, int64_t p, int64_t step, int64_t count, int64_t W)
@@ -189,7 +180,7 @@ void ZoomRows(const ContextDescriptor& source, ContextDescriptor& target, const 
         count = 0;
     else if (z.stepX > 0)
         count = std::min(count, (W * 65536 - z.p0 + z.stepX - 1) / z.stepX);
-    bool reuse = SeparateBuffers(source, target);
+    bool reuse = detail::SeparateBuffers(source, target);
     const uint8_t* previous = nullptr;
     int64_t previousRow = -1;
     int64_t q = z.q0;
