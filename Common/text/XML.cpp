@@ -646,6 +646,16 @@ bool XML::Scan(const char* bytes, size_t length)
     return !openElement && textLength == 0;
 }
 
+// Field by field: a record built aside and copied in would stall the loads that read it.
+inline void XML::AddTagPart(std::vector<TagPart>& parts, size_t start, size_t end, size_t equals, bool references)
+{
+    TagPart& part = parts.emplace_back();
+    part.start = start;
+    part.end = end;
+    part.equals = equals;
+    part.references = references;
+}
+
 bool XML::ScanCommonTag(const char* tag, size_t limit, size_t* stop)
 {
     // The shape nearly every tag has: a name, then name="value" parts apart by blanks, all
@@ -729,11 +739,7 @@ bool XML::ScanCommonTag(const char* tag, size_t limit, size_t* stop)
         }
         if (!((blank >> after) & 1))
             return false;
-        TagPart& done = parts.emplace_back();
-        done.start = start;
-        done.end = after;
-        done.equals = at;
-        done.references = references;
+        AddTagPart(parts, start, after, at, references);
         start = after + 1;
     }
 }
@@ -790,12 +796,7 @@ size_t XML::ScanTag(const char* tag, size_t limit, bool anglesEnd)
                     nameEnd = j;
                     haveName = true;
                 } else if (j > start) {
-                    // Field by field: a record built aside and copied in stalls the store.
-                    TagPart& done = parts.emplace_back();
-                    done.start = start;
-                    done.end = j;
-                    done.equals = equals;
-                    done.references = references;
+                    AddTagPart(parts, start, j, equals, references);
                 }
                 start = j + 1;
                 equals = kNoEquals;

@@ -112,6 +112,7 @@ private:
     // The same scan for tags of the usual shape, faster; false, having decided nothing, for
     // any other tag. Stops only at '<' or '>'; *stop is where.
     bool ScanCommonTag(const char* tag, size_t limit, size_t* stop);
+    static void AddTagPart(std::vector<TagPart>& parts, size_t start, size_t end, size_t equals, bool references);
     // The element of the scanned tag, its text cut to length bytes; null after the message
     // of the first faulty part.
     QV::Strings::XMLElement* BuildElement(const char* tag, size_t length);
