@@ -184,6 +184,8 @@ constexpr size_t kScanPadding = 64;
 
 const char* XML::Keep(const char* bytes, size_t length)
 {
+    if (length > SIZE_MAX / 2)
+        return nullptr;
     char* copy = static_cast<char*>(arena.Allocate(length + kScanPadding, 16));
     if (length)
         std::memcpy(copy, bytes, length);
@@ -390,40 +392,6 @@ inline uint64_t BitsFrom(unsigned n)
 inline unsigned LowestBit(uint64_t mask)
 {
     return static_cast<unsigned>(__builtin_ctzll(mask));
-}
-
-// The closing quote of a quoted stretch from from on, into *closing; false when a '<' or
-// '>' comes first or the tag's bytes end. *references is set when an '&' lies before it.
-inline bool FindClosingQuote(const char* tag, size_t from, size_t limit, char quote, size_t* closing, bool* references)
-{
-    for (size_t base = from; base < limit; base += 16) {
-        unsigned valid = limit - base < 16 ? (1u << (limit - base)) - 1 : 0xFFFFu;
-#if defined(__SSE2__)
-        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(tag + base));
-        unsigned quotes = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(quote))));
-        unsigned angles = static_cast<unsigned>(
-            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('<')), _mm_cmpeq_epi8(v, _mm_set1_epi8('>')))));
-        unsigned ampersands = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('&'))));
-#else
-        unsigned quotes = 0, angles = 0, ampersands = 0;
-        for (unsigned i = 0; i < 16; ++i) {
-            char c = tag[base + i];
-            quotes |= (c == quote ? 1u : 0u) << i;
-            angles |= (c == '<' || c == '>' ? 1u : 0u) << i;
-            ampersands |= (c == '&' ? 1u : 0u) << i;
-        }
-#endif
-        // Known from the masks alone: no byte has to be read back.
-        unsigned first = (quotes | angles) & valid;
-        if (first) {
-            unsigned at = static_cast<unsigned>(__builtin_ctz(first));
-            *references = *references || (ampersands & ((1u << at) - 1)) != 0;
-            *closing = base + at;
-            return (quotes >> at) & 1;
-        }
-        *references = *references || (ampersands & valid) != 0;
-    }
-    return false;
 }
 
 // The first "]]" at or after from; null when there is none.
