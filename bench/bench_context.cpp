@@ -292,12 +292,8 @@ int main(int argc, char** argv)
         benchmark::RegisterBenchmark((base + "/SDL").c_str(), Sdl, c)->Unit(benchmark::kMicrosecond);
         pairs.emplace_back(base + "/ours", base + "/SDL");
     }
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatios(pairs);
-    benchmark::Shutdown();
+    int result = RunWithRatios(argc, argv, pairs);
     if (!outputsGood)
         std::printf("\nSome outputs differ (see above).\n");
-    return outputsGood ? 0 : 1;
+    return outputsGood ? result : 1;
 }

@@ -1,294 +1,414 @@
-// Renderer benchmark: one game-like frame at 640x480 (a 20x15 maze of textured, lit tiles and
-// blocks, a few round meshes, the score text), drawn by our software rasteriser and by Mesa's
-// through OSMesa with the same triangles and states, both on one thread, into R5G6B5 buffers.
+// Renderer benchmark: the game frame of RendererScene.h drawn by our software renderer and by
+// Mesa's rasteriser with the same triangles, states and lighting, into R5G6B5 frames. Cases:
+// 640x480 and 1280x960, a 20x15 maze and a 40x30 one (the camera frames the same cells of
+// both). Ours on one thread against OSMesa on one (LP_NUM_THREADS=0) by CPU time; ours on
+// four threads against llvmpipe on four by wall time. Every timed pair's last frames are
+// compared: "frames agree" within the tolerance below, else "frames disagree" and exit code 1.
+// --dump-frames=<folder> writes each compared frame there as a TGA file. Each benchmark runs
+// five times in random order and the medians are compared, unless the flags say otherwise.
+#include "MesaFrame.h"
 #include "RatioReporter.h"
+#include "RendererScene.h"
+
+#include "FrameOutput.h"
 #include "SoftwareRenderer.h"
+#include "raster/Pixel.h"
 
 #include "Grafik/ImageFormatManager.h"
 #include "core/Environment.h"
 
-#include <GL/gl.h>
-#include <GL/osmesa.h>
-
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <map>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
 namespace {
-const int kWidth = 640, kHeight = 480;
-const int kAtlas = 64;
 
-struct Scene {
-    std::vector<Raster::Vertex> triangles;  // the maze and the meshes, lit and textured
-    std::vector<uint32_t> atlas;            // kAtlas x kAtlas, 0xAARRGGBB
-    matrix4 view, projection;
-    tLight lights[2];
+const int kThreads = 4;
+
+// Frames agree when each channel's mean absolute difference (0..255) and the share of pixels
+// off by more than 16 in a channel stay within these. One step of a 5-bit channel is 8.2:
+// Mesa truncates to R5G6B5 where ours rounds, which moves most of a frame's red or blue by
+// one step. Lighting two-sided gives means of 40 and more; nearest for bilinear texels 12 %
+// of the pixels off.
+const double kMeanTolerance = 10.0;
+const double kOffShareTolerance = 0.01;
+
+struct tCase {
+    std::string name;
+    MesaProcess::tCase size;
 };
 
-void Quad(std::vector<Raster::Vertex>& out, vector3 a, vector3 b, vector3 c, vector3 d, float u0, float v0)
+const std::vector<tCase>& Cases()
 {
-    vector3 n = (b - a).Cross(c - a).Normalized();
-    const float s = 0.5f;
-    Raster::Vertex q[4];
-    vector3 p[4] = {a, b, c, d};
-    float uv[4][2] = {{u0, v0}, {u0 + s, v0}, {u0, v0 + s}, {u0 + s, v0 + s}};
-    for (int i = 0; i < 4; ++i) {
-        q[i].position = p[i];
-        q[i].normal = n;
-        q[i].u = uv[i][0];
-        q[i].v = uv[i][1];
-    }
-    for (int i : {0, 1, 2, 2, 1, 3})
-        out.push_back(q[i]);
-}
-
-void Sphere(std::vector<Raster::Vertex>& out, vector3 centre, float radius, tColor colour)
-{
-    const int rings = 8, segments = 12;
-    auto at = [&](int r, int s) {
-        float t = float(M_PI) * r / rings, f = 2.0f * float(M_PI) * s / segments;
-        Raster::Vertex v;
-        v.normal = vector3(std::sin(t) * std::cos(f), std::sin(t) * std::sin(f), std::cos(t));
-        v.position = centre + v.normal * radius;
-        v.colour = colour;
-        v.u = v.v = 0.75f;
-        return v;
+    static const std::vector<tCase> cases = {
+        {"640x480 20x15", {640, 480, 20, 15}},
+        {"640x480 40x30", {640, 480, 40, 30}},
+        {"1280x960 20x15", {1280, 960, 20, 15}},
+        {"1280x960 40x30", {1280, 960, 40, 30}},
     };
-    for (int r = 0; r < rings; ++r)
-        for (int s = 0; s < segments; ++s) {
-            Raster::Vertex a = at(r, s), b = at(r, s + 1), c = at(r + 1, s), d = at(r + 1, s + 1);
-            for (const Raster::Vertex& v : {a, b, c, c, b, d})
-                out.push_back(v);
-        }
+    return cases;
 }
 
-Scene MakeScene()
+const BenchScene::tScene& SceneOf(const MesaProcess::tCase& c)
 {
-    Scene scene;
-    for (int y = 0; y < kAtlas; ++y)
-        for (int x = 0; x < kAtlas; ++x)
-            scene.atlas.push_back(((x / 8 + y / 8) & 1) ? 0xFF8C6A3Cu : 0xFF5A8C3Cu);
-    for (int y = 0; y < 15; ++y)
-        for (int x = 0; x < 20; ++x) {
-            bool block = (x % 4 == 0 && y % 2 == 0) || (y % 6 == 0 && x % 3 != 1);
-            float z = block ? 1.0f : 0.0f, u = block ? 0.5f : 0.0f;
-            float x0 = float(x) - 10.0f, y0 = float(y) - 7.5f, x1 = x0 + 1.0f, y1 = y0 + 1.0f;
-            Quad(scene.triangles, vector3(x0, y0, z), vector3(x1, y0, z), vector3(x0, y1, z), vector3(x1, y1, z), u, 0);
-            if (block) {
-                Quad(scene.triangles, vector3(x0, y1, 1), vector3(x1, y1, 1), vector3(x0, y1, 0), vector3(x1, y1, 0), 0, 0.5f);
-                Quad(scene.triangles, vector3(x1, y0, 1), vector3(x0, y0, 1), vector3(x1, y0, 0), vector3(x0, y0, 0), 0, 0.5f);
-                Quad(scene.triangles, vector3(x0, y0, 1), vector3(x0, y1, 1), vector3(x0, y0, 0), vector3(x0, y1, 0), 0, 0.5f);
-                Quad(scene.triangles, vector3(x1, y1, 1), vector3(x1, y0, 1), vector3(x1, y1, 0), vector3(x1, y0, 0), 0, 0.5f);
-            }
-        }
-    Sphere(scene.triangles, vector3(0.5f, 0.5f, 0.5f), 0.4f, 0xFFFFE040u);
-    for (int i = 0; i < 4; ++i)
-        Sphere(scene.triangles, vector3(-6.5f + 4.0f * float(i), 2.5f, 0.5f), 0.4f, 0xFFE04040u + 0x30u * unsigned(i));
-    scene.view.LookAtLH(vector3(0, 9, 11), vector3(0, 0, 0), vector3(0, -11, 9));
-    scene.projection.PerspectiveFovLH(60.0f, float(kWidth) / float(kHeight), 1.0f, 100.0f);
-    scene.lights[0].type = scene.lights[1].type = KRenderer::LIGHT_DIRECTIONAL;
-    scene.lights[0].diffuse = 0xFFCCCCCCu;
-    scene.lights[0].ambient = 0xFF333333u;
-    scene.lights[0].direction = vector3(0.5f, -0.5f, -0.5f);
-    scene.lights[1].diffuse = 0xFF808080u;
-    scene.lights[1].ambient = 0xFF212121u;
-    scene.lights[1].direction = vector3(-0.5f, 0.5f, -0.5f);
-    return scene;
+    static std::map<std::pair<int, int>, BenchScene::tScene> scenes;
+    auto key = std::make_pair(c.mazeWidth, c.mazeHeight);
+    auto found = scenes.find(key);
+    if (found == scenes.end())
+        found = scenes.emplace(key, BenchScene::Make(c.mazeWidth, c.mazeHeight)).first;
+    return found->second;
 }
 
-const Scene& TheScene()
+// The last frame of each timed run, by benchmark name.
+std::map<std::string, std::vector<uint16_t>>& Frames()
 {
-    static Scene scene = MakeScene();
-    return scene;
+    static std::map<std::string, std::vector<uint16_t>> frames;
+    return frames;
 }
 
-void Ours(benchmark::State& state)
+MesaProcess& ThreadedMesa()
 {
-    const Scene& scene = TheScene();
-    std::string folder = "/tmp/qvbench-renderer-" + std::to_string(getpid()) + "/";
-    QV::Service::Environment services;
-    services.SetService("ImageLoader", ImageFormatManager::Instance());
-    SoftwareRenderer renderer(folder);
-    if (!renderer.Initialize(kWidth, kHeight, 16, nullptr, 0, &services)) {
-        state.SkipWithError("no renderer");
-        return;
+    static MesaProcess process;
+    return process;
+}
+
+// Our renderer set up with the scene's textures and buffers.
+class OurFrame {
+public:
+    explicit OurFrame(int threads) : folder("/tmp/qvbench-renderer-" + std::to_string(getpid()) + "/"), renderer(folder)
+    {
+        services.SetService("ImageLoader", ImageFormatManager::Instance());
+        renderer.SetThreadCount(threads);
     }
-    KVertexBuffer* buffer = renderer.CreateVertexBuffer(scene.triangles);
-    KFont* font = renderer.LoadFont("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", 28);
-    // The atlas as a texture of the renderer, through a file as the assets come.
-    std::string atlasFile = folder + "atlas.tga";
-    mkdir(folder.c_str(), 0700);
-    FILE* file = std::fopen(atlasFile.c_str(), "wb");
-    unsigned char header[18] = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, kAtlas, 0, kAtlas, 0, 32, 0x28};
-    std::fwrite(header, 1, 18, file);
-    for (uint32_t c : scene.atlas)
-        std::fwrite(&c, 4, 1, file);  // little-endian BGRA
-    std::fclose(file);
-    KTexture* atlas = renderer.LoadTexture(atlasFile);
-    std::remove(atlasFile.c_str());
-    rmdir(folder.c_str());
+    ~OurFrame() { renderer.Release(); }
 
-    matrix4 identity;
-    identity.Identity();
-    tMaterial material;
-    material.word[1] = 0xFF808080u;
-    for (auto _ : state) {
+    bool Create(const BenchScene::tScene& s, int frameWidth, int frameHeight)
+    {
+        scene = &s;
+        width = frameWidth;
+        height = frameHeight;
+        if (!renderer.Initialize(width, height, 16, nullptr, 0, &services))
+            return false;
+        maze = renderer.CreateVertexBuffer(s.maze);
+        for (const BenchScene::tUnit& unit : s.units)
+            units.push_back(renderer.CreateVertexBuffer(unit.mesh));
+        mkdir(folder.c_str(), 0700);
+        atlas = Texture(BenchScene::kAtlas, s.atlas);
+        glyph = Texture(BenchScene::kGlyph, s.glyph);
+        rmdir(folder.c_str());
+        return atlas && glyph;
+    }
+
+    // One frame, finished.
+    void Draw()
+    {
+        const BenchScene::tScene& s = *scene;
+        matrix4 identity, projection = BenchScene::Projection(width, height);
+        identity.Identity();
+        tMaterial material;
+        material.word[1] = BenchScene::kAmbientReflectance;
         renderer.BeginScene();
         renderer.Clear(1, 1);
         renderer.SetRenderState(KRenderer::RS_DEPTH_OFF, 0, 0);
         renderer.SetRenderState(KRenderer::RS_MIN_FILTER, KRenderer::FILTER_LINEAR, 0);
         renderer.SetRenderState(KRenderer::RS_MAG_FILTER, KRenderer::FILTER_LINEAR, 0);
         for (int i = 0; i < 2; ++i) {
-            renderer.SetLight(i, &scene.lights[i]);
+            renderer.SetLight(i, &s.lights[i]);
             renderer.SetRenderState(KRenderer::RS_LIGHT_ENABLE, 0, i);
         }
         renderer.SetMaterial(&material);
         renderer.SetTransform(KRenderer::TRANSFORM_WORLD, &identity);
-        renderer.SetTransform(KRenderer::TRANSFORM_VIEW, &scene.view);
-        renderer.SetTransform(KRenderer::TRANSFORM_PROJECTION, &scene.projection);
+        renderer.SetTransform(KRenderer::TRANSFORM_VIEW, &s.view);
+        renderer.SetTransform(KRenderer::TRANSFORM_PROJECTION, &projection);
         renderer.SetRenderMode(KRenderer::MODE_OPAQUE_TEXTURED);
         renderer.SetTexture(0, atlas);
-        renderer.DrawVertexBuffer(buffer, 0, 0);
+        renderer.DrawVertexBuffer(maze, 0, 0);
+        for (size_t i = 0; i < units.size(); ++i) {
+            matrix4 world;
+            world.Translation(s.units[i].position.x, s.units[i].position.y, s.units[i].position.z);
+            renderer.SetTransform(KRenderer::TRANSFORM_WORLD, &world);
+            renderer.DrawVertexBuffer(units[i], 0, 0);
+        }
+        renderer.SetTransform(KRenderer::TRANSFORM_WORLD, &identity);
+        renderer.SetRenderState(KRenderer::RS_MIN_FILTER, 0, 0);
+        renderer.SetRenderState(KRenderer::RS_MAG_FILTER, 0, 0);
         renderer.SetRenderMode(KRenderer::MODE_BLEND_TEXTURED);
-        renderer.DrawText(font, 2, 2, "SCORE 1250", 0xFFFFFFFFu, 0.0f);
+        renderer.SetTexture(0, glyph);
+        for (const BenchScene::tGlyphQuad& q : s.text)
+            renderer.DrawQuad(q.x, q.y, q.width, q.height, 0, 0, 1, 0, 0, 1, 1, 1, 0xFFFFFFFFu, 0, 0, 0, 0.0f);
         renderer.EndScene();
         benchmark::DoNotOptimize(renderer.Frame().Pixels());
     }
-    renderer.Release();
+
+    std::vector<uint16_t> Pixels() const
+    {
+        const Raster::FrameBuffer& frame = renderer.Frame();
+        return std::vector<uint16_t>(frame.Pixels(), frame.Pixels() + size_t(width) * size_t(height));
+    }
+
+private:
+    // A texture of the renderer, through a file as the assets come.
+    KTexture* Texture(int side, const std::vector<uint32_t>& texels)
+    {
+        std::string path = folder + "texture.tga";
+        FILE* file = std::fopen(path.c_str(), "wb");
+        if (!file)
+            return nullptr;
+        unsigned char header[18] = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, (unsigned char)side, 0, (unsigned char)side, 0, 32, 0x28};
+        std::fwrite(header, 1, 18, file);
+        for (uint32_t c : texels)
+            std::fwrite(&c, 4, 1, file);  // little-endian BGRA
+        std::fclose(file);
+        KTexture* texture = renderer.LoadTexture(path);
+        std::remove(path.c_str());
+        return texture;
+    }
+
+    std::string folder;
+    QV::Service::Environment services;
+    SoftwareRenderer renderer;
+    const BenchScene::tScene* scene = nullptr;
+    int width = 0, height = 0;
+    KVertexBuffer* maze = nullptr;
+    std::vector<KVertexBuffer*> units;
+    KTexture* atlas = nullptr;
+    KTexture* glyph = nullptr;
+};
+
+double Seconds(std::chrono::steady_clock::time_point since)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
-void Mesa(benchmark::State& state)
+void Ours(benchmark::State& state, const tCase& c, int threads, const std::string& name)
 {
-    const Scene& scene = TheScene();
-    std::vector<uint16_t> pixels(size_t(kWidth) * kHeight);
-    OSMesaContext context = OSMesaCreateContextExt(OSMESA_RGB_565, 24, 0, 0, nullptr);
-    if (!context || !OSMesaMakeCurrent(context, pixels.data(), GL_UNSIGNED_SHORT_5_6_5, kWidth, kHeight)) {
+    OurFrame frame(threads);
+    if (!frame.Create(SceneOf(c.size), c.size.width, c.size.height)) {
+        state.SkipWithError("no renderer");
+        return;
+    }
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        frame.Draw();
+        state.SetIterationTime(Seconds(start));  // read only by the runs on manual time
+    }
+    Frames()[name] = frame.Pixels();
+}
+
+void OSMesa(benchmark::State& state, const tCase& c, const std::string& name)
+{
+    MesaFrame frame;
+    if (!frame.Create(SceneOf(c.size), c.size.width, c.size.height)) {
         state.SkipWithError("no OSMesa context");
         return;
     }
-    // Arrays of the same triangles: position, normal, colour, texture coordinate.
-    std::vector<float> positions, normals, uvs;
-    std::vector<uint8_t> colours;
-    for (const Raster::Vertex& v : scene.triangles) {
-        positions.insert(positions.end(), {v.position.x, v.position.y, v.position.z});
-        normals.insert(normals.end(), {v.normal.x, v.normal.y, v.normal.z});
-        uvs.insert(uvs.end(), {v.u, v.v});
-        colours.insert(colours.end(), {uint8_t(v.colour >> 16), uint8_t(v.colour >> 8), uint8_t(v.colour), 255});
-    }
-    std::vector<uint8_t> atlasBytes;
-    for (uint32_t c : scene.atlas)
-        atlasBytes.insert(atlasBytes.end(), {uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c), uint8_t(c >> 24)});
-    GLuint textures[2];
-    glGenTextures(2, textures);
-    glBindTexture(GL_TEXTURE_2D, textures[0]);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kAtlas, kAtlas, 0, GL_RGBA, GL_UNSIGNED_BYTE, atlasBytes.data());
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    // The score text: ten glyph-sized blended quads of a coverage texture.
-    std::vector<uint8_t> glyph(32 * 32 * 4, 255);
-    for (size_t i = 3; i < glyph.size(); i += 4)
-        glyph[i] = uint8_t((i / 4) * 7);
-    glBindTexture(GL_TEXTURE_2D, textures[1]);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 32, 32, 0, GL_RGBA, GL_UNSIGNED_BYTE, glyph.data());
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-
-    // Clip z from 0..w (ours) to -w..w (GL's); our row-major row-vector matrices are GL's
-    // column-major column-vector ones as they stand.
-    matrix4 depthFix;
-    depthFix.Identity();
-    depthFix.At(2, 2) = 2.0f;
-    depthFix.At(3, 2) = -1.0f;
-    matrix4 projection = scene.projection * depthFix;
-    float ambient[4] = {0, 0, 0, 1}, reflect[4] = {0.5f, 0.5f, 0.5f, 1.0f};
-    for (auto _ : state) {
-        glViewport(0, 0, kWidth, kHeight);
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GL_LEQUAL);
-        glDisable(GL_CULL_FACE);
-        glMatrixMode(GL_PROJECTION);
-        glLoadMatrixf(projection.m);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadMatrixf(scene.view.m);
-        glEnable(GL_LIGHTING);
-        glLightModelfv(GL_LIGHT_MODEL_AMBIENT, ambient);
-        for (int i = 0; i < 2; ++i) {
-            const tLight& l = scene.lights[i];
-            float toLight[4] = {-l.direction.x, -l.direction.y, -l.direction.z, 0.0f};
-            float d[4] = {((l.diffuse >> 16) & 255) / 255.0f, ((l.diffuse >> 8) & 255) / 255.0f, (l.diffuse & 255) / 255.0f, 1};
-            float a[4] = {((l.ambient >> 16) & 255) / 255.0f, ((l.ambient >> 8) & 255) / 255.0f, (l.ambient & 255) / 255.0f, 1};
-            glLightfv(GL_LIGHT0 + i, GL_POSITION, toLight);
-            glLightfv(GL_LIGHT0 + i, GL_DIFFUSE, d);
-            glLightfv(GL_LIGHT0 + i, GL_AMBIENT, a);
-            glEnable(GL_LIGHT0 + i);
-        }
-        glEnable(GL_NORMALIZE);
-        glEnable(GL_COLOR_MATERIAL);
-        glColorMaterial(GL_FRONT_AND_BACK, GL_DIFFUSE);
-        glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, reflect);
-        glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_TRUE);
-        glEnable(GL_TEXTURE_2D);
-        glBindTexture(GL_TEXTURE_2D, textures[0]);
-        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-        glEnableClientState(GL_VERTEX_ARRAY);
-        glEnableClientState(GL_NORMAL_ARRAY);
-        glEnableClientState(GL_COLOR_ARRAY);
-        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-        glVertexPointer(3, GL_FLOAT, 0, positions.data());
-        glNormalPointer(GL_FLOAT, 0, normals.data());
-        glColorPointer(4, GL_UNSIGNED_BYTE, 0, colours.data());
-        glTexCoordPointer(2, GL_FLOAT, 0, uvs.data());
-        glDrawArrays(GL_TRIANGLES, 0, GLsizei(scene.triangles.size()));
-        glDisableClientState(GL_NORMAL_ARRAY);
-        glDisableClientState(GL_COLOR_ARRAY);
-        glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-
-        // 2D text: blended, no depth, no light.
-        glDisable(GL_LIGHTING);
-        glDisable(GL_DEPTH_TEST);
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glOrtho(0, kWidth, kHeight, 0, -1, 1);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        glBindTexture(GL_TEXTURE_2D, textures[1]);
-        glBegin(GL_QUADS);
-        for (int i = 0; i < 10; ++i) {
-            float x = 2.0f + 20.0f * float(i), y = 2.0f;
-            glTexCoord2f(0, 0), glVertex2f(x, y);
-            glTexCoord2f(1, 0), glVertex2f(x + 18, y);
-            glTexCoord2f(1, 1), glVertex2f(x + 18, y + 26);
-            glTexCoord2f(0, 1), glVertex2f(x, y + 26);
-        }
-        glEnd();
-        glDisable(GL_BLEND);
-        glFinish();
-        benchmark::DoNotOptimize(pixels.data());
-    }
-    glDeleteTextures(2, textures);
-    OSMesaDestroyContext(context);
+    for (auto _ : state)
+        frame.Draw();
+    Frames()[name] = frame.Pixels();
 }
+
+void Llvmpipe(benchmark::State& state, int caseIndex, const std::string& name)
+{
+    for (auto _ : state) {
+        double seconds = ThreadedMesa().DrawFrame(caseIndex);
+        if (seconds < 0.0) {
+            state.SkipWithError("no Mesa process");
+            return;
+        }
+        state.SetIterationTime(seconds);
+    }
+    const MesaProcess::tCase& size = Cases()[size_t(caseIndex)].size;
+    Frames()[name] = ThreadedMesa().Frame(caseIndex, size_t(size.width) * size_t(size.height));
+}
+
+struct tAgreement {
+    double mean[3] = {0, 0, 0};  // red, green, blue
+    double offShare = 0.0;       // pixels off by more than 16 in a channel
+    bool Agrees() const
+    {
+        return mean[0] <= kMeanTolerance && mean[1] <= kMeanTolerance && mean[2] <= kMeanTolerance &&
+               offShare <= kOffShareTolerance;
+    }
+};
+
+tAgreement Compare(const std::vector<uint16_t>& a, const std::vector<uint16_t>& b)
+{
+    tAgreement result;
+    double sum[3] = {0, 0, 0};
+    size_t off = 0;
+    for (size_t i = 0; i < a.size(); ++i) {
+        tColor p = Raster::ToArgb(Raster::Unpack565(a[i])), q = Raster::ToArgb(Raster::Unpack565(b[i]));
+        bool far = false;
+        for (int channel = 0; channel < 3; ++channel) {
+            int d = std::abs(int((p >> (16 - 8 * channel)) & 0xFF) - int((q >> (16 - 8 * channel)) & 0xFF));
+            sum[channel] += d;
+            far = far || d > 16;
+        }
+        off += far ? 1 : 0;
+    }
+    for (int channel = 0; channel < 3; ++channel)
+        result.mean[channel] = a.empty() ? 0.0 : sum[channel] / double(a.size());
+    result.offShare = a.empty() ? 0.0 : double(off) / double(a.size());
+    return result;
+}
+
+std::string FileName(std::string name)
+{
+    for (char& c : name)
+        if (c == ' ' || c == '/')
+            c = '-';
+    return name + ".tga";
+}
+
+// A timed pair, ours first, and the case both drew.
+struct tPair {
+    std::string ours, other;
+    const tCase* drawn;
+};
+
+// Compares the frames of each timed pair; false when any disagree.
+bool CheckFrames(const std::vector<tPair>& pairs, const std::string& dumpFolder)
+{
+    bool all = true;
+    std::printf("\n%-36s %s\n", "frames (ours / other)", "mean |difference| red green blue, pixels off by > 16");
+    for (const tPair& pair : pairs) {
+        auto ours = Frames().find(pair.ours), other = Frames().find(pair.other);
+        if (ours == Frames().end() || other == Frames().end())
+            continue;
+        std::string label = pair.ours.substr(0, pair.ours.rfind('/'));
+        size_t pixels = size_t(pair.drawn->size.width) * size_t(pair.drawn->size.height);
+        if (ours->second.size() != pixels || other->second.size() != pixels) {
+            std::printf("%-36s frames disagree: a frame is missing\n", label.c_str());
+            all = false;
+            continue;
+        }
+        tAgreement a = Compare(ours->second, other->second);
+        std::printf("%-36s frames %s: %.2f %.2f %.2f, %.2f %%\n", label.c_str(), a.Agrees() ? "agree" : "disagree",
+                    a.mean[0], a.mean[1], a.mean[2], 100.0 * a.offShare);
+        all = all && a.Agrees();
+        if (!dumpFolder.empty())
+            for (const auto* frame : {&*ours, &*other})
+                Renderer::WriteTgaFile((dumpFolder + "/" + FileName(frame->first)).c_str(), frame->second,
+                                       pair.drawn->size.width, pair.drawn->size.height);
+    }
+    return all;
+}
+
+// The camera frames the same cells of both mazes, so our frames of the two are the same.
+void CheckMazesFramed()
+{
+    for (const char* size : {"640x480", "1280x960"}) {
+        auto small = Frames().find(std::string(size) + " 20x15/ours"), large = Frames().find(std::string(size) + " 40x30/ours");
+        if (small != Frames().end() && large != Frames().end())
+            std::printf("%-36s %s\n", size,
+                        small->second == large->second ? "the 40x30 frame equals the 20x15 frame"
+                                                       : "the 40x30 frame differs from the 20x15 frame");
+    }
+}
+
+// Our frames on several threads must equal our one-thread frames byte for byte.
+bool CheckThreadsMatch()
+{
+    bool all = true;
+    for (const tCase& c : Cases()) {
+        auto one = Frames().find(c.name + "/ours"), many = Frames().find(c.name + " " + std::to_string(kThreads) + " threads/ours");
+        if (one == Frames().end() || many == Frames().end())
+            continue;
+        bool same = one->second == many->second;
+        std::printf("%-36s %s\n", (c.name + " " + std::to_string(kThreads) + " threads").c_str(),
+                    same ? "ours equals ours on 1 thread" : "frames disagree: ours differs from ours on 1 thread");
+        all = all && same;
+    }
+    return all;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    // Mesa's rasteriser on this one thread, as ours runs.
-    setenv("LP_NUM_THREADS", "0", 1);  // 0: rasterised in the calling thread
-    std::printf("frame: %zu triangles at %dx%d\n", TheScene().triangles.size() / 3, kWidth, kHeight);
-    benchmark::RegisterBenchmark("game frame/ours", Ours)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("game frame/OSMesa", Mesa)->Unit(benchmark::kMillisecond);
+    // Before this process starts Mesa or any thread: the child with Mesa on four threads.
+    std::vector<MesaProcess::tCase> sizes;
+    for (const tCase& c : Cases())
+        sizes.push_back(c.size);
+    bool threadedMesa = ThreadedMesa().Start(kThreads, sizes);
+    setenv("LP_NUM_THREADS", "0", 1);  // 0: rasterised in the calling thread, as ours on one thread
+
+    // Unless asked otherwise: five runs of each, in random order, and their medians compared,
+    // so that a machine busy with other work weighs on both sides alike.
+    std::string dumpFolder;
+    std::vector<std::string> flags = {"--benchmark_repetitions=5", "--benchmark_enable_random_interleaving=true",
+                                      "--benchmark_min_time=0.2"};
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i], name = arg.substr(0, arg.find('='));
+        if (name == "--dump-frames") {
+            dumpFolder = arg.substr(arg.find('=') + 1);
+            continue;
+        }
+        flags.erase(std::remove_if(flags.begin(), flags.end(),
+                                   [&](const std::string& f) { return f.compare(0, name.size() + 1, name + "=") == 0; }),
+                    flags.end());
+        flags.push_back(arg);
+    }
+    std::vector<char*> arguments = {argv[0]};
+    for (std::string& flag : flags)
+        arguments.push_back(&flag[0]);
+    argc = int(arguments.size());
+    argv = arguments.data();
+
+    std::vector<tPair> cpuPairs, wallPairs;
+    for (size_t i = 0; i < Cases().size(); ++i) {
+        const tCase& c = Cases()[i];
+        std::string ours = c.name + "/ours", mesa = c.name + "/OSMesa";
+        std::string threaded = c.name + " " + std::to_string(kThreads) + " threads";
+        std::string oursThreaded = threaded + "/ours", llvmpipe = threaded + "/llvmpipe";
+        benchmark::RegisterBenchmark(ours.c_str(), [&c, ours](benchmark::State& s) { Ours(s, c, 1, ours); })
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(mesa.c_str(), [&c, mesa](benchmark::State& s) { OSMesa(s, c, mesa); })
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(oursThreaded.c_str(),
+                                     [&c, oursThreaded](benchmark::State& s) { Ours(s, c, kThreads, oursThreaded); })
+            ->Unit(benchmark::kMillisecond)
+            ->UseManualTime();
+        if (threadedMesa)
+            benchmark::RegisterBenchmark(llvmpipe.c_str(),
+                                         [i, llvmpipe](benchmark::State& s) { Llvmpipe(s, int(i), llvmpipe); })
+                ->Unit(benchmark::kMillisecond)
+                ->UseManualTime();
+        cpuPairs.push_back({ours, mesa, &c});
+        wallPairs.push_back({oursThreaded, llvmpipe, &c});
+    }
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatios({{"game frame/ours", "game frame/OSMesa"}});
+    auto names = [](const std::vector<tPair>& pairs) {
+        std::vector<std::pair<std::string, std::string>> out;
+        for (const tPair& pair : pairs)
+            out.push_back({pair.ours, pair.other});
+        return out;
+    };
+    reporter.PrintRatios(names(cpuPairs), RatioReporter::CPU_TIME);
+    reporter.PrintRatios(names(wallPairs), RatioReporter::WALL_TIME);
+    // What the larger maze costs over the smaller, the camera framing the same cells of both.
+    std::vector<std::pair<std::string, std::string>> mazes;
+    for (const char* size : {"640x480", "1280x960"})
+        for (const char* threads : {"", " 4 threads"})
+            mazes.push_back({std::string(size) + " 40x30" + threads + "/ours", std::string(size) + " 20x15" + threads + "/ours"});
+    reporter.PrintRatios({mazes[0], mazes[2]}, RatioReporter::CPU_TIME, "ours: 40x30 maze / 20x15 maze");
+    reporter.PrintRatios({mazes[1], mazes[3]}, RatioReporter::WALL_TIME, "ours: 40x30 maze / 20x15 maze");
+    std::vector<tPair> compared = cpuPairs;
+    compared.insert(compared.end(), wallPairs.begin(), wallPairs.end());
+    bool agree = CheckFrames(compared, dumpFolder);
+    agree = CheckThreadsMatch() && agree;
+    CheckMazesFramed();
     benchmark::Shutdown();
-    return 0;
+    ThreadedMesa().Stop();
+    return agree ? 0 : 1;
 }

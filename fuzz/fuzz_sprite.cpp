@@ -28,13 +28,14 @@ void Draw(Image& image, int32_t x, int32_t y)
 {
     static Page pages[] = {Page(8), Page(16), Page(24), Page(32)};
     Page& page = pages[(x & 0x7FFFFFFF) % 4];
+    // The first draw takes the image to the page's depth for good; the later ones start from
+    // copies of what it made, as a sprite drawn again onto the same page would.
     Image copy(image);
     copy.PutImage(&page, x % 32 - 8, y % 24 - 6, Image::PUT_COMPRESSED, nullptr);
-    Image keyed(image);
+    Image keyed(copy);
     keyed.PutImage(&page, y % 32 - 8, x % 24 - 6, Image::PUT_TRANSPARENT | Image::PUT_MIRROR_X, nullptr);
-    Image mask(image);
-    Image alpha(image);
-    alpha.PutImage(&page, 0, 0, Image::PUT_ALPHAMASK, &mask);
+    Image alpha(copy);
+    alpha.PutImage(&page, 0, 0, Image::PUT_ALPHAMASK, &image);
 }
 
 }  // namespace

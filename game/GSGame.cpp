@@ -9,11 +9,14 @@
 
 #include "app/KInput.h"
 #include "core/CloneFactory.h"
+#include "core/Log.h"
 #include "core/EventQueue.h"
 #include "io/FileStream.h"
 #include "math/Matrix4.h"
 #include "text/FormatString.h"
 #include "win/AppPath.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -84,10 +87,19 @@ std::string CGSGame::StageFile(int32_t number)
 
 bool CGSGame::LoadLevel()
 {
-    QV::IO::FileStream stream(StageFile(levelNumber).c_str(), STREAM_READ);
+    std::string file = StageFile(levelNumber);
+    QV::IO::FileStream stream(file.c_str(), STREAM_READ);
+    bool found = stream.IsGood();
     bool loaded = level.Load(stream);
     stream.Close();
     if (!loaded) {
+        // Past the last stage a missing file is the end of the game; anything else is a broken
+        // install a person should hear of.
+        std::replace(file.begin(), file.end(), '\\', '/');
+        if (found)
+            LogError("Pimbleland: the stage file %s is damaged", file.c_str());
+        else if (levelNumber == 1)
+            LogError("Pimbleland: no stage to play: %s is missing", file.c_str());
         // Load cleared the units: no record may keep one.
         for (tPlayer& record : players)
             record.unit = nullptr;
@@ -120,8 +132,6 @@ void CGSGame::Init()
     }
     viewCount = 1;
     players.assign(PlayerCount, tPlayer());
-    for (tPlayer& record : players)
-        record.viewport = screenViewport;
     AttachPlayers();
     for (int i = 0; i < 2; ++i)
         for (int k = 0; k < 5; ++k)
@@ -129,9 +139,19 @@ void CGSGame::Init()
     LayOutViews();
 }
 
+void CGSGame::SetViewCount(uint32_t count)
+{
+    viewCount = count;
+    LayOutViews();
+}
+
 void CGSGame::LayOutViews()
 {
     const tViewport& s = screenViewport;
+    for (tPlayer& record : players)
+        record.viewport = s;
+    if (players.size() < size_t(PlayerCount))
+        return;
     if (viewCount == 2) {
         players[0].viewport = View(s, s.X, s.Y, 320, s.Height);
         players[1].viewport = View(s, 320, s.Y, 320, s.Height);

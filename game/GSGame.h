@@ -41,6 +41,10 @@ public:
 
     void OnGameEvent(const tGameEvent& event);
 
+    // How many players' views are drawn, and each record's view laid out again from the screen:
+    // one view fills it, two stand side by side, three or four take its quarters.
+    void SetViewCount(uint32_t count);
+
     const std::vector<tPlayer>& GetPlayers() const { return players; }
     int32_t GetLevelNumber() const { return levelNumber; }
     float GetReadyTime() const { return getReadyTime; }

@@ -16,6 +16,24 @@ enum : uint16_t { LEVEL_CHUNK = 1, CELL_CHUNK = 2 };
 constexpr uint64_t SizeBytes = 8;
 constexpr uint64_t MinCellBytes = 10;
 
+
+// The bytes AppendTile puts out.
+uint64_t TileBytes(const tTile& tile)
+{
+    uint64_t bytes = 4 + 4 * 4 + 4 * 4;  // flags, heights, data, shape and the reserved words
+    for (const std::string& name : tile.texture)
+        bytes += 4 + name.size();
+    return bytes;
+}
+
+uint64_t CellPayloadBytes(const TileStack& stack)
+{
+    uint64_t bytes = 4;
+    for (const tTile& tile : stack)
+        bytes += TileBytes(tile);
+    return bytes;
+}
+
 void AppendTile(ByteBuffer& out, const tTile& tile)
 {
     out.AppendU32(tile.flags);
@@ -80,15 +98,28 @@ bool CLevel::Load(IIOStream& stream)
     return true;
 }
 
+// The payload's size is worked out first and its storage reserved once: appended value by
+// value, the payload would be copied whole at every cell.
 bool CLevel::Save(IIOStream& stream)
 {
+    uint64_t payload = SizeBytes;
+    for (int32_t x = 0; x < GetWidth(); ++x)
+        for (int32_t y = 0; y < GetHeight(); ++y)
+            payload += FileChunk::HeaderBytes + CellPayloadBytes(Field(x, y));
     FileChunk level(LEVEL_CHUNK);
+    if (payload <= UINT32_MAX)
+        level.Reserve(uint32_t(payload));
     level.AppendU32(uint32_t(GetWidth() > 0 ? GetWidth() : 0));
     level.AppendU32(uint32_t(GetHeight() > 0 ? GetHeight() : 0));
+    FileChunk cell(CELL_CHUNK);
     for (int32_t x = 0; x < GetWidth(); ++x) {
         for (int32_t y = 0; y < GetHeight(); ++y) {
             const TileStack& stack = Field(x, y);
-            FileChunk cell(CELL_CHUNK);
+            // The cell's storage serves every cell, growing to the largest.
+            cell.TruncateAt(0);
+            uint64_t cellBytes = CellPayloadBytes(stack);
+            if (cellBytes <= UINT32_MAX && cell.Capacity() < cellBytes)
+                cell.Reserve(uint32_t(cellBytes));
             cell.AppendU32(uint32_t(stack.size()));
             for (const tTile& tile : stack)
                 AppendTile(cell, tile);

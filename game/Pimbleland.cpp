@@ -8,7 +8,6 @@
 #include "math/Material.h"
 #include "win/AppPath.h"
 
-#include <cstdio>
 
 namespace {
 
@@ -23,18 +22,32 @@ const int EFFECTS_VOLUME = 20;
 
 QV::IEnvironment* Locator() { return QV::Service::Environment::Instance(); }
 
+const char* const ASSET_PROJECT = "pimbleland.assetproject";
+const char* const INPUT_LIBRARY = "dxinput.dll";
+const char* const SOUND_LIBRARY = "dx8sound.dll";
+
 }  // namespace
 
-CPimbleland::CPimbleland() { Kelvra::Asset::InitAppData("pimbleland.assetproject", ""); }
+CPimbleland::CPimbleland() { projectLoaded = Kelvra::Asset::InitAppData(ASSET_PROJECT, ""); }
 
 std::string CPimbleland::LibraryPath(const char* library) { return AppPathString("%s", library); }
 
 bool CPimbleland::FailStart(const char* reason)
 {
     LogError("Pimbleland: start-up failed: %s", reason);
-    std::fprintf(stderr, "pimbleland: start-up failed: %s\n", reason);
     exitCode = 1;
     return false;
+}
+
+void CPimbleland::ReportMissingParts(bool soundLoaded)
+{
+    if (!projectLoaded)
+        LogError("Pimbleland: the asset project %s cannot be read: no pictures, fonts, models or sounds",
+                 LibraryPath(ASSET_PROJECT).c_str());
+    if (!GetInput())
+        LogError("Pimbleland: no input (the dxinput plug-in is missing or did not start): keys and mouse do nothing");
+    if (!soundLoaded)
+        LogWarning("Pimbleland: no sound (the dx8sound plug-in is missing or did not start): the game runs silent");
 }
 
 bool CPimbleland::InitInstance()
@@ -53,8 +66,9 @@ bool CPimbleland::InitInstance()
     material.word[1] = 0xFF808080u;
     renderer->SetMaterial(&material);
 
-    LoadInput(LibraryPath("dxinput.dll").c_str());
-    LoadSound(LibraryPath("dx8sound.dll").c_str());
+    LoadInput(LibraryPath(INPUT_LIBRARY).c_str());
+    bool soundLoaded = LoadSound(LibraryPath(SOUND_LIBRARY).c_str()) != nullptr;
+    ReportMissingParts(soundLoaded);
     // The framework holds a sound now, the plug-in's or the silent one.
     sound->Init(Locator(), window, SCREEN_BITS);
     sound->SetVolume(EFFECTS_VOLUME, 1);

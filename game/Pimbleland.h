@@ -26,6 +26,7 @@ public:
     // The top state's fixed update (the main loop has already called it once this step).
     void FixedUpdate() override;
 
+    using CKFrameApp::ProcessEvent;
     bool ProcessEvent(const QV::Gamebase::tKFrameEvent& event) override;
     // A GUI output event goes to the top state; true in every case.
     bool ProcessEvent(const COutputEvent& event) override;
@@ -37,4 +38,8 @@ protected:
 private:
     // Logs why start-up stopped and makes the exit code say so.
     bool FailStart(const char* reason);
+    // Logs what a broken install lacks: the asset project, the input or the sound plug-in.
+    void ReportMissingParts(bool soundLoaded);
+
+    bool projectLoaded = false;
 };

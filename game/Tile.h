@@ -45,8 +45,11 @@ struct tTile {
     int32_t shape = SHAPE_FLAT;
     int32_t reserved[2] = {0, 0};
 
-    // The mean corner height in world units.
-    float AverageHeight() const { return (height[0] + height[1] + height[2] + height[3]) * 0.5f * 0.25f; }
+    // The mean corner height in world units; summed in 64 bits, as a file may hold any heights.
+    float AverageHeight() const
+    {
+        return static_cast<float>(int64_t(height[0]) + height[1] + height[2] + height[3]) * 0.5f * 0.25f;
+    }
 };
 
 // The player index a tile's start flags name, the highest flag winning; 0 for none.

@@ -1,6 +1,7 @@
 // Image: creation, copies, pixel access, transparent colours, run lists and sub-images.
 #include "Grafik/Image.h"
 
+#include "Grafik/ImageFileReading.h"
 #include "Grafik/Palette.h"
 #include "core/Log.h"
 
@@ -79,11 +80,15 @@ bool Image::Create(uint16_t w, uint16_t h, uint8_t d, uint32_t t)
     height = h;
     depth = d;
     transparent = t;
-    size_t bytes = GetImageSize();
+    const uint64_t bytes = GetImageSize();
+    if (bytes > static_cast<uint64_t>(kMaxImagePixelBytes)) {
+        Reset();
+        return false;
+    }
     if (bytes) {
-        pixels = new (std::nothrow) uint8_t[bytes]();
+        pixels = new (std::nothrow) uint8_t[static_cast<size_t>(bytes)]();
         if (!pixels) {
-            width = height = 0;
+            Reset();
             return false;
         }
     }
@@ -106,26 +111,32 @@ void Image::Reset()
     width = height = 0;
 }
 
-uint32_t Image::GetRowSize() const
+uint32_t Image::RowSizeFor(uint16_t w, uint8_t d)
 {
-    if (depth == 15)
-        return 2u * width;
-    if (depth < 8)
-        return (static_cast<uint32_t>(width) * depth + 7) / 8;
-    return static_cast<uint32_t>(depth) * width / 8;
+    if (d == 15)
+        return 2u * w;
+    if (d < 8)
+        return (static_cast<uint32_t>(w) * d + 7) / 8;
+    return static_cast<uint32_t>(d) * w / 8;
 }
 
-uint32_t Image::GetFaktor() const
+uint32_t Image::BytesPerPixel(uint8_t d)
 {
-    switch (depth) {
+    switch (d) {
     case 8: return 1;
     case 15: case 16: return 2;
     case 24: return 3;
     case 32: return 4;
-    default:
-        Log("Fehler: Image.GetFaktor Unsupported Format %u.", static_cast<unsigned>(depth));
-        return 0;
+    default: return 0;
     }
+}
+
+uint32_t Image::GetFaktor() const
+{
+    const uint32_t bytes = BytesPerPixel(depth);
+    if (!bytes)
+        Log("Fehler: Image.GetFaktor Unsupported Format %u.", static_cast<unsigned>(depth));
+    return bytes;
 }
 
 uint32_t Image::GetPixel(int32_t x, int32_t y) const
@@ -226,6 +237,46 @@ uint32_t EmitRun(uint8_t* out, uint32_t n, bool transparentRun, uint32_t rowWidt
     return bytes + 1;
 }
 
+// One row's runs, a pixel being transparent when its stored value equals the key as a whole
+// 32-bit value (as GetPixel gives it); the run bytes go to out when given, and their count is
+// returned.
+template <uint32_t Bytes>
+uint32_t RowRunsOf(const uint8_t* row, uint32_t width, uint32_t key, uint8_t* out)
+{
+    uint32_t written = 0;
+    bool state = false;
+    uint32_t run = 0;
+    for (uint32_t x = 0; x < width; ++x, row += Bytes) {
+        uint32_t v = row[0];
+        if (Bytes > 1)
+            v |= static_cast<uint32_t>(row[1]) << 8;
+        if (Bytes > 2)
+            v |= static_cast<uint32_t>(row[2]) << 16;
+        if (Bytes > 3)
+            v |= static_cast<uint32_t>(row[3]) << 24;
+        const bool t = v == key;
+        if (x > 0 && t != state) {
+            written += EmitRun(out ? out + written : nullptr, run, state, width);
+            run = 0;
+        }
+        state = t;
+        ++run;
+    }
+    if (run)
+        written += EmitRun(out ? out + written : nullptr, run, state, width);
+    return written;
+}
+
+uint32_t RowRuns(const uint8_t* row, uint32_t bytes, uint32_t width, uint32_t key, uint8_t* out)
+{
+    switch (bytes) {
+    case 1: return RowRunsOf<1>(row, width, key, out);
+    case 2: return RowRunsOf<2>(row, width, key, out);
+    case 3: return RowRunsOf<3>(row, width, key, out);
+    default: return RowRunsOf<4>(row, width, key, out);
+    }
+}
+
 }  // namespace
 
 uint32_t Image::Compress(bool write)
@@ -240,32 +291,27 @@ uint32_t Image::Compress(bool write)
             return 0;
         }
     }
+    // Where GetPixel reads nothing (no pixels, or a depth it does not know) every pixel is 0,
+    // so each row is one run: worked out per row rather than walked pixel by pixel.
+    const uint32_t bytes = BytesPerPixel(depth);
+    if (pixels && !bytes && width && height)
+        Log("Fehler: Image.GetPixel Unsupported Format %lu.", static_cast<unsigned long>(depth));
+    const uint32_t rowSize = GetRowSize();
     uint32_t total = 0;
-    for (uint16_t y = 0; y < height; ++y) {
-        uint32_t countAt = total;
+    for (uint32_t y = 0; y < height; ++y) {
+        uint8_t* count = out ? out + total : nullptr;
         total += 2;
-        uint32_t runBytes = 0;
-        bool state = false;
-        uint32_t run = 0;
-        for (uint16_t x = 0; x < width; ++x) {
-            bool t = GetPixel(x, y) == transparent;
-            if (x > 0 && t != state) {
-                uint32_t n = EmitRun(out ? out + total : nullptr, run, state, width);
-                total += n;
-                runBytes += n;
-                run = 0;
-            }
-            state = t;
-            ++run;
+        uint32_t runBytes;
+        if (pixels && bytes) {
+            const uint8_t* row = pixels + static_cast<size_t>(y) * rowSize;
+            runBytes = RowRuns(row, bytes, width, transparent, out ? out + total : nullptr);
+        } else {
+            runBytes = width ? EmitRun(out ? out + total : nullptr, width, transparent == 0, width) : 0;
         }
-        if (run) {
-            uint32_t n = EmitRun(out ? out + total : nullptr, run, state, width);
-            total += n;
-            runBytes += n;
-        }
-        if (out) {
-            out[countAt] = static_cast<uint8_t>(runBytes);
-            out[countAt + 1] = static_cast<uint8_t>(runBytes >> 8);
+        total += runBytes;
+        if (count) {
+            count[0] = static_cast<uint8_t>(runBytes);
+            count[1] = static_cast<uint8_t>(runBytes >> 8);
         }
     }
     if (write) {
@@ -275,20 +321,51 @@ uint32_t Image::Compress(bool write)
     return total;
 }
 
+namespace {
+
+// Copies count bits, most significant first, from bit srcBit of src to bit dstBit of dst; the
+// other bits of dst stay. Works a destination byte at a time, so unaligned rows shift through.
+void CopyBits(uint8_t* dst, uint64_t dstBit, const uint8_t* src, uint64_t srcBit, uint64_t count)
+{
+    while (count) {
+        const uint32_t d = dstBit & 7, s = srcBit & 7;
+        const uint32_t n = static_cast<uint32_t>(count < 8 - d ? count : 8 - d);
+        // The n source bits as the low bits; the next byte only when they reach into it.
+        const uint32_t pair = static_cast<uint32_t>(src[srcBit >> 3]) << 8 | (s + n > 8 ? src[(srcBit >> 3) + 1] : 0);
+        const uint32_t bits = (pair >> (16 - s - n)) & ((1u << n) - 1);
+        const uint32_t shift = 8 - d - n;
+        const uint8_t mask = static_cast<uint8_t>(((1u << n) - 1) << shift);
+        dst[dstBit >> 3] = static_cast<uint8_t>((dst[dstBit >> 3] & ~mask) | (bits << shift));
+        dstBit += n;
+        srcBit += n;
+        count -= n;
+    }
+}
+
+}  // namespace
+
 Image* Image::GetSubImage(int32_t x, int32_t y, int32_t w, int32_t h) const
 {
     if (!pixels || x >= width || y >= height || w <= 0 || h <= 0 || w > 0xFFFF || h > 0xFFFF)
         return nullptr;
     Image* sub = new Image(static_cast<uint16_t>(w), static_cast<uint16_t>(h), depth, 0);
-    uint32_t bytes = depth == 15 ? 2 : depth / 8;
-    if (bytes == 0)
-        return sub;  // below 8 bits pixels do not start on bytes
-    int64_t left = x < 0 ? 0 : x, right = static_cast<int64_t>(x) + w < width ? static_cast<int64_t>(x) + w : width;
-    for (int64_t row = y < 0 ? 0 : y; row < static_cast<int64_t>(y) + h && row < height; ++row) {
-        if (left >= right)
-            break;
-        std::memcpy(sub->pixels + (row - y) * sub->GetRowSize() + (left - x) * bytes,
-                    pixels + row * GetRowSize() + left * bytes, static_cast<size_t>(right - left) * bytes);
+    if (!sub->pixels)
+        return sub;
+    // The part of the rectangle that lies on the source.
+    const int64_t left = x < 0 ? 0 : x, top = y < 0 ? 0 : y;
+    const int64_t right = static_cast<int64_t>(x) + w < width ? static_cast<int64_t>(x) + w : width;
+    const int64_t bottom = static_cast<int64_t>(y) + h < height ? static_cast<int64_t>(y) + h : height;
+    if (left >= right)
+        return sub;
+    const uint32_t bytes = depth == 15 ? 2 : depth / 8;
+    for (int64_t row = top; row < bottom; ++row) {
+        uint8_t* to = sub->pixels + static_cast<size_t>(row - y) * sub->GetRowSize();
+        const uint8_t* from = pixels + static_cast<size_t>(row) * GetRowSize();
+        if (depth < 8)
+            CopyBits(to, static_cast<uint64_t>(left - x) * depth, from, static_cast<uint64_t>(left) * depth,
+                     static_cast<uint64_t>(right - left) * depth);
+        else
+            std::memcpy(to + (left - x) * bytes, from + left * bytes, static_cast<size_t>(right - left) * bytes);
     }
     return sub;
 }

@@ -41,6 +41,8 @@ public:
     Image& operator=(const Image& other);
     ~Image();
 
+    // False, with the image left empty, when the pixels would pass the largest image there is
+    // (kMaxImagePixelBytes) or cannot be allocated.
     bool Create(uint16_t width, uint16_t height, uint8_t depth, uint32_t transparent);
     // Releases pixels and run list; the transparent colour stays.
     void Reset();
@@ -53,10 +55,15 @@ public:
     uint32_t GetCompressListSize() const { return runListSize; }
     uint32_t GetTransparentValue() const { return transparent; }
 
-    uint32_t GetRowSize() const;
-    uint32_t GetImageSize() const { return GetRowSize() * height; }
+    uint32_t GetRowSize() const { return RowSizeFor(width, depth); }
+    // In 64 bits: 65535 x 65535 pixels at 16 bits and more pass 2^32 bytes.
+    uint64_t GetImageSize() const { return static_cast<uint64_t>(GetRowSize()) * height; }
+    // Bytes of one row without padding at that width and depth.
+    static uint32_t RowSizeFor(uint16_t width, uint8_t depth);
     // Bytes per pixel at 8 bits and more; 0 (with a message) below.
     uint32_t GetFaktor() const;
+    // Bytes per pixel of a depth of 8, 15, 16, 24 or 32 bits; 0 for the others.
+    static uint32_t BytesPerPixel(uint8_t depth);
 
     uint32_t GetPixel(int32_t x, int32_t y) const;
     void SetPixel(int32_t x, int32_t y, uint32_t value);

@@ -46,11 +46,12 @@ void PutU32(uint8_t* p, uint32_t v)
         p[i] = static_cast<uint8_t>(v >> (8 * i));
 }
 
-// Reads up to count bytes; what the file does not hold stays as it was.
-void ReadAvailable(HANDLE file, void* buffer, uint32_t count)
+// Reads up to count bytes; what the file does not hold stays as it was. The bytes read.
+uint32_t ReadAvailable(HANDLE file, void* buffer, uint32_t count)
 {
     DWORD read = 0;
     ReadFile(file, buffer, count, &read, nullptr);
+    return read;
 }
 
 }  // namespace
@@ -76,13 +77,8 @@ Image::Image(IIOStream* stream) : Image()
 bool Image::CreateForFile(uint16_t w, uint16_t h, uint8_t d, uint32_t t, uint64_t bytesLeft)
 {
     Reset();
-    depth = d;
-    width = w;
-    height = h;
-    const uint64_t bytes = GetImageSize();
-    width = height = 0;
-    depth = 0;
     // Short files still load, but the size fields alone cannot ask for gigabytes.
+    const uint64_t bytes = static_cast<uint64_t>(RowSizeFor(w, d)) * h;
     if (!PixelBytesFitFile(static_cast<int64_t>(bytes), bytesLeft))
         return false;
     return Create(w, h, d, t) && (bytes == 0 || pixels);
@@ -166,7 +162,7 @@ int Image::LoadAt(HANDLE file, uint8_t fileDepth)
         return 0;
     }
     if (pixels)
-        ReadAvailable(file, pixels, GetImageSize());
+        ReadAvailable(file, pixels, static_cast<uint32_t>(GetImageSize()));
     return 1;
 }
 
@@ -178,7 +174,7 @@ bool Image::LoadBody(IIOStream& stream, uint8_t fileDepth)
     if (!CreateForFile(w, h, fileDepth, t, stream.BytesLeft()))
         return false;
     if (pixels)
-        stream.ReadBlock(pixels, GetImageSize());
+        stream.ReadBlock(pixels, static_cast<uint32_t>(GetImageSize()));
     return true;
 }
 
@@ -230,7 +226,7 @@ int Image::SaveAt(HANDLE file) const
     PutU32(body + 4, transparent);
     bool written = WriteBytes(file, body, sizeof(body));
     if (pixels && GetImageSize())
-        written = WriteBytes(file, pixels, GetImageSize()) && written;
+        written = WriteBytes(file, pixels, static_cast<DWORD>(GetImageSize())) && written;
     return written ? 1 : 0;
 }
 
@@ -259,7 +255,7 @@ int Image::LoadBTNAt(HANDLE file, uint8_t btnDepth)
         return 0;
     }
     if (pixels)
-        ReadAvailable(file, pixels, GetImageSize());
+        ReadAvailable(file, pixels, static_cast<uint32_t>(GetImageSize()));
     return 1;
 }
 
@@ -286,9 +282,11 @@ int Image::LoadTGA(const char* fileName)
     }
     SetFilePointer(file, static_cast<LONG>(skip), nullptr, FILE_CURRENT);
     const uint32_t rowBytes = GetFaktor() * width;
+    // Rows past the end of a short file stay 0: reading stops at the first that falls short.
     if (pixels && rowBytes && rowBytes <= GetRowSize())
         for (int32_t y = height - 1; y >= 0; --y)
-            ReadAvailable(file, pixels + static_cast<size_t>(y) * GetRowSize(), rowBytes);
+            if (ReadAvailable(file, pixels + static_cast<size_t>(y) * GetRowSize(), rowBytes) < rowBytes)
+                break;
     CloseHandle(file);
     return 1;
 }

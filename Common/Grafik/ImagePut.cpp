@@ -35,17 +35,6 @@ void WritePixel(uint8_t* p, int32_t bytes, uint32_t v)
         p[i] = static_cast<uint8_t>(v >> (8 * i));
 }
 
-int32_t BytesPerPixel(uint8_t depth)
-{
-    switch (depth) {
-    case 8: return 1;
-    case 15: case 16: return 2;
-    case 24: return 3;
-    case 32: return 4;
-    default: return 0;
-    }
-}
-
 // Each 5-5-5 or 5-6-5 channel without its lowest bit, so that halves of two pixels add up.
 uint32_t HalfMask(uint8_t depth)
 {
@@ -160,8 +149,8 @@ int Image::PutImage(GFXPage* page, int32_t x, int32_t y, uint32_t flags, Image* 
     QV::Graphic::PageAccess access(page);
     if (!page->GetData())
         return 1;
-    const int32_t bytes = BytesPerPixel(pageDepth);
-    const int32_t imageBytes = BytesPerPixel(depth);
+    const int32_t bytes = static_cast<int32_t>(BytesPerPixel(pageDepth));
+    const int32_t imageBytes = static_cast<int32_t>(BytesPerPixel(depth));
     uint8_t* pageAt = bytes ? PageAt(page, v.left, v.top, bytes) : nullptr;
     const uint8_t* imageAt =
         pixels + static_cast<size_t>(v.clipY) * GetRowSize() + static_cast<size_t>(v.clipX) * imageBytes;

@@ -3,6 +3,7 @@
 
 #include "Grafik/FileHandles.h"
 #include "core/Log.h"
+#include "io/AtomicFile.h"
 
 #include <cstring>
 
@@ -86,19 +87,21 @@ bool Palette::LoadPALAt(HANDLE file)
 
 bool Palette::Save(const char* fileName)
 {
-    HANDLE file = QV::Graphic::CreateForWriting(fileName);
-    if (!IsValidHandle(file)) {
+    // Written beside the old file and put in its place in one step: a failed or interrupted
+    // save keeps the old palette.
+    QV::IO::AtomicFile file(fileName);
+    if (!file.IsGood()) {
         Log("Fehler: Palette.Save Could'nt save %s.", fileName ? fileName : "");
         return false;
     }
-    const uint8_t header[6] = {kPaletteKind, kChannelBits, kEntryBytes & 0xFF, (kEntryBytes >> 8) & 0xFF, 0, 0};
-    QV::Graphic::WriteBytes(file, header, sizeof(header));
     // The header promises 256 entries: missing ones are black, surplus ones left out.
-    uint8_t table[kEntryBytes] = {};
+    uint8_t bytes[6 + kEntryBytes] = {kPaletteKind, kChannelBits, kEntryBytes & 0xFF, (kEntryBytes >> 8) & 0xFF, 0, 0};
     if (entries)
-        std::memcpy(table, entries, count < 256 ? static_cast<size_t>(count) * 3 : kEntryBytes);
-    QV::Graphic::WriteBytes(file, table, kEntryBytes);
-    CloseHandle(file);
+        std::memcpy(bytes + 6, entries, count < 256 ? static_cast<size_t>(count) * 3 : kEntryBytes);
+    if (file.WriteBlock(bytes, sizeof(bytes)) != sizeof(bytes) || !file.Commit()) {
+        Log("Fehler: Palette.Save Could'nt save %s.", fileName);
+        return false;
+    }
     return true;
 }
 

@@ -20,6 +20,7 @@ class KNullMusic : public KMusic {
 public:
     static KNullMusic* Instance();
 
+    using KMusic::Init;
     bool Init(QV::IEnvironment*, HWND) override { return true; }
     bool SetVolume(int) override { return true; }
 };

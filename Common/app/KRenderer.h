@@ -116,6 +116,10 @@ public:
     // The vertex format the level asks for: position, normal, colour, one texture coordinate.
     enum { VERTEX_FORMAT_LEVEL = 0x152 };
 
+    // Initialize's flags: INIT_FULL_SCREEN starts with the window over the whole screen (as
+    // ToggleFullscreen makes it); without it the window stays as it is.
+    enum { INIT_FULL_SCREEN = 1 };
+
     // A frame buffer of the size and depth (16: R5G6B5) for the window; the locator gives the
     // program's services ("AssetLoader", "ImageLoader"). False: the renderer cannot be used.
     virtual bool Initialize(int width, int height, int bitsPerPixel, HWND window, int flags,
@@ -132,8 +136,10 @@ public:
     // False skips the frame's drawing.
     virtual bool BeginScene() = 0;
     virtual void EndScene() = 0;
-    // Hands the frame to the window.
+    // Hands the frame to the window, scaled to its client area with the aspect kept; in a real
+    // window it returns when the display has taken the frame, as a page flip would.
     virtual void Present(int sourceRect, int destRect) = 0;
+    // The window over the whole screen, or back to its own style and place.
     virtual void ToggleFullscreen() = 0;
 
     virtual void SetRenderState(int state, uint32_t value, int index) = 0;

@@ -36,6 +36,7 @@ public:
     static KNullSound* Instance();
 
     void OnEvent(const tGlobalEvent&) override {}
+    using KSound::Init;
     bool Init(QV::IEnvironment*, HWND, int) override { return true; }
     bool SetVolume(int, int) override { return true; }
     bool Play(tSoundHandle, int) override { return true; }

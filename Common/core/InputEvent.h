@@ -35,7 +35,7 @@ struct tInputText {
         delete[] data;
         length = text ? static_cast<uint32_t>(std::strlen(text)) : 0;
         data = new char[length + 1];
-        if (length)
+        if (text)
             std::memcpy(data, text, length);
         data[length] = 0;
     }

@@ -1,7 +1,10 @@
 // The three log channels: warning, error and plain log. Each formats printf-style into its own
 // static buffer (one per source file, as the functions have internal linkage), ends the text
 // with a line feed and hands it synchronously to the viewer window "Lognook V2" when one
-// exists. Nothing is written anywhere else.
+// exists. Without a viewer, warnings and errors go to stderr instead, as
+// "<program>: [Error]text", so that a person starting the program sees what went wrong; a
+// line repeating the one before it is counted rather than printed again. Plain lines then go
+// nowhere and are not even formatted.
 //
 // Threads: logging belongs to the thread that loaded the module (the main thread), as the
 // viewer is a window. A line from any other thread (an audio thread, say) is dropped and the
@@ -25,6 +28,13 @@ bool OnLogThread();
 // Sends prefix + line to the top-level window found by title and class (null class: any).
 bool SendToViewer(const std::string& line, WPARAM wparam, const char* windowTitle, const char* windowClass);
 
+// True when a viewer window exists to take lines.
+bool ViewerListening();
+
+// Writes a line that no viewer took to stderr, behind the program's name; a run of identical
+// lines prints once, then once more as a count when a different line comes or at exit.
+void WriteToConsole(const std::string& line);
+
 namespace qv_log_detail {
 
 // Formats into buffer (LOG_TEXT_LIMIT characters and the zero), cut at the limit.
@@ -40,10 +50,17 @@ inline bool Emit(uint32_t channel, const char* linePrefix, char* buffer, const c
 {
     if (!OnLogThread() || !(LogSettings::Instance()->mask & channel))
         return false;
+    bool toConsole = channel != LOG_CHANNEL_LOG;
+    if (!toConsole && !ViewerListening())
+        return false;
     std::string line = linePrefix;
     line += FormatBounded(buffer, format, args);
     line += '\n';
-    return SendToViewer(line, 0, LOG_VIEWER_TITLE, nullptr);
+    if (SendToViewer(line, 0, LOG_VIEWER_TITLE, nullptr))
+        return true;
+    if (toConsole)
+        WriteToConsole(line);
+    return false;
 }
 
 }  // namespace qv_log_detail

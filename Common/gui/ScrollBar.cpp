@@ -37,6 +37,8 @@ CGUIScrollBar::CGUIScrollBar(int x, int y, int w, int h, uint32_t barStyle, int 
 
 void CGUIScrollBar::Load(QV::Strings::XMLElement* element)
 {
+    if (!element)
+        return;
     CGUIComponent::Load(element);
     if (style & SB_Horizontal)
         slider->ModifyStyle(SLD_Horizontal, 0);
@@ -47,6 +49,8 @@ void CGUIScrollBar::Load(QV::Strings::XMLElement* element)
 
 void CGUIScrollBar::Save(QV::Strings::XMLElement* element)
 {
+    if (!element)
+        return;
     CGUIComponent::Save(element);
     element->SetAttribute("Min", std::to_string(minimum));
     element->SetAttribute("Max", std::to_string(maximum));

@@ -41,6 +41,8 @@ void CGUISlider::DisplayContent(KRenderer* renderer, int x, int y)
 
 void CGUISlider::Load(QV::Strings::XMLElement* element)
 {
+    if (!element)
+        return;
     CGUIComponent::Load(element);
     SetRange(static_cast<int>(StringToUInt(element->GetAttribute("FullLength"))),
              static_cast<int>(StringToUInt(element->GetAttribute("SliderLength"))));
@@ -48,6 +50,8 @@ void CGUISlider::Load(QV::Strings::XMLElement* element)
 
 void CGUISlider::Save(QV::Strings::XMLElement* element)
 {
+    if (!element)
+        return;
     CGUIComponent::Save(element);
     element->SetAttribute("FullLength", std::to_string(fullLength));
     element->SetAttribute("SliderLength", std::to_string(thumbLength));

@@ -7,7 +7,9 @@
 #include "plat/process.h"
 
 #include <atomic>
+#include <cctype>
 #include <cstdio>
+#include <cstring>
 
 namespace QV::IO {
 
@@ -18,6 +20,71 @@ std::atomic<uint32_t> nextTemporary{0};
 // Temporary names carry the process id and a counter, so concurrent writers never share one;
 // CREATE_NEW refuses a name left behind by an earlier process.
 const int kNameAttempts = 64;
+
+bool SameIgnoringCase(const char* a, const char* b, size_t count)
+{
+    for (size_t i = 0; i < count; ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+// Whether `name` is a temporary of `base` ("<base>.~<process id>-<number>.tmp", letter case
+// ignored as file names are looked up), and the process that made it.
+bool IsTemporaryOf(const std::string& base, const char* name, DWORD& process)
+{
+    const size_t length = std::strlen(name);
+    if (length < base.size() + 2 || !SameIgnoringCase(name, base.c_str(), base.size()))
+        return false;
+    const char* p = name + base.size();
+    if (p[0] != '.' || p[1] != '~' || !std::isdigit(static_cast<unsigned char>(p[2])))
+        return false;
+    unsigned long id = 0;
+    for (p += 2; std::isdigit(static_cast<unsigned char>(*p)); ++p) {
+        id = id * 10 + static_cast<unsigned long>(*p - '0');
+        if (id > 0xFFFFFFFFul)
+            return false;
+    }
+    if (*p++ != '-' || !std::isdigit(static_cast<unsigned char>(*p)))
+        return false;
+    while (std::isdigit(static_cast<unsigned char>(*p)))
+        ++p;
+    process = static_cast<DWORD>(id);
+    return std::strlen(p) == 4 && SameIgnoringCase(p, ".tmp", 4);
+}
+
+bool ProcessRuns(DWORD id)
+{
+    HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, id);
+    if (!process)
+        return false;
+    DWORD code = 0;
+    bool runs = GetExitCodeProcess(process, &code) && code == STILL_ACTIVE;
+    CloseHandle(process);
+    return runs;
+}
+
+// A writer killed midway leaves its temporary file behind: those of this target whose
+// process has ended are removed. Temporaries of running writers, this process's included,
+// are left alone.
+void RemoveAbandonedTemporaries(const std::string& target)
+{
+    const size_t cut = target.find_last_of("\\/");
+    const std::string folder = cut == std::string::npos ? "" : target.substr(0, cut + 1);
+    const std::string base = cut == std::string::npos ? target : target.substr(cut + 1);
+    if (base.empty())
+        return;
+    WIN32_FIND_DATAA found;
+    HANDLE find = FindFirstFileA((target + ".~*.tmp").c_str(), &found);
+    if (find == INVALID_HANDLE_VALUE)
+        return;
+    do {
+        DWORD process = 0;
+        if (IsTemporaryOf(base, found.cFileName, process) && process != GetCurrentProcessId() && !ProcessRuns(process))
+            DeleteFileA((folder + found.cFileName).c_str());
+    } while (FindNextFileA(find, &found));
+    FindClose(find);
+}
 
 }  // namespace
 
@@ -36,6 +103,7 @@ bool AtomicFile::Open(const char* name, int32_t openMode)
     Close();
     if (!name || !*name || openMode != 2)
         return false;
+    RemoveAbandonedTemporaries(name);
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
         char suffix[48];
         std::snprintf(suffix, sizeof suffix, ".~%lu-%u.tmp", static_cast<unsigned long>(GetCurrentProcessId()),

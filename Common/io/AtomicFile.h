@@ -2,7 +2,9 @@
 // The bytes go to a temporary file beside the target, under a name no other writer uses.
 // Commit checks that every write went out, forces the bytes to disk, renames the temporary
 // file over the target and forces the rename to disk. A file that is not committed, or whose
-// commit fails, is removed, and the old target stays as it was.
+// commit fails, is removed, and the old target stays as it was. A writer killed midway cannot
+// remove its temporary file: the next Open of the same target removes the temporaries of
+// writers that no longer run.
 #pragma once
 
 #include "io/IOStream.h"

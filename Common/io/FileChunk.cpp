@@ -38,6 +38,10 @@ bool FileChunk::Write(IIOStream& stream)
 void FileChunk::AppendChunk(const FileChunk& child)
 {
     uint32_t length = child.Size();  // taken first: the child may be this chunk
+    // Room for the header and the payload in one step rather than a reallocation for each.
+    uint64_t needed = uint64_t(Size()) + HeaderBytes + length;
+    if (needed <= UINT32_MAX && Capacity() < needed)
+        Reserve(uint32_t(needed));
     AppendU16(child.Id());
     AppendU32(length);
     Append(child.Data(), length);

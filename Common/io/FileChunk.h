@@ -27,7 +27,8 @@ public:
     bool Read(IIOStream& stream);
     // Writes header and payload; true whatever the stream reported.
     bool Write(IIOStream& stream);
-    // Appends the child exactly as its Write would put it out.
+    // Appends the child exactly as its Write would put it out. The payload grows once per
+    // child; a writer appending many children reserves their total first.
     void AppendChunk(const FileChunk& child);
     // A read stream over the payload, without copying it: the chunk must outlive the stream.
     MemoryStream AsMemoryStream() const;
@@ -35,6 +36,8 @@ public:
     // How far an announced size may exceed the bytes a stream has left before Read refuses
     // the chunk.
     static constexpr uint32_t SizeSlack = 64 * 1024;
+    // The id and the size in front of every payload.
+    static constexpr uint32_t HeaderBytes = 6;
 
 private:
     uint16_t id = 0;

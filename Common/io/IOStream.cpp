@@ -162,13 +162,18 @@ uint32_t IIOStream::ReadString(std::string& text)
     uint32_t count = ReadU32();
     uint64_t left = BytesLeft();
     text.reserve(static_cast<size_t>(count < left ? count : left));
+    // Taken in blocks, not byte by byte: the same characters, up to where the stream fails.
     uint32_t appended = 0;
+    char block[256];
     while (appended < count) {
-        uint8_t c = ReadU8();
-        if (Failed())
+        uint32_t wanted = count - appended < sizeof block ? count - appended : uint32_t(sizeof block);
+        uint32_t got = ReadBlock(block, wanted);
+        if (got > wanted)
+            got = wanted;
+        text.append(block, got);
+        appended += got;
+        if (got < wanted || Failed())
             break;
-        text += static_cast<char>(c);
-        ++appended;
     }
     return appended;
 }

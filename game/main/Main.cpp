@@ -5,7 +5,6 @@
 
 #include "core/Log.h"
 
-#include <cstdio>
 
 namespace {
 
@@ -19,9 +18,8 @@ const DWORD WINDOW_STYLE = 0x100C0000;
 int main()
 {
     if (!pimbleland.CreateAppWindow(WINDOW_STYLE, 640, 480, "Pimbleland", 0, 0, 0)) {
-        LogError("Pimbleland: the main window cannot be opened");
-        std::fprintf(stderr, "pimbleland: the main window cannot be opened; is there a display? "
-                             "(QV_VIDEO_BACKEND=headless runs without one)\n");
+        LogError("Pimbleland: the main window cannot be opened; is there a display? "
+                 "(QV_VIDEO_BACKEND=headless runs without one)");
         return 1;
     }
     return pimbleland.Run();

@@ -5,6 +5,7 @@
 #include "app/KRenderer.h"
 #include "raster/Rasterizer.h"
 #include "raster/Texture.h"
+#include "raster/TriangleBuffer.h"
 
 #include <vector>
 
@@ -15,5 +16,5 @@ struct RendererTexture : tTextureHeader {
 // A vertex buffer: the triangles of a mesh, three vertices each, copied out of it.
 class KVertexBuffer {
 public:
-    std::vector<Raster::Vertex> vertices;
+    Raster::TriangleBuffer triangles;
 };

@@ -11,11 +11,30 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <thread>
 
 namespace {
 const char* const kDefaultFontFile = "fonts/DejaVuSans.ttf";
 const char* const kSystemFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 const int kDefaultFontHeight = 11;  // the console steps 14 pixels a line
+const int kMostThreads = 64;
+const int kMostDefaultThreads = 8;
+
+// The count asked for, else PIMBLE_RENDER_THREADS, else the machine's cores (at most 8).
+int ThreadsFor(int asked)
+{
+    if (asked > 0)
+        return std::min(asked, kMostThreads);
+    if (const char* text = std::getenv("PIMBLE_RENDER_THREADS")) {
+        char* end = nullptr;
+        long n = std::strtol(text, &end, 10);
+        if (end != text && *end == '\0' && n >= 1 && n <= kMostThreads)
+            return int(n);
+    }
+    int cores = int(std::thread::hardware_concurrency());
+    return std::max(1, std::min(cores, kMostDefaultThreads));
+}
 
 template <class Map>
 typename Map::mapped_type::element_type* Find(const Map& map, const void* key)
@@ -32,17 +51,33 @@ Raster::PixelRect RectOf(const tViewport& v)
 }
 }  // namespace
 
-SoftwareRenderer::SoftwareRenderer(std::string assetFolder) : folder(std::move(assetFolder))
+SoftwareRenderer::SoftwareRenderer(std::string assetFolder) : folder(std::move(assetFolder)) { ResetSettings(); }
+
+void SoftwareRenderer::ResetSettings()
 {
     world.Identity();
     view.Identity();
     projection.Identity();
+    viewport = tViewport();
+    viewport.Width = uint32_t(frame.Width());
+    viewport.Height = uint32_t(frame.Height());
+    mode = MODE_OPAQUE_TEXTURED;
+    texture = nullptr;
+    material = tMaterial();
+    for (int i = 0; i < 2; ++i) {
+        lights[i] = tLight();
+        lightEnabled[i] = false;
+    }
+    depthOff = blend = lightingOff = depthWriteOff = colourKeyed = false;
+    colourKey = 0;
+    bilinearMin = bilinearMag = false;
 }
 
 // At unload the program's services may be gone: nothing is detached here, only freed.
 SoftwareRenderer::~SoftwareRenderer() { assets.Release(nullptr, *this); }
 
-bool SoftwareRenderer::Initialize(int width, int height, int bitsPerPixel, HWND wnd, int, QV::IEnvironment* environment)
+bool SoftwareRenderer::Initialize(int width, int height, int bitsPerPixel, HWND wnd, int flags,
+                                  QV::IEnvironment* environment)
 {
     Release();
     // The frame is R5G6B5 whatever depth is asked for; 16 is what the game asks.
@@ -55,19 +90,26 @@ bool SoftwareRenderer::Initialize(int width, int height, int bitsPerPixel, HWND 
     frame.ClearDepth(1.0f);
     rasterizer = std::make_unique<Raster::Rasterizer>(frame);
     painter = std::make_unique<Raster::Painter2D>(frame);
+    int threads = ThreadsFor(threadCount);
+    if (threads > 1) {
+        workers = std::make_unique<Raster::WorkerPool>(threads);
+        deferred = std::make_unique<Raster::DeferredFrame>(frame, *workers);
+    }
     presented.assign(size_t(width) * size_t(height), 0);
     window = wnd;
     services = environment;
-    viewport = tViewport();
-    viewport.Width = uint32_t(width);
-    viewport.Height = uint32_t(height);
+    ResetSettings();
     initialized = true;
+    if (flags & INIT_FULL_SCREEN)
+        windowMode.EnterFullScreen(window);
     assets.Build(services, *this, folder);
     return true;
 }
 
 void SoftwareRenderer::ReleaseResources()
 {
+    if (deferred)
+        deferred->Discard();  // it may read the textures
     assets.Release(services, *this);
     textures.clear();
     buffers.clear();
@@ -79,12 +121,15 @@ void SoftwareRenderer::ReleaseResources()
 void SoftwareRenderer::Release()
 {
     ReleaseResources();
+    deferred.reset();
+    workers.reset();
     rasterizer.reset();
     painter.reset();
     frame.Create(0, 0);
     presented.clear();
     initialized = false;
     inScene = false;
+    windowMode.LeaveFullScreen();
     window = nullptr;
     services = nullptr;
 }
@@ -120,9 +165,16 @@ void SoftwareRenderer::Present(int, int)
 {
     if (!initialized)
         return;
-    presented.assign(frame.Pixels(), frame.Pixels() + size_t(frame.Width()) * size_t(frame.Height()));
+    Flush();
+    frame.SwapColour(presented);
     if (window)
-        Renderer::PresentToWindow(window, presented, frame.Width(), frame.Height());
+        Renderer::PresentToWindow(window, presented.data(), frame.Width(), frame.Height());
+}
+
+void SoftwareRenderer::ToggleFullscreen()
+{
+    if (initialized && window)
+        windowMode.Toggle(window);
 }
 
 void SoftwareRenderer::SetRenderState(int state, uint32_t value, int index)
@@ -168,6 +220,10 @@ void SoftwareRenderer::Clear(int colour, int depth)
 {
     if (!Drawing())
         return;
+    if (deferred) {
+        deferred->Clear(colour != 0, 0, depth != 0, 1.0f);
+        return;
+    }
     if (colour)
         frame.ClearColour(0);
     if (depth)
@@ -210,7 +266,7 @@ KVertexBuffer* SoftwareRenderer::CreateVertexBuffer(Mesh::IMesh* mesh, uint32_t)
 KVertexBuffer* SoftwareRenderer::CreateVertexBuffer(std::vector<Raster::Vertex> vertices)
 {
     auto buffer = std::make_unique<KVertexBuffer>();
-    buffer->vertices = std::move(vertices);
+    buffer->triangles = Raster::TriangleBuffer(std::move(vertices));
     KVertexBuffer* handle = buffer.get();
     buffers[handle] = std::move(buffer);
     return handle;
@@ -218,8 +274,10 @@ KVertexBuffer* SoftwareRenderer::CreateVertexBuffer(std::vector<Raster::Vertex> 
 
 void SoftwareRenderer::DestroyVertexBuffer(KVertexBuffer* buffer)
 {
-    if (buffer)
-        buffers.erase(buffer);
+    if (!buffer)
+        return;
+    Flush();  // what is recorded may read it
+    buffers.erase(buffer);
 }
 
 Raster::RasterState SoftwareRenderer::DrawState() const
@@ -253,21 +311,23 @@ void SoftwareRenderer::DrawVertexBuffer(KVertexBuffer* handle, int first, int co
     const KVertexBuffer* buffer = Find(buffers, handle);
     if (!buffer || !Drawing() || first < 0 || count < 0)
         return;
-    size_t triangles = buffer->vertices.size() / 3;
+    size_t triangles = buffer->triangles.Triangles();
     size_t begin = std::min(size_t(first), triangles);
     size_t end = count == 0 ? triangles : std::min(triangles, begin + size_t(count));
     rasterizer->SetTransforms(world, view, projection);
     rasterizer->SetViewport(viewport);
     rasterizer->State() = DrawState();
-    const std::vector<Raster::Vertex>& v = buffer->vertices;
-    for (size_t t = begin; t < end; ++t)
-        rasterizer->DrawTriangle(v[t * 3], v[t * 3 + 1], v[t * 3 + 2]);
+    if (!deferred)
+        rasterizer->DrawBuffer(buffer->triangles, begin, end);
+    else if (begin < end && rasterizer->BeginBuffer(buffer->triangles))
+        deferred->Draw(*rasterizer, buffer->triangles, begin, end);
 }
 
 void SoftwareRenderer::DrawBox(const vector3* min, const vector3* max, tColor colour)
 {
     if (!min || !max || !Drawing())
         return;
+    Flush();
     rasterizer->SetTransforms(world, view, projection);
     rasterizer->SetViewport(viewport);
     vector3 c[8];
@@ -313,6 +373,7 @@ void SoftwareRenderer::DestroyTexture(KTexture* t)
         return;
     if (texture == t)
         texture = nullptr;
+    Flush();  // what is recorded may sample it
     textures.erase(t);
 }
 
@@ -346,7 +407,18 @@ KFont* SoftwareRenderer::CreateDefaultFont()
     return handle;
 }
 
-void SoftwareRenderer::PrepareScissor() { painter->SetScissor(RectOf(viewport)); }
+void SoftwareRenderer::Flush() const
+{
+    if (deferred && !deferred->Empty())
+        deferred->Run(*rasterizer);
+}
+
+// Every 2D call draws at once, over what the threads have drawn.
+void SoftwareRenderer::PrepareScissor()
+{
+    Flush();
+    painter->SetScissor(RectOf(viewport));
+}
 
 void SoftwareRenderer::DrawTextScaled(KFont* font, int x, int y, const char* text, float scaleX, float scaleY,
                                       tColor colour, int, int, int, float)
@@ -435,5 +507,6 @@ bool SoftwareRenderer::SaveScreenshot(const char* path)
 {
     if (!initialized)
         return false;
+    Flush();
     return Renderer::WriteTgaFile(path, presented, frame.Width(), frame.Height());
 }

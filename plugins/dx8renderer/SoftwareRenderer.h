@@ -2,16 +2,21 @@
 // with a depth buffer (raster/), hands finished frames to the window, and makes the asset
 // objects for images, sections, fonts and meshes. Textures, vertex buffers and fonts are
 // the renderer's; pointers it did not hand out (or has freed) are treated as null.
+// On several threads the 3D drawing of a frame is recorded, and worked out and drawn by the
+// worker threads before any 2D drawing, screenshot or Present: the pixels are the same.
 #pragma once
 
 #include "GlyphFont.h"
 #include "RendererAssets.h"
 #include "RendererTexture.h"
+#include "WindowMode.h"
 
 #include "app/KRenderer.h"
+#include "raster/DeferredFrame.h"
 #include "raster/FrameBuffer.h"
 #include "raster/Painter2D.h"
 #include "raster/Rasterizer.h"
+#include "raster/WorkerPool.h"
 
 #include <memory>
 #include <map>
@@ -26,6 +31,10 @@ public:
     explicit SoftwareRenderer(std::string folder);
     ~SoftwareRenderer() override;
 
+    // Threads that draw the frame, from the next Initialize on; 0 (the default) takes
+    // PIMBLE_RENDER_THREADS or else the machine's cores, at most 8.
+    void SetThreadCount(int count) { threadCount = count; }
+
     bool Initialize(int width, int height, int bitsPerPixel, HWND window, int flags,
                     QV::IEnvironment* environment) override;
     void Release() override;
@@ -36,7 +45,7 @@ public:
     bool BeginScene() override;
     void EndScene() override;
     void Present(int sourceRect, int destRect) override;
-    void ToggleFullscreen() override {}
+    void ToggleFullscreen() override;
 
     void SetRenderState(int state, uint32_t value, int index) override;
     void SetViewport(const tViewport* viewport) override;
@@ -81,8 +90,20 @@ public:
     KVertexBuffer* CreateVertexBuffer(std::vector<Raster::Vertex> vertices);
 
     // The drawing so far and the last frame Present handed on (all black before the first).
-    const Raster::FrameBuffer& Frame() const { return frame; }
+    // Present swaps the two, so after it the drawing starts on an older frame's pixels.
+    const Raster::FrameBuffer& Frame() const
+    {
+        Flush();
+        return frame;
+    }
     const std::vector<uint16_t>& PresentedFrame() const { return presented; }
+    // The threads drawing since Initialize, and what the 3D drawing did.
+    int Threads() const { return workers ? workers->Threads() : 1; }
+    Raster::DrawCounts Counts() const
+    {
+        Flush();
+        return rasterizer ? rasterizer->Counts() : Raster::DrawCounts();
+    }
 
 private:
     RendererTexture* Texture(KTexture* texture) const;
@@ -90,17 +111,26 @@ private:
     // True while drawing is possible: initialised and inside BeginScene/EndScene.
     bool Drawing() const { return initialized && inScene; }
     void PrepareScissor();
+    // Draws what the threads have recorded.
+    void Flush() const;
     Raster::RasterState DrawState() const;
     void ReleaseResources();
+    // What the program sets back as a new renderer has it: a renderer initialised again
+    // starts afresh.
+    void ResetSettings();
 
     std::string folder;
+    int threadCount = 0;
     bool initialized = false;
     bool inScene = false;
     HWND window = nullptr;
+    Renderer::WindowMode windowMode;
     QV::IEnvironment* services = nullptr;
 
     Raster::FrameBuffer frame;
     std::unique_ptr<Raster::Rasterizer> rasterizer;
+    std::unique_ptr<Raster::WorkerPool> workers;      // with more than one thread
+    std::unique_ptr<Raster::DeferredFrame> deferred;  // what they draw
     std::unique_ptr<Raster::Painter2D> painter;
     std::vector<uint16_t> presented;
 

@@ -29,8 +29,13 @@ bool CDx8Sound::Init(QV::IEnvironment* environment, HWND, int)
 {
     if (device)
         return true;
+    // Ctrl+C and SIGTERM are the program's (the platform turns them into a close); SDL would
+    // otherwise take them for a quit event nobody reads.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    alsaMessages.Silence();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        LogError("DX8Sound: no audio output (%s)", SDL_GetError());
+        LogError("DX8Sound: no audio output: %s", SDL_GetError());
+        alsaMessages.Restore();
         return false;
     }
     SDL_AudioSpec wanted{};
@@ -44,8 +49,9 @@ bool CDx8Sound::Init(QV::IEnvironment* environment, HWND, int)
     // No changes allowed: SDL converts to whatever the device really takes.
     SDL_AudioDeviceID opened = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
     if (opened == 0) {
-        LogError("DX8Sound: no audio device (%s)", SDL_GetError());
+        LogError("DX8Sound: no audio device: %s", SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        alsaMessages.Restore();
         return false;
     }
 
@@ -73,6 +79,7 @@ void CDx8Sound::Exit()
     SDL_CloseAudioDevice(device);
     device = 0;
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    alsaMessages.Restore();
     mixer.reset();
     ReleaseSounds();
     if (playLog) {

@@ -2,13 +2,15 @@
 // bits) and reads every "Sound" asset of the asset loader with ReadWav, attaching a
 // CSoundAsset to each; a sound that cannot be read is logged and left out. Play starts a voice
 // of the mixer, which SDL's audio thread drains under the plug-in's lock. Exit closes the
-// output and detaches and frees the sounds. Without an audio device Init fails, and the
-// framework puts the silent sound in its place.
+// output and detaches and frees the sounds. Without an audio device Init fails, saying so in
+// one line (ALSA's own messages kept off stderr), and the framework puts the silent sound in
+// its place.
 //
 // PIMBLE_SOUND_LOG=<file>: every Play of a sound appends its asset's name as one line there,
 // so that headless runs can tell what was played.
 #pragma once
 
+#include "dx8sound/AlsaMessages.h"
 #include "dx8sound/SoundAsset.h"
 #include "dx8sound/core/SoundMixer.h"
 
@@ -26,6 +28,7 @@ public:
     enum { CHANNEL_EFFECTS = 1, CHANNEL_MUSIC = 2 };
 
     void OnEvent(const tGlobalEvent&) override {}
+    using KSound::Init;
     bool Init(QV::IEnvironment* environment, HWND window, int bits) override;
     void Exit() override;
     bool SetVolume(int volume, int channel) override;
@@ -43,6 +46,7 @@ private:
     std::unique_ptr<CSoundMixer> mixer;
     std::vector<std::unique_ptr<CSoundAsset>> sounds;
     std::FILE* playLog = nullptr;
+    CAlsaMessages alsaMessages;
     int effectsVolume = 100;
     int musicVolume = 100;
 };

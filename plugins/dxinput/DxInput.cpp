@@ -1,5 +1,7 @@
 #include "dxinput/DxInput.h"
 
+#include "app/FramePlacement.h"
+#include "app/KRenderer.h"
 #include "core/IService.h"
 #include "core/Log.h"
 #include "win/SubclassManager.h"
@@ -21,6 +23,7 @@ bool CDxInput::Init(QV::IEnvironment* environment, HWND mainWindow)
     state.ReleaseAll();
     waiting.clear();
     chain = manager;
+    locator = environment;
     window = mainWindow;
     chain->AddHandler(HANDLER_NAME, MakeDelegate(this, &CDxInput::OnMessage));
     return true;
@@ -31,6 +34,7 @@ void CDxInput::Exit()
     if (chain)
         chain->RemoveHandler(HANDLER_NAME);
     chain = nullptr;
+    locator = nullptr;
     window = nullptr;
     state.ReleaseAll();
     waiting.clear();
@@ -59,10 +63,26 @@ LRESULT CDxInput::OnMessage(HWND target, UINT message, WPARAM wParam, LPARAM lPa
 {
     ISubclassManager* manager = chain;
     if (!window || target == window) {
-        std::vector<Kelvra::tInputEvent> events = state.HandleMessage(message, wParam, lParam);
+        bool mouse = message == WM_MOUSEMOVE || message == WM_LBUTTONDOWN || message == WM_LBUTTONUP ||
+                     message == WM_RBUTTONDOWN || message == WM_RBUTTONUP;
+        std::vector<Kelvra::tInputEvent> events = state.HandleMessage(message, wParam, mouse ? FramePoint(lParam) : lParam);
         waiting.insert(waiting.end(), events.begin(), events.end());
     }
     return manager->CallNext(target, message, wParam, lParam);
+}
+
+LPARAM CDxInput::FramePoint(LPARAM clientPoint) const
+{
+    KRenderer* renderer = locator ? dynamic_cast<KRenderer*>(locator->GetService("Renderer")) : nullptr;
+    RECT client{};
+    if (!renderer || !window || !GetClientRect(window, &client))
+        return clientPoint;
+    int frameWidth = renderer->GetWidth(), frameHeight = renderer->GetHeight();
+    if (client.right == frameWidth && client.bottom == frameHeight)
+        return clientPoint;
+    tFramePlacement place = PlaceFrame(client.right, client.bottom, frameWidth, frameHeight);
+    tPoint point = ClientToFrame(place, frameWidth, frameHeight, GET_X_LPARAM(clientPoint), GET_Y_LPARAM(clientPoint));
+    return MAKELPARAM(point.x, point.y);
 }
 
 extern "C" QV_EXPORT KInput* GetInterface()

@@ -3,6 +3,9 @@
 // and passes every message on. Update latches the presses and sends the input events the
 // messages gave since the last Update, one SendEvent each. Exit takes the handler out again
 // and forgets held keys, so the console's Exit/Init switches input off and on.
+//
+// Mouse positions are the renderer's frame pixels: in a client area of another size (a resized
+// or full-screen window) the point is mapped back through the frame's placement there.
 #pragma once
 
 #include "dxinput/core/InputState.h"
@@ -18,6 +21,7 @@ public:
     // The name of the handler in the message chain.
     static constexpr const char* HANDLER_NAME = "DXInput";
 
+    using KInput::Init;
     bool Init(QV::IEnvironment* environment, HWND window) override;
     void Exit() override;
     void Update(float elapsedSeconds) override;
@@ -37,9 +41,12 @@ public:
 
 private:
     LRESULT OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    // A client-area point of a mouse message as the frame pixel shown there.
+    LPARAM FramePoint(LPARAM clientPoint) const;
 
     CInputState state;
     std::vector<Kelvra::tInputEvent> waiting;  // events for the next Update
     ISubclassManager* chain = nullptr;
+    QV::IEnvironment* locator = nullptr;
     HWND window = nullptr;
 };

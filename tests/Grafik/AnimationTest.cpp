@@ -250,6 +250,40 @@ TEST(Animation, DamagedFilesStopAtTheEndOfTheirData)
     EXPECT_TRUE(viewer.Contains("Fehler: Animation.Save Could'nt save " + noFolder + "."));
 }
 
+// A frame whose sides multiply past 2^32 bytes is not made, from either file form: no small
+// block under the full sides for the run lists to read past, no billion pixels to walk.
+TEST(Animation, FramesWhosePixelsPassFourGigabytesAreNotLoaded)
+{
+    TempFolder folder;
+    const std::string path = folder.PathOf("wrapping.ani");
+    const Bytes filler(128, 0x5A);
+    for (const WrappingSides& s : kWrappingSides) {
+        const std::string sides = std::to_string(s.width) + " x " + std::to_string(s.height) + " at " +
+                                  std::to_string(s.depth) + " bits";
+        Bytes file{8, s.depth, 1, 0, 0, 0, 3, 0, 0, 0};
+        PutF32(file, 0.5f);
+        PutU32Back(file, 0);
+        PutU32Back(file, static_cast<uint32_t>(s.width) | static_cast<uint32_t>(s.height) << 16);
+        PutU32Back(file, 0);
+        file.insert(file.end(), filler.begin(), filler.end());
+        WriteBytes(path, file);
+        Animation animation;
+        EXPECT_TRUE(animation.Load(path.c_str()));
+        EXPECT_EQ(animation.GetFrameCount(), 0u) << sides;
+        MemoryStream stream(file.data(), static_cast<uint32_t>(file.size()), 1);
+        EXPECT_TRUE(animation.Load(&stream));
+        EXPECT_EQ(animation.GetFrameCount(), 0u) << sides;
+
+        Bytes buttons{1, 0};
+        PutU32Back(buttons, static_cast<uint32_t>(s.width) | static_cast<uint32_t>(s.height) << 16);
+        buttons.insert(buttons.end(), filler.begin(), filler.end());
+        WriteBytes(path, buttons);
+        EXPECT_TRUE(animation.LoadAni(path.c_str(), s.depth));
+        EXPECT_EQ(animation.GetFrameCount(), 0u) << sides;
+        animation.SetTransparentColor(0);
+    }
+}
+
 TEST(Animation, FramesOfAnotherDepthAreNotWrittenAndTheSaveSaysSo)
 {
     TempFolder folder;

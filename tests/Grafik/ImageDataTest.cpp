@@ -73,7 +73,8 @@ TEST(ImageData, CopiesHaveUnpaddedRowsTheirOwnPaletteAndTheKey)
     EXPECT_EQ(assigned.GetPixel(0, 1), 9u);
     EXPECT_EQ(assigned.GetPalette()->GetRed(7), 1);
     EXPECT_TRUE(assigned.IsColorKeyEnabled());
-    assigned = assigned;
+    auto& same = assigned;  // self-assignment, spelled so that the compiler does not flag it
+    assigned = same;
     EXPECT_EQ(assigned.GetPixel(0, 1), 9u);
 }
 

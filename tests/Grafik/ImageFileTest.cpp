@@ -253,3 +253,53 @@ TEST(ImageFile, TgaRowsAreStoredBottomUpAfterIdAndColourMap)
     EXPECT_EQ(image.GetDepth(), 15);
     EXPECT_EQ(image.GetPixel(0, 0), 0x7C00u);
 }
+
+// Each loader refuses a header whose sides multiply past 2^32 bytes, followed by a few hundred
+// bytes, before allocating: it never makes a small block under the full sides.
+TEST(ImageFile, SidesWhosePixelsPassFourGigabytesAreRefusedByEveryLoader)
+{
+    TempFolder folder;
+    LogViewer viewer;
+    const std::string path = folder.PathOf("wrapping");
+    const Bytes filler(256, 0x5A);
+    auto expectEmpty = [](const Image& image, const std::string& what) {
+        EXPECT_EQ(image.GetData(), nullptr) << what;
+        EXPECT_EQ(image.GetWidth(), 0) << what;
+        EXPECT_EQ(image.GetHeight(), 0) << what;
+    };
+    for (const WrappingSides& s : kWrappingSides) {
+        const std::string sides = std::to_string(s.width) + " x " + std::to_string(s.height) + " at " +
+                                  std::to_string(s.depth) + " bits";
+        Bytes zmt = ZmtHeader(1, s.depth, s.width, s.height, 0);
+        zmt.insert(zmt.end(), filler.begin(), filler.end());
+        WriteBytes(path, zmt);
+        Image fromFile;
+        EXPECT_EQ(fromFile.Load(path.c_str()), 0) << sides;
+        expectEmpty(fromFile, "engine file of " + sides);
+        MemoryStream stream(zmt.data(), static_cast<uint32_t>(zmt.size()), 1);
+        expectEmpty(Image(&stream), "engine stream of " + sides);
+
+        Bytes button(4);
+        PutU16(button, 0, s.width);
+        PutU16(button, 2, s.height);
+        button.insert(button.end(), filler.begin(), filler.end());
+        WriteBytes(path, button);
+        Image fromButton;
+        EXPECT_EQ(fromButton.LoadBTN(path.c_str(), s.depth), 0) << sides;
+        expectEmpty(fromButton, "button image of " + sides);
+
+        Bytes tga(18, 0);
+        tga[2] = 2;
+        PutU16(tga, 12, s.width);
+        PutU16(tga, 14, s.height);
+        tga[16] = s.depth;
+        tga.insert(tga.end(), filler.begin(), filler.end());
+        WriteBytes(path, tga);
+        Image fromTga;
+        EXPECT_EQ(fromTga.LoadTGA(path.c_str()), 0) << sides;
+        expectEmpty(fromTga, "TGA file of " + sides);
+    }
+    EXPECT_TRUE(viewer.Contains("Fehler: Image.LoadAt Could'nt load Image."));
+    EXPECT_TRUE(viewer.Contains("Fehler: Image.LoadBTNAt Could'nt load Image."));
+    EXPECT_TRUE(viewer.Contains("Fehler: Image.LoadTGA Could'nt load " + path + "."));
+}

@@ -28,6 +28,20 @@ void PutU16(Bytes& bytes, size_t offset, uint16_t value);
 // transparent colour.
 Bytes ZmtHeader(uint8_t kind, uint8_t depth, uint16_t width, uint16_t height, uint32_t transparent = 0);
 
+// Sides whose pixel bytes pass 2^32 at 16, 24 and 32 bits: counted in 32 bits they come to a
+// small block, or to none at all, under the full sides.
+struct WrappingSides {
+    uint8_t depth;
+    uint16_t width;
+    uint16_t height;
+};
+constexpr WrappingSides kWrappingSides[] = {
+    {16, 65535, 32769},  // 2^32 + 65534 bytes
+    {24, 43691, 32768},  // 2^32 + 32768
+    {32, 32769, 32768},  // 2^32 + 131072
+    {32, 32768, 32768},  // exactly 2^32
+};
+
 // The convert program, or "" when ImageMagick is missing.
 std::string ConvertProgram();
 // Runs convert with the arguments (no shell); false with its messages when it fails.

@@ -96,6 +96,35 @@ TEST(Image, CompressTable)
     EXPECT_EQ(copy.GetPixel(0, 1), 3u);
 }
 
+// Sides whose pixels pass the largest image make an empty image, not a small block under the
+// full sides; an image with sides and no pixel bytes (depth 0) compresses without walking them.
+TEST(Image, SidesWhosePixelsPassTheLargestImageAreNotMade)
+{
+    struct Case {
+        uint16_t width, height;
+        uint8_t depth;
+    } cases[] = {{65535, 32769, 16}, {43691, 32768, 24}, {32769, 32768, 32}, {32768, 32768, 32}, {16385, 16384, 8}};
+    for (const Case& c : cases) {
+        Image image;
+        EXPECT_FALSE(image.Create(c.width, c.height, c.depth, 0)) << c.width << " x " << c.height;
+        EXPECT_EQ(image.GetData(), nullptr);
+        EXPECT_EQ(image.GetWidth(), 0);
+        EXPECT_EQ(image.GetHeight(), 0);
+        EXPECT_EQ(image.Compress(true), 0u);
+    }
+    Image bare(0xFFFF, 0xFFFF, 0, 0);
+    EXPECT_EQ(bare.GetData(), nullptr);
+    EXPECT_EQ(bare.Compress(true), 3u * 0xFFFF);
+    EXPECT_EQ(ListOf(bare).size(), 3u * 0xFFFF);
+    EXPECT_EQ(ListOf(bare)[2], 0x80);  // one transparent run over the whole row: every pixel reads 0
+
+    // A depth GetPixel cannot read says so once, not once a pixel.
+    LogViewer viewer;
+    Image odd(300, 200, 3, 0);
+    EXPECT_EQ(odd.Compress(false), 3u * 200);
+    EXPECT_EQ(viewer.Count("Fehler: Image.GetPixel Unsupported Format 3."), 1u);
+}
+
 TEST(Image, SubImagePartlyOutside)
 {
     Image image(4, 3, 32, 0);

@@ -1,6 +1,7 @@
 #include "Grafik/ImageFiles.h"
 #include "Grafik/Palette.h"
 #include "plat/file.h"
+#include "support/ChildProcess.h"
 #include "support/LogViewer.h"
 
 #include <gtest/gtest.h>
@@ -201,4 +202,15 @@ TEST_F(PaletteFile, UnwritableFileIsReported)
     std::string path = folder.PathOf("no/such/folder.pal");
     EXPECT_FALSE(palette.Save(path.c_str()));
     EXPECT_EQ(viewer.Last(), "Fehler: Palette.Save Could'nt save " + path + ".");
+}
+
+// A save that cannot finish (here a full disk) reports failure and leaves the old file whole.
+TEST_F(PaletteFile, ASaveThatCannotFinishKeepsTheOldPalette)
+{
+    std::string path = folder.PathOf("kept.pal");
+    ASSERT_TRUE(Numbered(256).Save(path.c_str()));
+    const Bytes old = ReadBytes(path);
+    int saved = RunWithFileSizeLimit(500, [&] { return Numbered(40).Save(path.c_str()) ? 1 : 0; });
+    EXPECT_EQ(saved, 0);
+    EXPECT_EQ(ReadBytes(path), old);
 }

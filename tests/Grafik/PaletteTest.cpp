@@ -25,7 +25,8 @@ TEST(Palette, NewPaletteHas256BlackEntriesAndCopiesAreIndependent)
     small = palette;
     EXPECT_EQ(small.GetCount(), 256u);
     EXPECT_TRUE(small.Equals(palette));
-    small = small;
+    Palette& same = small;  // self-assignment, spelled so that the compiler does not flag it
+    small = same;
     EXPECT_TRUE(small.Equals(palette));
 
     Palette empty;

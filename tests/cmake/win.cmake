@@ -19,4 +19,4 @@ add_dependencies(qvtests qvxvfbapp qvxvfbtest)
 add_test(NAME XvfbEndToEnd.WindowShowsItsPixelsAndClosesOnRequest COMMAND qvxvfbtest $<TARGET_FILE:qvxvfbapp>)
 # The X library keeps some memory to the end of the driver too.
 set_tests_properties(XvfbEndToEnd.WindowShowsItsPixelsAndClosesOnRequest PROPERTIES TIMEOUT 150
-  ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
+  ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0" LABELS "win;interop")

@@ -12,6 +12,42 @@ TEST(Log, WithoutViewerNothingIsSent)
     EXPECT_FALSE(LogError("error"));
 }
 
+// Without a viewer a person still sees warnings and errors: on stderr, behind the program's name.
+TEST(Log, WithoutViewerWarningsAndErrorsReachStderr)
+{
+    const std::string program = "qvtests: ";
+    testing::internal::CaptureStderr();
+    Log("plain %d", 1);
+    LogWarning("Missing %s", "font");
+    LogError("Component already has parent!");
+    LogError("%s", "");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              program + "[Warning]Missing font\n" + program + "[Error]Component already has parent!\n" + program +
+                  "[Error]\n");
+
+    LogViewer viewer;
+    testing::internal::CaptureStderr();
+    LogError("seen by the viewer");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(viewer.Lines(), (std::vector<std::string>{"[Error]seen by the viewer\n"}));
+}
+
+TEST(Log, RepeatedStderrLinesPrintOnceWithACount)
+{
+    const std::string program = "qvtests: ";
+    testing::internal::CaptureStderr();
+    LogWarning("between tests");  // ends any run left by an earlier test
+    for (int i = 0; i < 4; ++i)
+        LogError("Colour %d out of range", 7);
+    LogError("Colour %d out of range", 8);
+    LogError("Colour %d out of range", 8);
+    LogWarning("done");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              program + "[Warning]between tests\n" + program + "[Error]Colour 7 out of range\n" + program +
+                  "(last line repeated 3 more times)\n" + program + "[Error]Colour 8 out of range\n" + program +
+                  "(last line repeated once more)\n" + program + "[Warning]done\n");
+}
+
 TEST(Log, ChannelsReachViewerWithPrefixAndLineFeed)
 {
     LogViewer viewer;

@@ -186,3 +186,24 @@ TEST(PlayGolden, StageOneAtGetReadyMatchesItsGoldenScreen)
     ASSERT_NE(nullptr, shot);
     ExpectMatchesGolden(*shot, "stage1_get_ready");
 }
+
+// The renderer draws a frame on several threads exactly as on one: stage 1 in play, the
+// player running, photographed on one thread and on four.
+TEST(PlayOnThreads, AFrameInPlayIsTheSameOnOneThreadAndOnFour)
+{
+    REQUIRE_SCRIPTED_RUNS();
+    ProgramCopy copy;
+    const char* script = "10 press P\n20 press SPACE\n20-45 hold RIGHT\n45 press F3\n50 press ESCAPE\n60 press ESCAPE\n";
+    std::string shots[2];
+    const char* threads[2] = {"1", "4"};
+    for (int i = 0; i < 2; ++i) {
+        tRunResult run = RunScript(copy, script, {{"PIMBLE_RENDER_THREADS", threads[i]}});
+        EXPECT_EQ(0, run.exitCode) << run.errors;
+        shots[i] = copy.ReadBeside("bin/shot1.tga");
+        ASSERT_FALSE(shots[i].empty()) << threads[i] << " threads";
+    }
+    tShot shot = LoadShot(copy, "shot1.tga");
+    ASSERT_NE(nullptr, shot);
+    ExpectScoreAndPlayerShown(*shot);
+    EXPECT_TRUE(shots[0] == shots[1]) << "the frame on four threads differs from the frame on one";
+}

@@ -6,10 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/inotify.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -25,6 +28,8 @@ namespace {
 const char* const PROGRAM = "pimbleland";
 // A run that has not ended by then hangs; the alarm ends it.
 const unsigned RUN_LIMIT_SECONDS = 120;
+// Longest wait for a file from a running program.
+const int FILE_WAIT_SECONDS = 90;
 
 bool FileContains(const fs::path& file, const std::string& text)
 {
@@ -124,6 +129,45 @@ tRunResult FinishProgram(const ProgramCopy& copy, pid_t program)
         result.exitCode = WEXITSTATUS(status);
     result.errors = copy.ReadBeside("stderr.txt");
     return result;
+}
+
+bool WaitForFile(const std::string& folder, const char* name, pid_t program)
+{
+    int watch = inotify_init1(IN_NONBLOCK);
+    if (watch < 0)
+        return false;
+    inotify_add_watch(watch, folder.c_str(), IN_CLOSE_WRITE | IN_MOVED_TO);
+    bool seen = false;
+    for (int step = 0; step < FILE_WAIT_SECONDS && !seen; ++step) {
+        pollfd wait = {watch, POLLIN, 0};
+        if (poll(&wait, 1, 1000) > 0) {
+            alignas(inotify_event) char buffer[4096];
+            ssize_t got = read(watch, buffer, sizeof buffer);
+            for (ssize_t at = 0; at < got;) {
+                const inotify_event* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                seen = seen || (event->len && std::strcmp(event->name, name) == 0);
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            }
+        }
+        int status = 0;
+        if (!seen && waitpid(program, &status, WNOHANG) == program)
+            break;
+    }
+    close(watch);
+    return seen;
+}
+
+int WaitForExit(pid_t program, int milliseconds)
+{
+    for (int waited = 0; waited <= milliseconds; waited += 20) {
+        int status = 0;
+        if (waitpid(program, &status, WNOHANG) == program)
+            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        usleep(20000);
+    }
+    kill(program, SIGKILL);
+    waitpid(program, nullptr, 0);
+    return -1;
 }
 
 tRunResult RunProgram(const ProgramCopy& copy, const Environment& changes)

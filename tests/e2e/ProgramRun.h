@@ -58,6 +58,13 @@ tRunResult RunScript(const ProgramCopy& copy, const std::string& script, const E
 // Starts it and returns at once; FinishProgram waits for the end.
 pid_t StartProgram(const ProgramCopy& copy, const Environment& changes);
 tRunResult FinishProgram(const ProgramCopy& copy, pid_t program);
+// Waits until the started program writes the file (closed or moved in) into the folder; false
+// when that does not happen within 90 s or the program ends first.
+bool WaitForFile(const std::string& folder, const char* name, pid_t program);
+// Waits at most that long for the started program to end by itself: its exit code, or -1 when
+// a signal ended it or it did not end (it is then killed). FinishProgram(copy, -1) afterwards
+// gives what it wrote to stderr.
+int WaitForExit(pid_t program, int milliseconds);
 
 // Why the scripted headless runs cannot be made yet, or "" when they can: the renderer plug-in
 // and the headless-run variables are someone else's and may not have been built.

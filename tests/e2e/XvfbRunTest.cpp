@@ -1,15 +1,16 @@
-// The real program in a real SDL2 window on a virtual X server: the test runs itself again
-// under xvfb-run, starts the program there, waits for its F3 screenshot (written after some
-// frames were shown), reads the window's pixels from the X server, compares them with that
-// screenshot, then closes the window as a window manager would and expects exit code 0.
+// The real program in a real SDL2 window on a virtual X server: each test runs itself again
+// under xvfb-run and starts the program there. The window shows the F3 screenshot's pixels and
+// closing it as a window manager would ends the program with exit code 0; Alt+Enter, typed
+// through the X server, lays the window over the screen with the frame between bars and brings
+// it back, and Ctrl+C (SIGINT) then ends the program as a close does.
 #include "e2e/ProgramRun.h"
 #include "support/XWindows.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
-#include <poll.h>
-#include <sys/inotify.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,67 +25,94 @@
 namespace {
 
 const char* const INSIDE = "QV_E2E_INSIDE_XVFB";
-const int WAIT_STEPS = 90;  // one second each
 
-// Waits until the file is written into the folder or the program ends; false when neither
-// happens in time or the program ended first.
-bool WaitForFile(const std::string& folder, const char* name, pid_t program)
-{
-    int watch = inotify_init1(IN_NONBLOCK);
-    if (watch < 0)
-        return false;
-    inotify_add_watch(watch, folder.c_str(), IN_CLOSE_WRITE | IN_MOVED_TO);
-    bool seen = false;
-    for (int step = 0; step < WAIT_STEPS && !seen; ++step) {
-        pollfd wait = {watch, POLLIN, 0};
-        if (poll(&wait, 1, 1000) > 0) {
-            alignas(inotify_event) char buffer[4096];
-            ssize_t got = read(watch, buffer, sizeof buffer);
-            for (ssize_t at = 0; at < got;) {
-                const inotify_event* event = reinterpret_cast<const inotify_event*>(buffer + at);
-                seen = seen || (event->len && std::strcmp(event->name, name) == 0);
-                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
-            }
-        }
-        int status = 0;
-        if (!seen && waitpid(program, &status, WNOHANG) == program)
-            break;
-    }
-    close(watch);
-    return seen;
-}
+int IgnoreXErrors(Display*, XErrorEvent*) { return 0; }
 
 int ChannelDifference(unsigned long x, tColor shot, int shift)
 {
     return std::abs(static_cast<int>((x >> shift) & 0xFF) - static_cast<int>((shot >> shift) & 0xFF));
 }
 
+int ColourDifference(unsigned long shown, tColor expected)
+{
+    return std::max({ChannelDifference(shown, expected, 16), ChannelDifference(shown, expected, 8),
+                     ChannelDifference(shown, expected, 0)});
+}
+
+// True in the run on the virtual X server; otherwise runs this one test again there, on a
+// screen of the given geometry ("800x600x24"), and is false.
+bool InsideXvfb(const char* screen)
+{
+    if (std::getenv(INSIDE))
+        return true;
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string command = std::string(INSIDE) + "=1 xvfb-run -a -s '-screen 0 " + screen + " -nolisten tcp' " +
+                          "/proc/" + std::to_string(getpid()) + "/exe --gtest_filter=" + test->test_suite_name() + "." +
+                          test->name();
+    EXPECT_EQ(0, std::system(command.c_str())) << command;
+    return false;
+}
+
+// The program in its SDL2 window on the X server, with the script "20 press F3": once the shot
+// is written, frames are being shown. Leak checks know the system libraries.
+struct tWindowedProgram {
+    ProgramCopy copy;
+    pid_t program = -1;
+    bool shot = false;
+    Window window = 0;
+
+    explicit tWindowedProgram(Display* display)
+    {
+        copy.WriteBeside("script.txt", "20 press F3\n");
+        std::string script = copy.Beside("script.txt");
+        std::string leaks = std::string("suppressions=") + QV_SOURCE_DIR + "/tests/e2e/lsan-system.supp";
+        program = StartProgram(copy, {{"QV_VIDEO_BACKEND", nullptr},
+                                      {"PIMBLE_INPUT_SCRIPT", script.c_str()},
+                                      {"LSAN_OPTIONS", leaks.c_str()}});
+        shot = WaitForFile(copy.Folder(), "shot1.tga", program);
+        window = shot ? FindWindowByTitle(display, DefaultRootWindow(display), "Pimbleland", 2) : 0;
+    }
+};
+
+// Waits until the window's size is the one given; false when it does not come in time.
+bool WaitForSize(Display* display, Window window, int width, int height)
+{
+    for (int step = 0; step < 100; ++step) {  // ten seconds
+        XWindowAttributes attributes = {};
+        XGetWindowAttributes(display, window, &attributes);
+        if (attributes.width == width && attributes.height == height)
+            return true;
+        usleep(100000);
+    }
+    return false;
+}
+
+// A key pressed and let go through the X server, as from the keyboard, with the modifier held.
+void TypeKey(Display* display, KeySym key, KeySym modifier = NoSymbol)
+{
+    if (modifier != NoSymbol)
+        XTestFakeKeyEvent(display, XKeysymToKeycode(display, modifier), True, CurrentTime);
+    XTestFakeKeyEvent(display, XKeysymToKeycode(display, key), True, CurrentTime);
+    XTestFakeKeyEvent(display, XKeysymToKeycode(display, key), False, CurrentTime);
+    if (modifier != NoSymbol)
+        XTestFakeKeyEvent(display, XKeysymToKeycode(display, modifier), False, CurrentTime);
+    XFlush(display);
+}
+
 }  // namespace
 
 TEST(UnderXvfb, TheWindowShowsTheFramebufferAndClosingItQuitsWithZero)
 {
-    std::string missing = MissingForScriptedRuns();
-    if (!missing.empty())
-        GTEST_SKIP() << missing;
-    if (!std::getenv(INSIDE)) {
-        // Again, on a virtual X server of its own.
-        std::string command = std::string(INSIDE) + "=1 xvfb-run -a -s '-screen 0 800x600x24 -nolisten tcp' " +
-                              "/proc/" + std::to_string(getpid()) + "/exe --gtest_filter=UnderXvfb.*";
-        ASSERT_EQ(0, std::system(command.c_str())) << command;
+    REQUIRE_SCRIPTED_RUNS();
+    if (!InsideXvfb("800x600x24"))
         return;
-    }
-
     Display* display = XOpenDisplay(nullptr);
     ASSERT_NE(nullptr, display) << "no X display";
-    ProgramCopy copy;
-    copy.WriteBeside("script.txt", "20 press F3\n");
-    std::string script = copy.Beside("script.txt");
-    std::string leaks = std::string("suppressions=") + QV_SOURCE_DIR + "/tests/e2e/lsan-system.supp";
-    pid_t program = StartProgram(copy, {{"QV_VIDEO_BACKEND", nullptr},
-                                        {"PIMBLE_INPUT_SCRIPT", script.c_str()},
-                                        {"LSAN_OPTIONS", leaks.c_str()}});
-    bool shot = WaitForFile(copy.Folder(), "shot1.tga", program);
-    Window window = shot ? FindWindowByTitle(display, DefaultRootWindow(display), "Pimbleland", 2) : 0;
+    tWindowedProgram run(display);
+    const ProgramCopy& copy = run.copy;
+    pid_t program = run.program;
+    bool shot = run.shot;
+    Window window = run.window;
     XImage* image = nullptr;
     if (window) {
         XWindowAttributes attributes = {};
@@ -96,10 +124,10 @@ TEST(UnderXvfb, TheWindowShowsTheFramebufferAndClosingItQuitsWithZero)
     } else {
         kill(program, SIGTERM);
     }
-    tRunResult run = FinishProgram(copy, program);
-    ASSERT_TRUE(shot) << "no screenshot from the program: " << run.errors;
+    tRunResult result = FinishProgram(copy, program);
+    ASSERT_TRUE(shot) << "no screenshot from the program: " << result.errors;
     ASSERT_NE(0u, window) << "no window titled Pimbleland on the X server";
-    EXPECT_EQ(0, run.exitCode) << run.errors;
+    EXPECT_EQ(0, result.exitCode) << result.errors;
 
     ASSERT_NE(nullptr, image);
     std::unique_ptr<QV::Graphic::ImageData> framebuffer = LoadShot(copy, "shot1.tga");
@@ -108,10 +136,7 @@ TEST(UnderXvfb, TheWindowShowsTheFramebufferAndClosingItQuitsWithZero)
     for (int y = 0; y < 480; ++y) {
         for (int x = 0; x < 640; ++x) {
             unsigned long shown = XGetPixel(image, x, y);
-            tColor expected = framebuffer->GetPixelARGB(x, y);
-            int worst = std::max({ChannelDifference(shown, expected, 16), ChannelDifference(shown, expected, 8),
-                                  ChannelDifference(shown, expected, 0)});
-            different += worst > 8;
+            different += ColourDifference(shown, framebuffer->GetPixelARGB(x, y)) > 8;
             lit += (shown & 0xFFFFFF) != 0;
         }
     }
@@ -119,4 +144,64 @@ TEST(UnderXvfb, TheWindowShowsTheFramebufferAndClosingItQuitsWithZero)
     XCloseDisplay(display);
     EXPECT_EQ(0, different) << "pixels of the window that differ from the framebuffer";
     EXPECT_GT(lit, 100) << "the window shows nothing but black";
+}
+
+TEST(UnderXvfb, AltEnterCoversTheScreenWithTheFrameBetweenBarsAndBringsTheWindowBack)
+{
+    REQUIRE_SCRIPTED_RUNS();
+    // A screen wider than 4:3: in full screen the frame stands between bars left and right.
+    if (!InsideXvfb("1000x600x24"))
+        return;
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(nullptr, display) << "no X display";
+    tWindowedProgram run(display);
+    const ProgramCopy& copy = run.copy;
+    pid_t program = run.program;
+    Window window = run.window;
+    if (!window) {
+        kill(program, SIGKILL);
+        FinishProgram(copy, program);
+        FAIL() << "the program showed no window";
+    }
+    XSetErrorHandler(&IgnoreXErrors);
+    XSetInputFocus(display, window, RevertToParent, CurrentTime);
+
+    TypeKey(display, XK_Return, XK_Alt_L);
+    bool fullScreen = WaitForSize(display, window, 1000, 600);
+    XImage* image = nullptr;
+    if (fullScreen) {
+        TypeKey(display, XK_F3);  // the frame shown now
+        if (WaitForFile(copy.Folder(), "shot2.tga", program))
+            image = XGetImage(display, window, 0, 0, 1000, 600, AllPlanes, ZPixmap);
+        TypeKey(display, XK_Return, XK_Alt_L);
+    }
+    bool back = fullScreen && WaitForSize(display, window, 640, 480);
+    // Ctrl+C in the terminal: the program closes as for the close button.
+    kill(program, SIGINT);
+    int exitCode = WaitForExit(program, 2000);
+    tRunResult result = FinishProgram(copy, -1);
+    EXPECT_TRUE(fullScreen) << "the window did not cover the screen";
+    EXPECT_TRUE(back) << "the window did not come back to 640x480";
+    EXPECT_EQ(0, exitCode) << "not ended within 2 s of SIGINT, or not by closing: " << result.errors;
+
+    ASSERT_NE(nullptr, image) << "no screenshot in full screen";
+    std::unique_ptr<QV::Graphic::ImageData> frame = LoadShot(copy, "shot2.tga");
+    ASSERT_NE(nullptr, frame);
+    // The frame 800 x 600 in the middle, each shown pixel the frame's pixel under it.
+    int different = 0, barsLit = 0, lit = 0;
+    for (int y = 0; y < 600; ++y)
+        for (int x = 0; x < 1000; ++x) {
+            unsigned long shown = XGetPixel(image, x, y) & 0xFFFFFF;
+            if (x < 100 || x >= 900) {
+                barsLit += shown != 0;
+                continue;
+            }
+            different += ColourDifference(shown, frame->GetPixelARGB((x - 100) * 640 / 800, y * 480 / 600)) > 8;
+            lit += shown != 0;
+        }
+    XDestroyImage(image);
+    XCloseDisplay(display);
+    EXPECT_EQ(0, barsLit) << "pixels of the bars that are not black";
+    EXPECT_EQ(0, different) << "pixels of the picture that differ from the frame";
+    EXPECT_GT(lit, 100) << "the picture is all black";
 }

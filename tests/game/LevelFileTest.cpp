@@ -77,7 +77,59 @@ void ExpectSameTiles(CLevel& a, CLevel& b)
     }
 }
 
+// FNV-1a over the bytes: a fingerprint of a file too large to keep beside the test.
+uint64_t Fingerprint(const ByteBuffer& bytes)
+{
+    uint64_t hash = 0xcbf29ce484222325ull;
+    for (uint32_t i = 0; i < bytes.Size(); ++i)
+        hash = (hash ^ bytes.Data()[i]) * 0x100000001b3ull;
+    return hash;
+}
+
+// 128 x 96 cells of zero to three tiles with every field and name length varied, the same on
+// every run.
+void FillLargeLevel(CLevel& level)
+{
+    const char* names[] = {"", "Floor.Earth", "Floor.GhostEarth", "Floor.Glass", "Floor.Brick", "Floor.Water"};
+    uint32_t seed = 20261215;
+    auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return seed >> 8;
+    };
+    level.SetSize(128, 96);
+    for (int x = 0; x < level.GetWidth(); ++x) {
+        for (int y = 0; y < level.GetHeight(); ++y) {
+            for (uint32_t n = next() % 4; n > 0; --n) {
+                tTile tile;
+                tile.flags = next();
+                for (int32_t& h : tile.height)
+                    h = int32_t(next() % 9) - 4;
+                for (std::string& name : tile.texture)
+                    name = names[next() % 6];
+                tile.data = int32_t(next());
+                tile.shape = int32_t(next() % 3);
+                tile.reserved[0] = int32_t(next());
+                tile.reserved[1] = -int32_t(next());
+                level.AddTile(x, y, tile);
+            }
+        }
+    }
+}
+
 }  // namespace
+
+// The bytes a large level is saved as do not change with how the writer sizes its storage.
+TEST(LevelFileTest, ALargeLevelIsSavedAsBefore)
+{
+    CLevel level;
+    FillLargeLevel(level);
+    ByteBuffer bytes = Saved(level);
+    EXPECT_EQ(bytes.Size(), 2202908u);
+    EXPECT_EQ(Fingerprint(bytes), 0x3c9bd53979974838ull);
+    CLevel loaded;
+    ASSERT_TRUE(LoadBytes(loaded, bytes));
+    ExpectSameTiles(level, loaded);
+}
 
 TEST(LevelFileTest, TheWorkedExampleIsSavedAndLoadedByteForByte)
 {

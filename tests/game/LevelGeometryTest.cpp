@@ -455,3 +455,25 @@ TEST_F(LevelGeometryTest, ClearingDestroysEveryBufferAndKeepsTheTiles)
     ASSERT_TRUE(t.level.Load(in));
     EXPECT_EQ(renderer.LiveBuffers(), 0u);
 }
+
+// Heights come from files as they are: the extremes must neither overflow nor change the sum.
+TEST(TileHeights, TheMeanCornerHeightHoldsForAnyHeights)
+{
+    struct Case {
+        int32_t corners[4];
+        float mean;
+    };
+    const Case cases[] = {
+        {{0, 0, 0, 0}, 0.0f},
+        {{2, 2, 2, 2}, 1.0f},
+        {{1, 0, 0, 0}, 0.125f},
+        {{-3, 1, 0, 0}, -0.25f},
+        {{INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX}, 4.0f * INT32_MAX * 0.125f},
+        {{INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN}, 4.0f * INT32_MIN * 0.125f},
+    };
+    for (const Case& c : cases) {
+        tTile tile;
+        std::copy(std::begin(c.corners), std::end(c.corners), tile.height);
+        EXPECT_FLOAT_EQ(tile.AverageHeight(), c.mean) << c.corners[0];
+    }
+}

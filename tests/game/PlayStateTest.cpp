@@ -1,5 +1,5 @@
 // The play state on tiny stage files: get-ready, stage after stage with the score kept, the
-// ways back to the menu, the catch, the players' records and keys, and the view it draws.
+// ways back to the menu, the catch, the players' records and keys, and the views it draws.
 #include "GSGame.h"
 
 #include "game/StateRequests.h"
@@ -386,6 +386,83 @@ TEST_F(PlayStateTest, TheViewFollowsPlayerOneFromBehindAndAboveWithItsScore)
     renderer.ClearCalls();
     state->Render(&renderer);
     ASSERT_EQ(renderer.Calls("DrawText").size(), 1u);
+}
+
+TEST_F(PlayStateTest, TwoViewsStandSideBySideAndThreeOrFourTakeTheQuarters)
+{
+    WriteStage(1, {"P*.", "Q.."});
+    renderer.viewport.MinZ = 0.25f;  // the depth range of the screen goes into every view
+    renderer.viewport.MaxZ = 0.75f;
+    Start();
+    struct tView {
+        uint32_t x, y, w, h;
+    };
+    const tView full = {0, 0, 640, 480};
+    const tView left = {0, 0, 320, 480}, right = {320, 0, 320, 480};
+    const tView quarters[4] = {{0, 0, 320, 240}, {320, 0, 320, 240}, {0, 240, 320, 240}, {320, 240, 320, 240}};
+    struct tCase {
+        uint32_t count;
+        tView views[4];  // of the four records
+        size_t drawn;
+    } cases[] = {
+        {2, {left, right, full, full}, 2},
+        {3, {quarters[0], quarters[1], quarters[2], quarters[3]}, 3},
+        {4, {quarters[0], quarters[1], quarters[2], quarters[3]}, 4},
+        {1, {full, full, full, full}, 1},
+        {5, {full, full, full, full}, 4},  // no layout of its own; never more views than records
+        {0, {full, full, full, full}, 0},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.count << " views");
+        state->SetViewCount(c.count);
+        const std::vector<tPlayer>& players = state->GetPlayers();
+        for (int i = 0; i < 4; ++i) {
+            const tViewport& v = players[i].viewport;
+            EXPECT_EQ((std::vector<uint32_t>{v.X, v.Y, v.Width, v.Height}),
+                      (std::vector<uint32_t>{c.views[i].x, c.views[i].y, c.views[i].w, c.views[i].h}))
+                << "record " << i;
+            EXPECT_EQ(v.MinZ, 0.25f);
+            EXPECT_EQ(v.MaxZ, 0.75f);
+        }
+
+        // Each drawn view: its viewport, a projection of its own shape, its score in its corner.
+        renderer.ClearCalls();
+        state->Render(&renderer);
+        std::vector<tRenderCall> viewports = renderer.Calls("SetViewport");
+        std::vector<tRenderCall> texts = renderer.Calls("DrawText");
+        ASSERT_EQ(viewports.size(), c.drawn + 1);
+        ASSERT_EQ(texts.size(), 2 * c.drawn) << "a score and GET READY! per view";
+        std::vector<tRenderCall> projections;
+        for (const tRenderCall& call : renderer.Calls("SetTransform"))
+            if (call.ints[0] == KRenderer::TRANSFORM_PROJECTION)
+                projections.push_back(call);
+        ASSERT_EQ(projections.size(), c.drawn);
+        for (size_t i = 0; i < c.drawn; ++i) {
+            const tView& want = c.views[i];
+            EXPECT_EQ(viewports[i].ints, (std::vector<int64_t>{want.x, want.y, want.w, want.h})) << "view " << i;
+            EXPECT_EQ(texts[2 * i].text, "SCORE 0");
+            EXPECT_EQ(texts[2 * i].ints, (std::vector<int64_t>{want.x + 2, want.y + 2, 0xFFFFFFFF})) << "view " << i;
+            EXPECT_EQ(texts[2 * i].viewport.X, want.x);
+            EXPECT_EQ(texts[2 * i + 1].ints, (std::vector<int64_t>{200, 170, 0xFFFFFFFF}));
+        }
+        EXPECT_EQ(viewports.back().ints, (std::vector<int64_t>{0, 0, 640, 480})) << "the screen again";
+    }
+    // The last of two views is player 2's: its camera follows that player, its lens is half a screen.
+    state->SetViewCount(2);
+    state->Render(&renderer);
+    matrix4 tall;
+    tall.PerspectiveFovLH(60.0f, 320.0f / 480.0f, 1.0f, 100.0f);
+    ExpectMatrix(renderer.transforms[KRenderer::TRANSFORM_PROJECTION], tall, "half-screen projection");
+    KCamera camera;
+    vector3 p(0.5f, 1.5f, 0.5f);
+    camera.LookAt(p + vector3(0, 3, 7), p, vector3(0, -7, 3));
+    ExpectMatrix(renderer.transforms[KRenderer::TRANSFORM_VIEW], camera.GetViewMatrix(), "player 2's view");
+    state->SetViewCount(4);
+    renderer.ClearCalls();
+    state->Render(&renderer);
+    matrix4 quarter;
+    quarter.PerspectiveFovLH(60.0f, 320.0f / 240.0f, 1.0f, 100.0f);
+    ExpectMatrix(renderer.transforms[KRenderer::TRANSFORM_PROJECTION], quarter, "quarter projection");
 }
 
 TEST_F(PlayStateTest, LeavingClearsTheLevelAndStopsTheSounds)

@@ -205,7 +205,7 @@ TEST_F(Edits, KeysEditMoveAndSelect)
         else
             edit->SetCaption(c.caption);
         CEventTrace trace;
-        trace.wanted = {OE_TextChanged};
+        trace.wanted = std::vector<int>{OE_TextChanged};  // a bare list here trips GCC 12's -Wnonnull
         Displayer().AddListener(&trace);
         for (const auto& key : c.keys) {
             input.KeyDown(key.first, key.second);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <string>
 
@@ -104,4 +106,35 @@ TEST(AtomicFile, WritersOfOneTargetDoNotShareATemporaryFile)
     EXPECT_TRUE(second.Commit());
     EXPECT_EQ(folder.Read("t.bin"), "second");
     EXPECT_EQ(FilesIn(folder), 1u);
+}
+
+// A writer killed midway leaves its temporary file: the next save of that target removes
+// those whose process has ended, and nothing else.
+TEST(AtomicFile, TemporariesOfWritersThatNoLongerRunGoWithTheNextSave)
+{
+    TempFolder folder;
+    pid_t ended = StartChild([] { return 0; });
+    ASSERT_EQ(WaitForChild(ended), 0);
+    const std::string gone = std::to_string(ended);
+    const std::string abandoned[] = {"t.bin.~" + gone + "-3.tmp", "T.BIN.~" + gone + "-12.TMP"};
+    const std::string kept[] = {
+        "t.bin.~" + std::to_string(getppid()) + "-0.tmp",  // a writer that still runs
+        "t.bin.~" + std::to_string(getpid()) + "-900.tmp",  // this process's own
+        "u.bin.~" + gone + "-0.tmp",                        // another target's
+        "t.bin.~" + gone + ".tmp",                          // not a temporary's name
+        "t.bin.~" + gone + "-1.tmp.old",
+        "t.bin",
+    };
+    for (const std::string& name : abandoned)
+        folder.Write(name, "lost");
+    for (const std::string& name : kept)
+        folder.Write(name, "kept");
+    AtomicFile file(folder.PathOf("t.bin").c_str());
+    ASSERT_TRUE(WriteText(file, "new"));
+    ASSERT_TRUE(file.Commit());
+    for (const std::string& name : abandoned)
+        EXPECT_FALSE(folder.Exists(name)) << name;
+    for (const std::string& name : kept)
+        EXPECT_TRUE(folder.Exists(name)) << name;
+    EXPECT_EQ(folder.Read("t.bin"), "new");
 }

@@ -42,7 +42,8 @@ TEST(ByteBuffer, ConstructionAndDeepCopies)
     ByteBuffer copy(grown);
     EXPECT_EQ(copy.Capacity(), 1u);  // a copy allocates exactly the content
     EXPECT_NE(copy.Data(), grown.Data());
-    copy = copy;
+    ByteBuffer& same = copy;  // self-assignment, spelled so that the compiler does not flag it
+    copy = same;
     EXPECT_EQ(Bytes(copy), (std::vector<uint8_t>{7}));
     copy.Set(copy.Data(), copy.Size());  // from its own storage
     EXPECT_EQ(Bytes(copy), (std::vector<uint8_t>{7}));

@@ -121,6 +121,23 @@ TEST(MemoryStream, LengthPrefixesAreNotTrusted)
     MemoryStream empty(huge, 2, 1);
     EXPECT_EQ(empty.ReadString(text), 0u);  // the count itself could not be read
     EXPECT_TRUE(text.empty());
+
+    // Long texts, whole and cut short, with what follows them.
+    for (uint32_t length : {255u, 256u, 257u, 1000u}) {
+        std::vector<uint8_t> bytes{uint8_t(length), uint8_t(length >> 8), 0, 0};
+        for (uint32_t i = 0; i < length; ++i)
+            bytes.push_back(uint8_t('a' + i % 26));
+        bytes.push_back(7);
+        MemoryStream whole(bytes.data(), uint32_t(bytes.size()), 1);
+        EXPECT_EQ(whole.ReadString(text), length);
+        EXPECT_EQ(text, std::string(bytes.begin() + 4, bytes.end() - 1));
+        EXPECT_EQ(whole.ReadU8(), 7);
+        EXPECT_FALSE(whole.Failed());
+        MemoryStream cut(bytes.data(), uint32_t(bytes.size() - 2), 1);
+        EXPECT_EQ(cut.ReadString(text), length - 1);
+        EXPECT_EQ(text, std::string(bytes.begin() + 4, bytes.end() - 2));
+        EXPECT_TRUE(cut.Failed());
+    }
 }
 
 TEST(MemoryStream, TextLines)

@@ -30,6 +30,11 @@ foreach(line IN LISTS lines)
   if(kind MATCHES "^[WVu]$" AND name MATCHES "^(.* )?(std|__gnu_cxx)::" AND NOT name MATCHES "plat::")
     continue()
   endif()
+  # clang keeps the standard library's default visibility on its own functions (such as the
+  # map iterators' operator!=) even over the platform's hidden types.
+  if(kind MATCHES "^[WVu]$" AND head MATCHES "^(std|__gnu_cxx)::[^ <]*$")
+    continue()
+  endif()
   list(APPEND bad "${kind} ${name}")
 endforeach()
 if(count LESS 100)

@@ -1,9 +1,12 @@
+#include "support/ChildProcess.h"
 #include "support/TempFolder.h"
 #include "support/Scoped.h"
 
+#include "plat/directory.h"
 #include "plat/error.h"
 #include "plat/file.h"
 #include "plat/module.h"
+#include "plat/process.h"
 #include "plat/testhooks.h"
 #include "plat/window.h"
 
@@ -11,8 +14,10 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -160,4 +165,86 @@ TEST(PlatformModules, ProgramPathIsNativeAndCanBeSetByTests)
     plat::test::SetProgramPath(nullptr);
     char real[260];
     EXPECT_GT(GetModuleFileNameA(nullptr, real, sizeof real), 0u);
+}
+
+namespace {
+
+// The names FindFirstFileA and FindNextFileA give for the pattern, sorted; the error code when
+// none.
+std::vector<std::string> Found(const std::string& pattern, DWORD* error = nullptr)
+{
+    std::vector<std::string> names;
+    WIN32_FIND_DATAA found;
+    HANDLE find = FindFirstFileA(pattern.c_str(), &found);
+    if (find == INVALID_HANDLE_VALUE) {
+        if (error)
+            *error = GetLastError();
+        return names;
+    }
+    do
+        names.push_back(std::string(found.cFileName) + (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY ? "/" : ""));
+    while (FindNextFileA(find, &found));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_NO_MORE_FILES));
+    EXPECT_TRUE(FindClose(find));
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+}  // namespace
+
+TEST(PlatformFiles, FindingFilesByPattern)
+{
+    TempFolder folder;
+    for (const char* name : {"a.tmp", "B.TMP", "ab.tmp", "a.tmp.old", "sub/c.tmp"})
+        folder.Write(name, "x");
+    typedef std::vector<std::string> Names;
+    struct Case {
+        const char* pattern;
+        Names names;
+    } cases[] = {
+        {"*.tmp", {"B.TMP", "a.tmp", "ab.tmp"}},
+        {"?.TMP", {"B.TMP", "a.tmp"}},
+        {"a*", {"a.tmp", "a.tmp.old", "ab.tmp"}},
+        {"*", {"B.TMP", "a.tmp", "a.tmp.old", "ab.tmp", "sub/"}},
+        {"SUB\\*.tmp", {"c.tmp"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Found(folder.PathOf(c.pattern)), c.names) << c.pattern;
+    DWORD error = 0;
+    EXPECT_TRUE(Found(folder.PathOf("*.bin"), &error).empty());
+    EXPECT_EQ(error, DWORD(ERROR_FILE_NOT_FOUND));
+    EXPECT_TRUE(Found(folder.PathOf("none/*"), &error).empty());
+    EXPECT_EQ(error, DWORD(ERROR_PATH_NOT_FOUND));
+    EXPECT_FALSE(FindNextFileA(nullptr, nullptr));
+    EXPECT_FALSE(FindClose(nullptr));
+}
+
+TEST(PlatformProcesses, ProcessesOpenedByIdRunUntilTheyEnd)
+{
+    HANDLE self = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, GetCurrentProcessId());
+    ASSERT_NE(self, nullptr);
+    DWORD code = 0;
+    EXPECT_TRUE(GetExitCodeProcess(self, &code));
+    EXPECT_EQ(code, DWORD(STILL_ACTIVE));
+    EXPECT_TRUE(CloseHandle(self));
+
+    pid_t ended = StartChild([] { return 0; });
+    ASSERT_EQ(WaitForChild(ended), 0);
+    EXPECT_EQ(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, DWORD(ended)), nullptr);
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
+    EXPECT_EQ(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, 0), nullptr);
+}
+
+// The ids are kept once asked for; a forked child, whose forking thread is its main thread,
+// has its own.
+TEST(PlatformProcesses, AForkedChildHasItsOwnIds)
+{
+    ASSERT_EQ(GetCurrentProcessId(), DWORD(getpid()));
+    GetCurrentThreadId();
+    int result = RunInChild([] {
+        const DWORD own = DWORD(getpid());
+        return (GetCurrentProcessId() == own ? 0 : 1) | (GetCurrentThreadId() == own ? 0 : 2);
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(GetCurrentProcessId(), DWORD(getpid()));
 }

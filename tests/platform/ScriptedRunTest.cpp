@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <sstream>
 #include <string>
@@ -16,6 +17,7 @@ namespace {
 
 struct RunResult {
     int exitCode = -1;
+    int signal = 0;  // that ended it, 0 when it exited
     std::vector<std::string> lines;  // stdout and stderr
 
     bool Has(const std::string& line) const { return std::find(lines.begin(), lines.end(), line) != lines.end(); }
@@ -31,10 +33,11 @@ struct RunResult {
     }
 };
 
-// Runs the program with the script's text (none: no script) and the frame time (null: none).
-RunResult RunScripted(const TempFolder& temp, const char* script, const char* fixedDt)
+// Runs the program with the script's text (none: no script) and the frame time (null: none),
+// and more environment variables ("NAME='value' ...").
+RunResult RunScripted(const TempFolder& temp, const char* script, const char* fixedDt, const std::string& more = "")
 {
-    std::string command = "env";
+    std::string command = "env " + more;
     if (script) {
         temp.Write("input.script", script);
         command += " PIMBLE_INPUT_SCRIPT='" + temp.PathOf("input.script") + "'";
@@ -53,6 +56,10 @@ RunResult RunScripted(const TempFolder& temp, const char* script, const char* fi
         output.append(buffer, got);
     int status = pclose(pipe);
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (WIFSIGNALED(status))
+        result.signal = WTERMSIG(status);
+    else if (result.exitCode > 128)  // a shell between reports the signal so
+        result.signal = result.exitCode - 128;
     std::istringstream in(output);
     for (std::string line; std::getline(in, line);)
         result.lines.push_back(line);
@@ -81,6 +88,7 @@ TEST(ScriptedRun, EachCommandArrivesAsWindowMessagesInItsFrame)
                         "12 hold RCONTROL\n"
                         "13 release RCONTROL\n"
                         "14 press NUMPADENTER\n"
+                        "15 size 400 300\n"
                         "20 close\n",
                         "0.05");
     ASSERT_EQ(0, run.exitCode) << ::testing::PrintToString(run.lines);
@@ -97,6 +105,7 @@ TEST(ScriptedRun, EachCommandArrivesAsWindowMessagesInItsFrame)
     EXPECT_EQ((Lines{"keydown 157"}), run.Frame(12));
     EXPECT_EQ((Lines{"keyup 157"}), run.Frame(13));
     EXPECT_EQ((Lines{"keydown 156", "char 13", "keyup 156"}), run.Frame(14));
+    EXPECT_EQ((Lines{"size 400 300"}), run.Frame(15));
     // The window closes and the loop ends in that same frame.
     EXPECT_EQ((Lines{"close", "quit"}), run.Frame(20));
     EXPECT_EQ("20 quit", run.lines.back());
@@ -117,6 +126,28 @@ TEST(ScriptedRun, TheFixedStepIsTheOnlyTimeThatPasses)
     EXPECT_TRUE(odd.Has("1 clock 67 66 66")) << ::testing::PrintToString(odd.lines);
 }
 
+TEST(ScriptedRun, ATerminationSignalClosesTheWindowAndASecondEndsTheProgram)
+{
+    struct Case {
+        int signal;
+        int count;
+    };
+    const Case cases[] = {{SIGTERM, 1}, {SIGINT, 1}, {SIGINT, 2}, {SIGTERM, 2}};
+    TempFolder temp;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "signal " << c.signal << " " << c.count << " times");
+        std::string raise = "SCRIPTED_APP_RAISE='3 " + std::to_string(c.signal) + " " + std::to_string(c.count) + "'";
+        RunResult run = RunScripted(temp, "", "0.05", raise);
+        if (c.count == 1) {
+            EXPECT_EQ(0, run.exitCode) << ::testing::PrintToString(run.lines);
+            EXPECT_EQ((Lines{"close", "quit"}), run.Frame(4));
+        } else {
+            EXPECT_EQ(c.signal, run.signal) << ::testing::PrintToString(run.lines);
+            EXPECT_EQ(Lines{}, run.Frame(4));
+        }
+    }
+}
+
 TEST(ScriptedRun, ABadScriptOrStepEndsTheProgramWithOneLine)
 {
     struct Case {
@@ -135,6 +166,8 @@ TEST(ScriptedRun, ABadScriptOrStepEndsTheProgramWithOneLine)
         {"5 lbutton sideways\n", "0.05", "lbutton takes down or up"},
         {"5 wheel 0\n", "0.05", "wheel takes a number"},
         {"5 type\n", "0.05", "type takes a text"},
+        {"5 size 640\n", "0.05", "size takes a width and a height"},
+        {"5 size 0 480\n", "0.05", "size takes a width and a height"},
         {"5\n", "0.05", "no command"},
         {"1 close\n", "fast", "PIMBLE_FIXED_DT=\"fast\" is not a frame time"},
         {"1 close\n", "0", "PIMBLE_FIXED_DT=\"0\" is not a frame time"},

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 namespace {
@@ -237,6 +238,40 @@ TEST(WindowModel, EnumerationAndFindingSeeTopLevelWindowsTopmostFirst)
     EXPECT_EQ(FindWindowA("testrecorder", "Beta Window"), newer);  // class names ignore case
     EXPECT_EQ(FindWindowA(nullptr, "inner"), nullptr);
     EXPECT_EQ(FindWindowA(nullptr, "alpha window"), nullptr);
+}
+
+// A search that found nothing is remembered; each way a window can come to match must end that.
+TEST(WindowModel, FindingAgainAfterAMissSeesEveryNewMatch)
+{
+    MessageRecorder recorder;
+    HWND stranger = recorder.Create("Stranger", 0, 0, 0, 10, 10);
+    HWND child = recorder.Create("Sought", WS_CHILD, 0, 0, 5, 5, stranger, 4);
+    struct Case {
+        const char* how;
+        std::function<HWND()> makeMatch;
+    };
+    const Case cases[] = {
+        {"created", [&] { return recorder.Create("Sought", 0, 0, 0, 10, 10); }},
+        {"retitled", [&] { SetWindowTextA(stranger, "Sought"); return stranger; }},
+        {"made top-level", [&] { SetParent(child, nullptr); return child; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        EXPECT_EQ(FindWindowA(nullptr, "Sought"), nullptr);
+        EXPECT_EQ(FindWindowA(nullptr, "Sought"), nullptr);  // the remembered miss
+        HWND match = c.makeMatch();
+        EXPECT_EQ(FindWindowA(nullptr, "Sought"), match);
+        EXPECT_EQ(FindWindowA("testrecorder", "Sought"), match);
+        if (match == stranger)
+            SetWindowTextA(stranger, "Stranger");
+        else if (match == child)
+            SetParent(child, stranger);
+        else
+            DestroyWindow(match);
+        EXPECT_EQ(FindWindowA(nullptr, "Sought"), nullptr);
+    }
+    EXPECT_EQ(FindWindowA("OtherClass", "Stranger"), nullptr);
+    EXPECT_EQ(FindWindowA(nullptr, "Stranger"), stranger);  // a miss for one class is not one for all
 }
 
 TEST(WindowModel, CloseRequestsEndInDestruction)

@@ -5,6 +5,7 @@
 #include "app/KInput.h"
 #include "app/PluginInterface.h"
 #include "core/EventListener.h"
+#include "support/FakeRenderer.h"
 #include "support/RecordingWindow.h"
 #include "win/SubclassManager.h"
 
@@ -199,6 +200,40 @@ TEST_F(DxInputTest, ALoadedSecondTimeTheOldHandlerIsGone)
     std::vector<tInputEvent> events = Frame();
     EXPECT_EQ((std::vector<int>{Kelvra::INPUT_KEY_DOWN, Kelvra::INPUT_CHAR, Kelvra::INPUT_KEY_UP}), Types(events));
     EXPECT_TRUE(input->WasKeyPressed(Kelvra::KEY_SPACE));
+}
+
+TEST_F(DxInputTest, AtAnyWindowSizeTheMouseIsWhereTheFrameShowsIt)
+{
+    // The frame is 640 x 480 wherever the window is larger; its placement is the renderer's.
+    FakeRenderer renderer;
+    Locator()->SetService("Renderer", &renderer);
+    struct Case {
+        int clientWidth, clientHeight;
+        int x, y;            // in the client area
+        int frameX, frameY;  // the frame pixel shown there
+    };
+    const Case cases[] = {
+        {640, 480, 17, 401, 17, 401},    // the frame's own size: as it is
+        {1280, 960, 2, 3, 1, 1},         // twice
+        {1280, 960, 1279, 959, 639, 479},
+        {1000, 600, 100, 0, 0, 0},       // bars of 100 left and right, 1.25 times
+        {1000, 600, 899, 599, 639, 479},
+        {1000, 600, 715, 87, 492, 69},   // the P1 box of the editor's panel
+        {1000, 600, 99, 300, -1, 240},   // on the left bar: left of the frame
+        {800, 750, 400, 74, 320, -1},    // bars of 75 above and below: on the upper one
+        {800, 750, 400, 75, 320, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.clientWidth << "x" << c.clientHeight << " at " << c.x << "," << c.y);
+        plat::test::ResizeClient(window, c.clientWidth, c.clientHeight);
+        plat::test::MouseMove(window, c.x, c.y);
+        std::vector<tInputEvent> events = Frame();
+        ASSERT_FALSE(events.empty());
+        EXPECT_EQ(int(uint32_t(c.frameX) << 16 | (uint32_t(c.frameY) & 0xFFFF)), events.back().value1);
+        EXPECT_EQ(c.frameX, input->GetMouseX());
+        EXPECT_EQ(c.frameY, input->GetMouseY());
+    }
+    Locator()->RemoveService("Renderer");
 }
 
 TEST(DxInput, WithoutAMessageChainInitFails)

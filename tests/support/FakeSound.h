@@ -19,6 +19,7 @@ public:
     std::vector<int> events;           // ids of the global events received
 
     void OnEvent(const tGlobalEvent& event) override { events.push_back(event.id); }
+    using KSound::Init;
     bool Init(QV::IEnvironment* environment, HWND window, int bits) override
     {
         ++initCount;

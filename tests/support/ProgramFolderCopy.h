@@ -22,13 +22,16 @@ inline bool CopyProgramFolder(const std::filesystem::path& from, const std::file
     bool complete = !error;
     for (; !error && walk != fs::recursive_directory_iterator(); walk.increment(error)) {
         const fs::path relative = walk->path().lexically_relative(from);
+        // Never descend into a scratch folder or one that is gone: it may vanish before it is
+        // opened, which would end the walk.
+        if (relative.begin()->string().rfind("qvtest-", 0) == 0) {
+            walk.disable_recursion_pending();
+            continue;
+        }
         std::error_code vanished;
         fs::file_status status = walk->symlink_status(vanished);
-        if (vanished)
-            continue;
-        if (relative.begin()->string().rfind("qvtest-", 0) == 0) {
-            if (fs::is_directory(status))
-                walk.disable_recursion_pending();
+        if (vanished) {
+            walk.disable_recursion_pending();
             continue;
         }
         if (fs::is_directory(status)) {

@@ -384,7 +384,8 @@ TEST(XMLDocument, CopiesAddElementFindAndDump)
     EXPECT_EQ(copy.ToString(2), AssetDocument().ToString(2));
     EXPECT_NE(copy.FirstElement(), document.FirstElement());
     EXPECT_EQ(copy.GetCommentCount(), 0u);
-    copy = copy;
+    XML& same = copy;  // self-assignment, spelled so that the compiler does not flag it
+    copy = same;
     EXPECT_NE(copy.FirstElement(), nullptr);
     XML assigned;
     assigned = document;

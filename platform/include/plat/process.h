@@ -55,7 +55,14 @@ QV_EXPORT DWORD GetCurrentThreadId();
 QV_EXPORT BOOL CreateProcessA(LPCSTR applicationName, LPSTR commandLine, SECURITY_ATTRIBUTES* processSecurity,
                     SECURITY_ATTRIBUTES* threadSecurity, BOOL inheritHandles, DWORD flags, LPVOID environment,
                     LPCSTR currentDirectory, STARTUPINFOA* startup, PROCESS_INFORMATION* information);
-// STILL_ACTIVE while the process runs; then its exit status (128 + signal number when killed).
+#define PROCESS_QUERY_LIMITED_INFORMATION 0x1000
+
+// A handle on the running process of that id, for GetExitCodeProcess and CloseHandle; null
+// (ERROR_INVALID_PARAMETER) when no process has the id. The access and inherit arguments are
+// accepted and ignored.
+QV_EXPORT HANDLE OpenProcess(DWORD access, BOOL inherit, DWORD processId);
+// STILL_ACTIVE while the process runs; then its exit status (128 + signal number when killed),
+// or 0 for a process that was opened by id rather than started here.
 QV_EXPORT BOOL GetExitCodeProcess(HANDLE process, DWORD* exitCode);
 // WAIT_OBJECT_0 once the process has ended, WAIT_TIMEOUT before, WAIT_FAILED for other handles.
 QV_EXPORT DWORD WaitForSingleObject(HANDLE object, DWORD milliseconds);

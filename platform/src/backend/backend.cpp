@@ -1,7 +1,9 @@
 // Backend selection: by the name in QV_VIDEO_BACKEND (or one chosen by a test), started on
 // first need. With no name the SDL2 backend is tried; when it cannot start, nothing runs and
-// the reason is printed once.
+// the reason is printed once. From the start on, SIGINT and SIGTERM close the main windows.
 #include "backend/backend.h"
+
+#include "window/termination.h"
 
 #include "plat/window.h"
 
@@ -82,6 +84,7 @@ Backend* CurrentBackend()
         return nullptr;
     }
     state.backend = std::move(backend);
+    WatchTerminationSignals();
     return state.backend.get();
 }
 

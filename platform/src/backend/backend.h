@@ -19,6 +19,7 @@ public:
     virtual void ScreenSize(int* width, int* height) = 0;
 
     // Top-level windows: the native side follows the model's window (client area only).
+    // MoveWindow also brings over the style's look: border, sizing, full screen.
     virtual void ShowWindow(Window& window) = 0;
     virtual void HideWindow(Window& window) = 0;
     virtual void DestroyWindow(Window& window) = 0;
@@ -26,7 +27,8 @@ public:
     virtual void SetWindowTitle(Window& window) = 0;
     virtual void MinimizeWindow(Window& window) = 0;
     virtual void RestoreWindow(Window& window) = 0;
-    // A composed client-area frame of the window: 0x00RRGGBB, top-down, width x height.
+    // A composed client-area frame of the window: 0x00RRGGBB, top-down, width x height. A
+    // backend on a real display may hold the caller until the display takes the next frame.
     virtual void Present(Window& window, const uint32_t* pixels, int width, int height) = 0;
 
     // Turns waiting outside events into input without blocking.

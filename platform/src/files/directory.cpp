@@ -1,16 +1,22 @@
 // Folders and the current directory over POSIX.
 #include "plat/directory.h"
 
+#include "files/file_handles.h"
 #include "files/file_names.h"
 
 #include "plat/error.h"
+#include "plat/file.h"
 
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -34,6 +40,49 @@ BOOL Result(int status)
         return TRUE;
     SetLastError(ErrorOf(errno));
     return FALSE;
+}
+
+// '*' any run of characters, '?' one, letters compared without case.
+bool Matches(const char* pattern, const char* name)
+{
+    const char* star = nullptr;
+    const char* resume = nullptr;
+    while (*name) {
+        if (*pattern == '*') {
+            star = pattern++;
+            resume = name;
+        } else if (*pattern == '?' ||
+                   std::tolower(static_cast<unsigned char>(*pattern)) == std::tolower(static_cast<unsigned char>(*name))) {
+            ++pattern;
+            ++name;
+        } else if (star) {
+            pattern = star + 1;
+            name = ++resume;
+        } else {
+            return false;
+        }
+    }
+    while (*pattern == '*')
+        ++pattern;
+    return *pattern == 0;
+}
+
+// The entries a search found, handed out one at a time.
+struct FindObject : plat::KernelObject {
+    std::vector<WIN32_FIND_DATAA> entries;
+    size_t next = 0;
+};
+
+bool NextEntry(FindObject& find, WIN32_FIND_DATAA* found)
+{
+    if (find.next >= find.entries.size()) {
+        SetLastError(ERROR_NO_MORE_FILES);
+        return false;
+    }
+    if (found)
+        *found = find.entries[find.next];
+    ++find.next;
+    return true;
 }
 
 }  // namespace
@@ -80,4 +129,67 @@ BOOL DeleteFileA(LPCSTR path)
     if (!path)
         return FALSE;
     return Result(unlink(plat::NativeFileName(path).c_str()));
+}
+
+HANDLE FindFirstFileA(LPCSTR pattern, WIN32_FIND_DATAA* found)
+{
+    if (!pattern || !*pattern) {
+        SetLastError(ERROR_PATH_NOT_FOUND);
+        return INVALID_HANDLE_VALUE;
+    }
+    std::string path = pattern;
+    size_t cut = path.find_last_of("\\/");
+    std::string folder = cut == std::string::npos ? "." : plat::NativeFileName(path.substr(0, cut + 1));
+    std::string part = cut == std::string::npos ? path : path.substr(cut + 1);
+    DIR* dir = opendir(folder.c_str());
+    if (!dir) {
+        SetLastError(ERROR_PATH_NOT_FOUND);
+        return INVALID_HANDLE_VALUE;
+    }
+    auto* find = new FindObject;
+    while (dirent* entry = readdir(dir)) {
+        size_t length = std::strlen(entry->d_name);
+        if (!std::strcmp(entry->d_name, ".") || !std::strcmp(entry->d_name, "..") || length >= MAX_PATH ||
+            !Matches(part.c_str(), entry->d_name))
+            continue;
+        WIN32_FIND_DATAA data{};
+        std::memcpy(data.cFileName, entry->d_name, length + 1);
+        struct stat info;
+        std::string full = folder + (folder.back() == '/' ? "" : "/") + entry->d_name;
+        if (stat(full.c_str(), &info) == 0) {
+            data.dwFileAttributes = S_ISDIR(info.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_NORMAL;
+            data.nFileSizeHigh = static_cast<DWORD>(static_cast<uint64_t>(info.st_size) >> 32);
+            data.nFileSizeLow = static_cast<DWORD>(info.st_size);
+        } else {
+            data.dwFileAttributes = FILE_ATTRIBUTE_NORMAL;
+        }
+        find->entries.push_back(data);
+    }
+    closedir(dir);
+    if (find->entries.empty()) {
+        delete find;
+        SetLastError(ERROR_FILE_NOT_FOUND);
+        return INVALID_HANDLE_VALUE;
+    }
+    NextEntry(*find, found);
+    return plat::AddHandle(find);
+}
+
+BOOL FindNextFileA(HANDLE handle, WIN32_FIND_DATAA* found)
+{
+    auto* find = plat::FindHandleAs<FindObject>(handle);
+    if (!find) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    return NextEntry(*find, found) ? TRUE : FALSE;
+}
+
+BOOL FindClose(HANDLE handle)
+{
+    if (!plat::FindHandleAs<FindObject>(handle)) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    return plat::RemoveHandle(handle) ? TRUE : FALSE;
 }

@@ -92,6 +92,13 @@ DWORD_PTR MaskFromSet(const cpu_set_t& set)
 
 }  // namespace
 
+bool RealTimeClock()
+{
+    TimeState& state = State();
+    std::lock_guard<std::mutex> guard(state.lock);
+    return !state.fakeClock;
+}
+
 void AdvanceFixedFrameClock()
 {
     TimeState& state = State();

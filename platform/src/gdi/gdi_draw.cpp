@@ -1,6 +1,7 @@
 // Drawing: block transfers with ternary raster operations (plain, stretched, from DIB bits),
 // pattern fills, rectangles and single pixels.
 #include "gdi/gdi_model.h"
+#include "gdi/gdi_stretch.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -23,11 +24,6 @@ DWORD Rop3(unsigned code, DWORD pattern, DWORD source, DWORD target)
 bool UsesSource(unsigned code) { return (((code >> 2) ^ code) & 0x33) != 0; }
 bool UsesPattern(unsigned code) { return (((code >> 4) ^ code) & 0x0F) != 0; }
 bool UsesTarget(unsigned code) { return (((code >> 1) ^ code) & 0x55) != 0; }
-
-bool PlainPixels(const Bitmap& bitmap)
-{
-    return bitmap.bitsPerPixel == 32 && bitmap.masks[0] == 0xFF0000 && bitmap.masks[1] == 0xFF00 && bitmap.masks[2] == 0xFF;
-}
 
 struct TransferSource {
     const Bitmap* bitmap = nullptr;
@@ -69,17 +65,11 @@ bool Transfer(HDC dc, int x, int y, int width, int height, const TransferSource&
     if (fromX >= toX || fromY >= toY)
         return true;
 
-    // Whole rows of 32-bit pixels copied as they are.
-    if (code == 0xCC && !mirrorX && !mirrorY && targetWidth == absSourceWidth && targetHeight == absSourceHeight &&
-        PlainPixels(*target) && PlainPixels(*source.bitmap)) {
-        int rowFrom = std::max(fromX, -sourceLeft), rowTo = std::min(toX, source.bitmap->width - sourceLeft);
-        for (int j = fromY; j < toY && rowFrom < rowTo; ++j) {
-            int sy = sourceTop + j;
-            if (sy < 0 || sy >= source.bitmap->height)
-                continue;
-            std::memmove(target->Row(top + j) + 4 * (left + rowFrom), source.bitmap->Row(sy) + 4 * (sourceLeft + rowFrom),
-                         4 * static_cast<size_t>(rowTo - rowFrom));
-        }
+    // Whole rows of true-colour pixels, as they are or stretched.
+    StretchArea area{left, top, targetWidth, targetHeight, fromX, toX, fromY, toY,
+                     sourceLeft, sourceTop, absSourceWidth, absSourceHeight};
+    if (code == 0xCC && !mirrorX && !mirrorY && FastStretchApplies(*target, *source.bitmap, area)) {
+        FastStretch(*target, *source.bitmap, area);
         TouchTarget(dc);
         return true;
     }
@@ -213,7 +203,7 @@ int FillRect(HDC dc, const RECT* rect, HBRUSH brush)
         return context->kind == plat::DeviceContext::Screen ? 1 : 0;
     int left = std::max(0, static_cast<int>(rect->left)), right = std::min(target->width, static_cast<int>(rect->right));
     int top = std::max(0, static_cast<int>(rect->top)), bottom = std::min(target->height, static_cast<int>(rect->bottom));
-    if (plat::PlainPixels(*target)) {
+    if (plat::Plain32(*target)) {
         uint32_t value = (static_cast<uint32_t>(GetRValue(color)) << 16) | (GetGValue(color) << 8) | GetBValue(color);
         for (int yy = top; yy < bottom; ++yy) {
             uint32_t* row = reinterpret_cast<uint32_t*>(target->Row(yy));

@@ -78,9 +78,9 @@ unsigned Channel(DWORD value, DWORD mask)
     unsigned channel = (value & mask) >> shift;
     if (width >= 8)
         return channel >> (width - 8);
-    if (width >= 4)  // replicate the high bits into the low ones: 5 bits 31 gives 255
-        return (channel << (8 - width)) | (channel >> (2 * width - 8));
-    return channel * 255 / ((1u << width) - 1);
+    // Rounded to the nearest of 0..255, as FastCopy's 5-6-5 widening does: 5 bits 31 gives 255.
+    unsigned top = (1u << width) - 1;
+    return (channel * 255 + top / 2) / top;
 }
 
 DWORD Pack(unsigned value, DWORD mask)

@@ -7,6 +7,7 @@
 #include "plat/error.h"
 #include "plat/message.h"
 
+#include <pthread.h>
 #include <signal.h>
 #include <spawn.h>
 #include <strings.h>
@@ -15,6 +16,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <mutex>
 #include <string>
@@ -46,14 +48,21 @@ void ReapOrphans()
     }
 }
 
+// A process of that id runs (or has ended and waits for its parent to collect it).
+bool Exists(pid_t pid)
+{
+    return pid > 0 && (kill(pid, 0) == 0 || errno == EPERM);
+}
+
 struct ProcessObject : KernelObject {
     pid_t pid = 0;
     bool ended = false;
     DWORD exitCode = STILL_ACTIVE;
+    bool child = true;  // started here; a process opened by id is only watched, never reaped
 
     ~ProcessObject() override
     {
-        if (!ended)
+        if (!ended && child)
             Orphans().push_back(pid);
     }
 
@@ -62,6 +71,16 @@ struct ProcessObject : KernelObject {
     {
         if (ended)
             return true;
+        if (!child) {
+            while (block && Exists(pid)) {
+                timespec pause{0, 1000000};
+                nanosleep(&pause, nullptr);
+            }
+            ended = !Exists(pid);
+            if (ended)
+                exitCode = 0;
+            return ended;
+        }
         int status = 0;
         pid_t done = waitpid(pid, &status, block ? 0 : WNOHANG);
         if (done == pid) {
@@ -147,15 +166,45 @@ std::string ProgramPath(const std::string& name)
 
 }  // namespace plat
 
+namespace {
+
+// Both ids are system calls: each is taken once and kept, and taken anew in the child of a
+// fork (whose forking thread is its main thread, with the child's own ids).
+std::atomic<DWORD> processId{0};
+thread_local DWORD threadId = 0;
+
+void ForgetIds()
+{
+    processId.store(0, std::memory_order_relaxed);
+    threadId = 0;
+}
+
+void WatchForks()
+{
+    static const int watching = pthread_atfork(nullptr, nullptr, ForgetIds);
+    (void)watching;
+}
+
+}  // namespace
+
 DWORD GetCurrentProcessId()
 {
-    return static_cast<DWORD>(getpid());
+    DWORD id = processId.load(std::memory_order_relaxed);
+    if (id == 0) {
+        WatchForks();
+        id = static_cast<DWORD>(getpid());
+        processId.store(id, std::memory_order_relaxed);
+    }
+    return id;
 }
 
 DWORD GetCurrentThreadId()
 {
-    static thread_local DWORD id = static_cast<DWORD>(syscall(SYS_gettid));
-    return id;
+    if (threadId == 0) {
+        WatchForks();
+        threadId = static_cast<DWORD>(syscall(SYS_gettid));
+    }
+    return threadId;
 }
 
 BOOL CreateProcessA(LPCSTR applicationName, LPSTR commandLine, SECURITY_ATTRIBUTES*, SECURITY_ATTRIBUTES*, BOOL, DWORD flags,
@@ -219,6 +268,19 @@ BOOL CreateProcessA(LPCSTR applicationName, LPSTR commandLine, SECURITY_ATTRIBUT
         delete process;  // still running: reaped later
     }
     return TRUE;
+}
+
+HANDLE OpenProcess(DWORD, BOOL, DWORD processId)
+{
+    const pid_t pid = static_cast<pid_t>(processId);
+    if (processId == 0 || static_cast<DWORD>(pid) != processId || !plat::Exists(pid)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    auto* process = new plat::ProcessObject;
+    process->pid = pid;
+    process->child = false;
+    return plat::AddHandle(process);
 }
 
 BOOL GetExitCodeProcess(HANDLE handle, DWORD* exitCode)

@@ -5,6 +5,7 @@
 
 #include "backend/backend.h"
 #include "window/scripted_run.h"
+#include "window/termination.h"
 #include "window/window_model.h"
 
 #include "plat/message.h"
@@ -111,6 +112,7 @@ bool Retrieve(MSG* out, HWND filter, UINT filterMin, UINT filterMax, bool remove
 {
     if (Backend* backend = RunningBackend())
         backend->PumpEvents();
+    DeliverTermination();
     Queue& queue = TheQueue();
     if (TakeFrom(queue.posted, out, filter, filterMin, filterMax, remove))
         return true;

@@ -14,6 +14,7 @@
 //   101 lbutton down    left button down (or up) where the mouse is; rbutton likewise
 //   105 wheel -1        wheel notches, negative towards the user
 //   120 type 7 up       WM_CHAR for each byte of the rest of the line ("7 up")
+//   130 size 1000 600   the main window's client area to 1000 x 600, as by dragging its border
 //   300 close           the window's close button (WM_CLOSE follows)
 // Key names: A-Z, 0-9, ESCAPE, SPACE, RETURN, BACK, TAB, LEFT, RIGHT, UP, DOWN, HOME, END,
 // PRIOR, NEXT, INSERT, DELETE, SHIFT (LSHIFT), RSHIFT, CONTROL (LCONTROL), RCONTROL, ALT,
@@ -43,7 +44,7 @@ namespace plat {
 
 namespace {
 
-enum class Action { KeyDown, KeyUp, MouseMove, ButtonDown, ButtonUp, Wheel, Type, Close };
+enum class Action { KeyDown, KeyUp, MouseMove, ButtonDown, ButtonUp, Wheel, Type, Resize, Close };
 
 struct Command {
     Action action = Action::Close;
@@ -153,6 +154,14 @@ public:
             command.action = Action::MouseMove;
             if (args.size() != 2 || !ParseInt(args[0], &command.x) || !ParseInt(args[1], &command.y)) {
                 *error = "mouse takes x and y";
+                return false;
+            }
+            Add(first, command);
+        } else if (verb == "size") {
+            command.action = Action::Resize;
+            if (args.size() != 2 || !ParseInt(args[0], &command.x) || !ParseInt(args[1], &command.y) ||
+                command.x < 1 || command.y < 1 || command.x > 4096 || command.y > 4096) {
+                *error = "size takes a width and a height of 1 to 4096";
                 return false;
             }
             Add(first, command);
@@ -300,6 +309,10 @@ void Carry(Driver& driver, const Command& command)
                 QueueInputMessage(target, WM_CHAR, byte, 1);
         break;
     }
+    case Action::Resize:
+        if (window)
+            InputClientResized(window, command.x, command.y);
+        break;
     case Action::Close:
         if (window)
             InputCloseRequest(window);

@@ -41,6 +41,49 @@ std::string FoldCase(const char* text)
     return folded;
 }
 
+namespace {
+
+// Bumped whenever a top-level window may newly match a search by class and title: one is
+// created, retitled or made top-level. FindWindowA remembers its last miss until then, so a
+// search repeated for a window that is not there (the logger's, once a line) costs a compare.
+// Process-wide and never reset, unlike the model's tables.
+uint64_t matchGeneration = 1;
+
+// The search as it was asked, letter case and all, so that a repeat is known before its class
+// name is folded.
+struct FindMiss {
+    uint64_t generation = 0;
+    bool anyClass = false;
+    bool anyTitle = false;
+    std::string className;
+    std::string title;
+};
+
+FindMiss lastMiss;
+
+bool IsLastMiss(LPCSTR className, LPCSTR windowName)
+{
+    return lastMiss.generation == matchGeneration && lastMiss.anyClass == !className &&
+           lastMiss.anyTitle == !windowName && (!className || lastMiss.className == className) &&
+           (!windowName || lastMiss.title == windowName);
+}
+
+void RememberMiss(LPCSTR className, LPCSTR windowName)
+{
+    lastMiss.generation = matchGeneration;
+    lastMiss.anyClass = !className;
+    lastMiss.anyTitle = !windowName;
+    lastMiss.className = className ? className : "";
+    lastMiss.title = windowName ? windowName : "";
+}
+
+}  // namespace
+
+void WindowsMayMatchAnew()
+{
+    ++matchGeneration;
+}
+
 WindowModel& WindowModel::Instance()
 {
     // Immortal: windows may still be looked up by other statics' destructors at exit.
@@ -211,6 +254,7 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
     window.classKey = cls->first;
     window.className = cls->second.name;
     window.title = windowName ? windowName : "";
+    plat::WindowsMayMatchAnew();
     window.procedure = cls->second.info.lpfnWndProc;
     window.style = style & ~WS_VISIBLE;
     window.exStyle = exStyle;
@@ -438,6 +482,7 @@ LRESULT DefWindowProcA(HWND handle, UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_SETTEXT:
         window->title = lParam ? reinterpret_cast<const char*>(lParam) : "";
+        plat::WindowsMayMatchAnew();
         if (!window->parent && window->native)
             plat::CurrentBackend()->SetWindowTitle(*window);
         return TRUE;
@@ -552,6 +597,8 @@ HWND FindWindowA(LPCSTR className, LPCSTR windowName)
 {
     if (plat::OffMainThread("FindWindowA"))
         return nullptr;
+    if (plat::IsLastMiss(className, windowName))
+        return nullptr;
     WindowModel& model = WindowModel::Instance();
     std::string wantedClass = plat::FoldCase(className);
     for (HWND handle : model.zOrder) {
@@ -564,6 +611,7 @@ HWND FindWindowA(LPCSTR className, LPCSTR windowName)
             continue;
         return window->handle;
     }
+    plat::RememberMiss(className, windowName);
     return nullptr;
 }
 
@@ -652,6 +700,7 @@ HWND SetParent(HWND child, HWND newParent)
         plat::CurrentBackend()->DestroyWindow(*window);
     }
     window->parent = newParent;
+    plat::WindowsMayMatchAnew();
     if (newParent)
         window->style |= WS_CHILD;
     else

@@ -211,8 +211,12 @@ BOOL SetWindowPos(HWND handle, HWND insertAfter, int x, int y, int width, int he
     if (flags & SWP_FRAMECHANGED)
         plat::ResizeSurface(*window);
     plat::ApplyWindowRect(handle, rect, false, !(flags & SWP_NOREDRAW));
-    if (!model.Find(handle))
+    window = model.Find(handle);
+    if (!window)
         return TRUE;
+    // A new style shows only now: the backend's border, and full screen, follow it.
+    if ((flags & SWP_FRAMECHANGED) && !window->parent && window->native)
+        plat::CurrentBackend()->MoveWindow(*window);
     if (flags & SWP_SHOWWINDOW)
         ShowWindow(handle, (flags & SWP_NOACTIVATE) ? SW_SHOWNA : SW_SHOW);
     else if (flags & SWP_HIDEWINDOW)

@@ -98,6 +98,9 @@ bool OffMainThread(const char* function);
 // The folded key of a class or other case-insensitive name.
 std::string FoldCase(const char* text);
 
+// To be called when a top-level window may newly match FindWindowA's class and title search.
+void WindowsMayMatchAnew();
+
 // Frame sizes of the virtual non-client area (border, caption, menu bar).
 RECT NonClientInsets(DWORD style, DWORD exStyle, bool hasMenu);
 // Client rectangle of the window in its own client coordinates (0, 0, w, h).

@@ -2,6 +2,7 @@
 #include "FrameBuffer.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace Raster {
 
@@ -23,17 +24,39 @@ bool FrameBuffer::Create(int w, int h)
     return true;
 }
 
-void FrameBuffer::ClearColour(uint16_t pixel) { std::fill(colour.begin(), colour.end(), pixel); }
+namespace {
+// Sixteen values at a time: a clear of the whole frame takes a good part of a frame's time.
+template <class T>
+void Fill(T* out, size_t count, T value)
+{
+    T block[16];
+    std::fill(block, block + 16, value);
+    size_t i = 0;
+    for (; i + 16 <= count; i += 16)
+        std::memcpy(out + i, block, sizeof block);
+    std::fill(out + i, out + count, value);
+}
+}  // namespace
 
-void FrameBuffer::ClearDepth(float z) { std::fill(depth.begin(), depth.end(), z); }
+void FrameBuffer::ClearColourRows(int top, int bottom, uint16_t pixel)
+{
+    if (top < bottom)
+        Fill(colour.data() + Index(0, top), Index(0, bottom) - Index(0, top), pixel);
+}
 
-void FrameBuffer::BlendPixel(int x, int y, const Rgba& c)
+void FrameBuffer::ClearDepthRows(int top, int bottom, float z)
+{
+    if (top < bottom)
+        Fill(depth.data() + Index(0, top), Index(0, bottom) - Index(0, top), z);
+}
+
+void FrameBuffer::BlendPixel(int x, int y, const Rgba& c, float weight)
 {
     uint16_t& p = colour[Index(x, y)];
     if (c.a >= 255.0f)
         p = Pack565(c);
     else if (c.a > 0.0f)
-        p = Pack565(BlendOver(c, Unpack565(p)));
+        p = Pack565(BlendOver(c, Unpack565(p), weight));
 }
 
 }  // namespace Raster

@@ -2,6 +2,7 @@
 #include "Painter2D.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace Raster {
 
@@ -64,18 +65,37 @@ void Painter2D::DrawTexturedQuad(int x, int y, int width, int height, const Text
     if (!Visible(x, y, width, height, r))
         return;
     Rgba t = FromArgb(tint);
+    // What the loop would work out again and again, worked out once with the same arithmetic:
+    // each column's place across the quad, the tint times every byte (Modulate) and the
+    // blend weight of every alpha so tinted.
+    std::vector<float> across(size_t(r.right - r.left));
+    for (int px = r.left; px < r.right; ++px)
+        across[size_t(px - r.left)] = (float((long long)px - x) + 0.5f) / float(width);
+    float tinted[4][256], weight[256];
+    if (texture)
+        for (int v = 0; v < 256; ++v) {
+            tinted[0][v] = float(v) * t.r / 255.0f;
+            tinted[1][v] = float(v) * t.g / 255.0f;
+            tinted[2][v] = float(v) * t.b / 255.0f;
+            tinted[3][v] = float(v) * t.a / 255.0f;
+            weight[v] = BlendWeight(tinted[3][v]);
+        }
+    const float tintWeight = BlendWeight(t.a);
     for (int py = r.top; py < r.bottom; ++py) {
         float fy = (float((long long)py - y) + 0.5f) / float(height);
         for (int px = r.left; px < r.right; ++px) {
-            float fx = (float((long long)px - x) + 0.5f) / float(width);
+            float fx = across[size_t(px - r.left)];
             float w00 = (1 - fx) * (1 - fy), w10 = fx * (1 - fy), w01 = (1 - fx) * fy, w11 = fx * fy;
-            Rgba c = t;
-            if (texture) {
-                float u = q.u[0] * w00 + q.u[1] * w10 + q.u[2] * w01 + q.u[3] * w11;
-                float v = q.v[0] * w00 + q.v[1] * w10 + q.v[2] * w01 + q.v[3] * w11;
-                c = Modulate(texture->Sample(u, v, bilinear, false), t);
+            if (!texture) {
+                target.BlendPixel(px, py, t, tintWeight);
+                continue;
             }
-            target.BlendPixel(px, py, c);
+            float u = q.u[0] * w00 + q.u[1] * w10 + q.u[2] * w01 + q.u[3] * w11;
+            float v = q.v[0] * w00 + q.v[1] * w10 + q.v[2] * w01 + q.v[3] * w11;
+            tColor texel = texture->SampleArgb(u, v, bilinear, false);
+            Rgba c{tinted[0][(texel >> 16) & 0xFF], tinted[1][(texel >> 8) & 0xFF], tinted[2][texel & 0xFF],
+                   tinted[3][texel >> 24]};
+            target.BlendPixel(px, py, c, weight[texel >> 24]);
         }
     }
 }

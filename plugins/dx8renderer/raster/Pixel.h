@@ -62,16 +62,24 @@ inline Rgba Modulate(const Rgba& x, const Rgba& y)
     return Rgba{x.r * y.r / 255.0f, x.g * y.g / 255.0f, x.b * y.b / 255.0f, x.a * y.a / 255.0f};
 }
 
-// Source over destination by the source's alpha.
-inline Rgba BlendOver(const Rgba& src, const Rgba& dst)
+// The weight of a source of that alpha over its destination, 0..1.
+inline float BlendWeight(float alpha)
 {
-    float a = src.a / 255.0f;
+    float a = alpha / 255.0f;
     if (a < 0.0f)
         a = 0.0f;
     if (a > 1.0f)
         a = 1.0f;
+    return a;
+}
+
+// Source over destination by the source's alpha, given as its BlendWeight.
+inline Rgba BlendOver(const Rgba& src, const Rgba& dst, float a)
+{
     return Rgba{src.r * a + dst.r * (1.0f - a), src.g * a + dst.g * (1.0f - a), src.b * a + dst.b * (1.0f - a),
                 255.0f};
 }
+
+inline Rgba BlendOver(const Rgba& src, const Rgba& dst) { return BlendOver(src, dst, BlendWeight(src.a)); }
 
 }  // namespace Raster

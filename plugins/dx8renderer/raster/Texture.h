@@ -3,7 +3,6 @@
 // not bleed). Sampling is inline: it runs once for every textured pixel.
 #pragma once
 
-#include "Lanes.h"
 #include "Pixel.h"
 
 #include <cstddef>
@@ -56,14 +55,18 @@ public:
     tColor NearestAt(int fx, int fy, bool wrap, bool keyed, tColor key) const;
     tColor BilinearAt(int fx, int fy, bool wrap, bool keyed, tColor key) const;
 
-    // Sides that are powers of two: such textures can be sampled four pixels at a time.
+    // Sides that are powers of two: such textures can be sampled eight pixels at a time, with
+    // what these give (the texels' rows, each one texel longer than the width).
     bool PowerOfTwo() const { return maskX >= 0 && maskY >= 0; }
+    const tColor* Texels() const { return texels.data(); }
+    int MaskX() const { return maskX; }
+    int MaskY() const { return maskY; }
+    int ShiftX() const { return shiftX; }
 
 private:
     // Each row holds one texel more than the width, a copy of its first, so that a texel and
     // its right neighbour, wrapped, lie side by side for the bilinear filter.
     size_t Index(int x, int y) const { return size_t(y) * size_t(width + 1) + size_t(x); }
-    friend class TextureLanes;
     int Address(int i, int size, int mask, bool wrap) const;
     tColor Fetch(int x, int y, bool keyed, tColor key) const
     {
@@ -120,62 +123,5 @@ inline tColor Texture::BilinearAt(int fx, int fy, bool wrap, bool keyed, tColor 
     tColor bottom = LerpArgb(Fetch(xa, yb, keyed, key), Fetch(xb, yb, keyed, key), uint32_t(fx & 255));
     return LerpArgb(top, bottom, uint32_t(fy & 255));
 }
-
-// A power-of-two texture as the four-pixel shader samples it, wrapped: what that needs of the
-// texture held by value, so that a span's loop keeps it in registers. The same arithmetic as
-// FixedX, NearestAt and BilinearAt above, in each lane.
-class TextureLanes {
-public:
-    TextureLanes() = default;  // samples nothing
-    TextureLanes(const Texture& t, bool keyed, tColor key)
-        : texels(t.texels.data()), scaleX(F4{} + float(t.width) * 256.0f), scaleY(F4{} + float(t.height) * 256.0f),
-          maskX(I4{} + t.maskX), maskY(I4{} + t.maskY), shiftX(t.shiftX), keyed(keyed), key(key)
-    {
-    }
-    I4 FixedX(F4 u) const { return Lanes::FloorToInt(u * scaleX); }
-    I4 FixedY(F4 v) const { return Lanes::FloorToInt(v * scaleY); }
-
-    Lanes::Texels NearestAt(I4 fx, I4 fy) const
-    {
-        U4 c = Lanes::Gather(texels, Index(fx >> 8, fy >> 8));
-        return Lanes::Split(keyed ? Keyed(c) : c);
-    }
-
-    Lanes::Texels BilinearAt(I4 fx, I4 fy) const
-    {
-        using namespace Lanes;
-        fx -= 128;  // from the texel centres
-        fy -= 128;
-        I4 x0 = fx >> 8, y0 = fy >> 8;
-        U16x8 wx = Weights((U4)(fx & 255)), wy = Weights((U4)(fy & 255));
-        U4 topLeft, topRight, bottomLeft, bottomRight;
-        GatherPairs(texels, Index(x0, y0), topLeft, topRight);
-        GatherPairs(texels, Index(x0, y0 + 1), bottomLeft, bottomRight);
-        if (keyed) {
-            topLeft = Keyed(topLeft);
-            topRight = Keyed(topRight);
-            bottomLeft = Keyed(bottomLeft);
-            bottomRight = Keyed(bottomRight);
-        }
-        Texels top = Lerp(Split(topLeft), Split(topRight), wx);
-        Texels bottom = Lerp(Split(bottomLeft), Split(bottomRight), wx);
-        return Lerp(top, bottom, wy);
-    }
-
-private:
-    I4 Index(I4 x, I4 y) const
-    {
-        y &= maskY;
-        return (y << shiftX) + y + (x & maskX);
-    }
-    U4 Keyed(U4 c) const { return (U4)Lanes::Select(((c ^ key) & 0x00FFFFFFu) == 0, I4{}, (I4)c); }
-
-    const tColor* texels = nullptr;
-    F4 scaleX = {}, scaleY = {};  // width and height in 256ths
-    I4 maskX = {}, maskY = {};
-    int shiftX = 0;
-    bool keyed = false;
-    tColor key = 0;
-};
 
 }  // namespace Raster

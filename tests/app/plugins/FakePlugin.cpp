@@ -68,6 +68,7 @@ public:
 class Plugin : public Logged<FakeInput> {
 public:
     Plugin() : Logged<FakeInput>("input") { initResult = QV_FAKE_INIT_RESULT; }
+    using FakeInput::Init;
     bool Init(QV::IEnvironment* env, HWND wnd) override
     {
         locator = env;
@@ -79,6 +80,7 @@ public:
 class Plugin : public Logged<FakeSound> {
 public:
     Plugin() : Logged<FakeSound>("sound") { initResult = QV_FAKE_INIT_RESULT; }
+    using FakeSound::Init;
     bool Init(QV::IEnvironment* env, HWND wnd, int bits) override
     {
         locator = env;
@@ -89,6 +91,7 @@ public:
 #elif defined(QV_FAKE_MUSIC)
 class RecordingMusic : public KMusic {
 public:
+    using KMusic::Init;
     bool Init(QV::IEnvironment* env, HWND) override
     {
         locator = env;

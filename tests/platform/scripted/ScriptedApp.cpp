@@ -1,12 +1,15 @@
 // A small program with the main loop's shape, for the headless-run tests: it pumps every
 // waiting message, then runs a frame, and prints what each frame saw: the input messages its
-// window received and the clocks. WM_CLOSE destroys the window and ends the loop; it gives up
-// after 1000 frames.
+// window received, its client size when that changes, and the clocks. WM_CLOSE destroys the
+// window and ends the loop; it gives up after 1000 frames. SCRIPTED_APP_RAISE="<frame>
+// <signal> <count>" makes it send itself the signal that many times at the end of that frame.
 #include "plat/message.h"
 #include "plat/time.h"
 #include "plat/window.h"
 
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -44,6 +47,9 @@ LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lPar
     case WM_MOUSEWHEEL:
         std::printf("%d wheel %d\n", frame, GET_WHEEL_DELTA_WPARAM(wParam));
         return 0;
+    case WM_SIZE:
+        std::printf("%d size %d %d\n", frame, static_cast<int>(LOWORD(lParam)), static_cast<int>(HIWORD(lParam)));
+        return 0;
     case WM_CLOSE:
         std::printf("%d close\n", frame);
         DestroyWindow(window);
@@ -78,6 +84,9 @@ int main()
     if (!window)
         return 11;
 
+    int raiseFrame = -1, raiseSignal = 0, raiseCount = 0;
+    if (const char* raise = std::getenv("SCRIPTED_APP_RAISE"))
+        std::sscanf(raise, "%d %d %d", &raiseFrame, &raiseSignal, &raiseCount);
     const double counterStart = CounterSeconds();
     const DWORD tickStart = GetTickCount();
     const DWORD timeStart = timeGetTime();
@@ -93,6 +102,11 @@ int main()
         }
         std::printf("%d clock %.0f %u %u\n", frame, (CounterSeconds() - counterStart) * 1000.0,
                     static_cast<unsigned>(GetTickCount() - tickStart), static_cast<unsigned>(timeGetTime() - timeStart));
+        if (frame == raiseFrame) {
+            std::fflush(stdout);
+            for (int i = 0; i < raiseCount; ++i)
+                std::raise(raiseSignal);
+        }
     }
     return 12;
 }

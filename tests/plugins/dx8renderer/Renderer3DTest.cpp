@@ -34,8 +34,11 @@ protected:
     // Colour of every triangle of the buffer (the level's meshes carry no colour: white).
     void Tint(KVertexBuffer* buffer, tColor colour)
     {
-        for (Raster::Vertex& v : buffer->vertices)
+        renderer.Frame();  // what the threads have recorded draws with the old colours
+        std::vector<Raster::Vertex> vertices = buffer->triangles.Vertices();
+        for (Raster::Vertex& v : vertices)
             v.colour = colour;
+        buffer->triangles = Raster::TriangleBuffer(std::move(vertices));
     }
 };
 }  // namespace
@@ -44,7 +47,7 @@ TEST_F(Renderer3D, LightingTakesTheLightsAmbientAndTheMaterial)
 {
     KVertexBuffer* quad = Quad(0.0f);
     ASSERT_NE(quad, nullptr);
-    ASSERT_EQ(quad->vertices.size(), 6u);
+    ASSERT_EQ(quad->triangles.Vertices().size(), 6u);
     struct Case {
         const char* name;
         bool lightingOff;
@@ -159,6 +162,57 @@ TEST_F(Renderer3D, BuffersDrawTheirTrianglesByRangeAndOutliveReset)
     renderer.DestroyVertexBuffer(quad);
     renderer.DrawVertexBuffer(quad, 0, 0);
     EXPECT_EQ(Pixel(16, 12), kBlack);
+}
+
+// What lies outside the view costs nothing: a buffer whose box is outside draws and lights
+// nothing, a run of triangles outside is skipped, and a triangle outside in a buffer that is
+// drawn is dropped before it is lit (the lights are worked out once per colour and normal).
+TEST_F(Renderer3D, WhatLiesOutsideTheViewIsNeitherDrawnNorLit)
+{
+    struct tQuad {
+        float x, z;
+        tColor colour;
+    };
+    struct Case {
+        const char* name;
+        std::vector<tQuad> quads;  // half a unit square, facing the camera
+        uint64_t buffersCulled, runsCulled, trianglesCulled, verticesLit;
+        bool drawn;
+    } cases[] = {
+        {"in view", {{0, 0, kWhite}}, 0, 0, 0, 1, true},
+        {"behind the eye", {{0, -10, kWhite}}, 1, 0, 0, 0, false},
+        {"beyond the far plane", {{0, 150, kWhite}}, 1, 0, 0, 0, false},
+        {"beside the view", {{40, 0, kWhite}}, 1, 0, 0, 0, false},
+        {"one in view, one beside", {{0, 0, kWhite}, {40, 0, 0xFFFF0000u}}, 0, 0, 2, 1, true},
+        // 40 quads, 80 triangles in three runs: the first (x up to 45) partly in view.
+        {"a long strip", {}, 0, 2, 28, 2, true},
+    };
+    for (int i = 0; i < 40; ++i)
+        cases[5].quads.push_back({-1.0f + 3.0f * float(i), 0, 0xFF000000u | uint32_t(i + 1)});
+    for (const Case& c : cases) {
+        std::vector<Raster::Vertex> vertices;
+        for (const tQuad& q : c.quads) {
+            Raster::Vertex v[4];
+            for (int k = 0; k < 4; ++k) {
+                v[k].position = vector3(q.x + ((k & 1) ? 0.5f : -0.5f), (k & 2) ? -0.5f : 0.5f, q.z);
+                v[k].normal = vector3(0, 0, -1);
+                v[k].colour = q.colour;
+            }
+            for (int k : {0, 1, 2, 2, 1, 3})
+                vertices.push_back(v[k]);
+        }
+        KVertexBuffer* buffer = renderer.CreateVertexBuffer(vertices);
+        renderer.Clear(1, 1);
+        Raster::DrawCounts before = renderer.Counts();
+        renderer.DrawVertexBuffer(buffer, 0, 0);
+        Raster::DrawCounts after = renderer.Counts();
+        EXPECT_EQ(after.buffersCulled - before.buffersCulled, c.buffersCulled) << c.name;
+        EXPECT_EQ(after.runsCulled - before.runsCulled, c.runsCulled) << c.name;
+        EXPECT_EQ(after.trianglesCulled - before.trianglesCulled, c.trianglesCulled) << c.name;
+        EXPECT_EQ(after.verticesLit - before.verticesLit, c.verticesLit) << c.name;
+        EXPECT_EQ(Mask().find('#') != std::string::npos, c.drawn) << c.name;
+        renderer.DestroyVertexBuffer(buffer);
+    }
 }
 
 TEST_F(Renderer3D, BoxesAreTwelveUnlitEdges)

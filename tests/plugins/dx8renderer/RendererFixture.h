@@ -29,9 +29,11 @@ protected:
     }
     ~RendererFixture() override { renderer.Release(); }
 
-    // Initialised at the size and inside a scene.
-    void Start(int width = 8, int height = 6)
+    // Initialised at the size and inside a scene, drawing on that many threads (0: as the
+    // environment or the machine says).
+    void Start(int width = 8, int height = 6, int threads = 0)
     {
+        renderer.SetThreadCount(threads);
         ASSERT_TRUE(renderer.Initialize(width, height, 16, nullptr, 0, &services));
         ASSERT_TRUE(renderer.BeginScene());
     }

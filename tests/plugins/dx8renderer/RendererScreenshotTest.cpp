@@ -1,8 +1,16 @@
+#include "FrameOutput.h"
 #include "RendererFixture.h"
 
 #include "Grafik/ImageData.h"
+#include "support/ChildProcess.h"
 
+#include <sched.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <filesystem>
 #include <memory>
+#include <random>
 
 using RendererScreenshot = RendererFixture;
 
@@ -36,4 +44,51 @@ TEST_F(RendererScreenshot, NoFileWithoutAFrameOrAWritablePlace)
     Start();
     EXPECT_FALSE(renderer.SaveScreenshot(files.PathOf("no/such/folder/shot.tga").c_str()));
     EXPECT_FALSE(renderer.SaveScreenshot(nullptr));
+}
+
+// A run killed while it saves a shot leaves the shot before it whole, or no file at all; the
+// next shot of that name removes the temporary file the killed one left.
+TEST(RendererScreenshotFile, AShotKilledMidwayLeavesTheOldFileOrNone)
+{
+    TempFolder folder;
+    const std::string path = folder.PathOf("shot1.tga");
+    const int width = 640, height = 480;
+    const size_t fileSize = 18 + size_t(width) * size_t(height) * 3;
+    std::mt19937 random(31);
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        int report[2];
+        ASSERT_EQ(pipe(report), 0);
+        pid_t child = StartChild([&] {
+            close(report[0]);
+            for (uint16_t round = 1;; ++round) {
+                // One colour a shot, so that a file mixing two shots shows.
+                std::vector<uint16_t> pixels(size_t(width) * size_t(height), uint16_t(round * 0x0841u));
+                if (!Renderer::WriteTgaFile(path.c_str(), pixels, width, height))
+                    return 1;
+                if (write(report[1], &round, sizeof round) != sizeof round)
+                    return 2;
+            }
+        });
+        ASSERT_GT(child, 0);
+        close(report[1]);
+        uint16_t done = 0;
+        for (int rounds = int(random() % 3); rounds > 0 && read(report[0], &done, sizeof done) == sizeof done; --rounds) {
+        }
+        for (unsigned spin = random() % 5000; spin > 0; --spin)
+            sched_yield();
+        kill(child, SIGKILL);
+        EXPECT_EQ(WaitForChild(child), -1) << "the child stopped by itself";
+        close(report[0]);
+        if (!folder.Exists("shot1.tga"))
+            continue;
+        const std::string file = folder.Read("shot1.tga");
+        ASSERT_EQ(file.size(), fileSize) << "a torn shot after kill " << attempt;
+        EXPECT_EQ(file.compare(18, 3, file, file.size() - 3, 3), 0) << "two shots in one file after kill " << attempt;
+    }
+    std::vector<uint16_t> pixels(4, 0xFFFF);
+    ASSERT_TRUE(Renderer::WriteTgaFile(path.c_str(), pixels, 2, 2));
+    size_t files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Folder()))
+        files += entry.is_regular_file() ? 1 : 0;
+    EXPECT_EQ(files, 1u);
 }

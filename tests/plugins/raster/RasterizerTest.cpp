@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 using namespace Raster;
 using namespace RasterTest;
@@ -326,10 +327,11 @@ TEST_F(RasterFlat, LinesClipToTheNearPlaneAndViewport)
                         "......\n");
 }
 
-// Opaque spans take four pixels at a time, blended ones one by one: at full alpha the two
-// must draw the same pixels and depths, whatever the filter, key, shading and span tails.
+// Opaque spans take eight pixels at a time (in AVX2 where the processor has it, else in two
+// SSE2 halves), blended ones one by one: at full alpha they must draw the same pixels and
+// depths, whatever the lanes, texture, filter, key, shading and span tails.
 // (A key is tried with the nearest filter only: filtered next to a keyed texel, alpha fades.)
-TEST_F(RasterFlat, FourAtATimeDrawsWhatOneAtATimeDraws)
+TEST_F(RasterFlat, EightAtATimeDrawsWhatOneAtATimeDrawsOnEitherLanes)
 {
     Texture tex;
     ASSERT_TRUE(tex.Create(8, 8));
@@ -339,36 +341,46 @@ TEST_F(RasterFlat, FourAtATimeDrawsWhatOneAtATimeDraws)
                                    uint32_t(x * y * 5));
     tex.SetTexel(3, 3, 0xFF00FF00u);
     struct Case {
-        bool bilinear, keyed, flat;
-    } cases[] = {{true, false, false}, {false, false, false}, {false, true, false}, {false, true, true}, {true, false, true}};
-    for (const Case& c : cases) {
-        FrameBuffer frames[2];
-        for (int pass = 0; pass < 2; ++pass) {
-            Init(37, 23);
-            Perspective(0.25f);
-            fb.ClearDepth(1.0f);
-            RasterState& s = raster->State();
-            s.texture = &tex;
-            s.bilinearMin = s.bilinearMag = c.bilinear;
-            s.colourKeyed = c.keyed;
-            s.colourKey = 0xFF00FF00u;
-            s.blend = pass == 1;
-            tColor shade[4] = {0xFFFF8040u, 0xFF40FF80u, 0xFF8040FFu, 0xFFFFFFFFu};
-            Vertex v[4] = {At(-1.2f, 1.1f, 1, shade[0], -0.3f, 0), At(2.9f, 2.7f, 3, shade[1], 2.2f, 0.1f),
-                           At(-1.1f, -1.3f, 1, shade[2], 0, 1.7f), At(3.1f, -2.8f, 3, shade[3], 2.1f, 1.9f)};
-            if (c.flat)
-                for (Vertex& x : v)
-                    x.colour = 0xFFC08060u;
-            raster->DrawTriangle(v[0], v[1], v[2]);
-            raster->DrawTriangle(v[1], v[3], v[2]);
-            frames[pass] = fb;
-        }
-        for (int y = 0; y < 23; ++y)
-            for (int x = 0; x < 37; ++x) {
-                ASSERT_EQ(frames[0].Pixel(x, y), frames[1].Pixel(x, y))
-                    << x << "," << y << " bilinear " << c.bilinear << " keyed " << c.keyed << " flat " << c.flat;
-                ASSERT_EQ(frames[0].Depth(x, y), frames[1].Depth(x, y)) << x << "," << y;
+        bool textured, bilinear, keyed, flat;
+    } cases[] = {{true, true, false, false}, {true, false, false, false}, {true, false, true, false},
+                 {true, false, true, true},  {true, true, false, true},   {false, false, false, false},
+                 {false, false, false, true}};
+    const LaneSet chosen = CurrentLaneSet();
+    std::vector<LaneSet> laneSets = {LaneSet::Baseline};
+    if (UseLaneSet(LaneSet::Avx2))
+        laneSets.push_back(LaneSet::Avx2);
+    for (LaneSet lanes : laneSets)
+        for (const Case& c : cases) {
+            ASSERT_TRUE(UseLaneSet(lanes));
+            FrameBuffer frames[2];
+            for (int pass = 0; pass < 2; ++pass) {
+                Init(37, 23);
+                Perspective(0.25f);
+                fb.ClearDepth(1.0f);
+                RasterState& s = raster->State();
+                s.texture = c.textured ? &tex : nullptr;
+                s.bilinearMin = s.bilinearMag = c.bilinear;
+                s.colourKeyed = c.keyed;
+                s.colourKey = 0xFF00FF00u;
+                s.blend = pass == 1;
+                tColor shade[4] = {0xFFFF8040u, 0xFF40FF80u, 0xFF8040FFu, 0xFFFFFFFFu};
+                Vertex v[4] = {At(-1.2f, 1.1f, 1, shade[0], -0.3f, 0), At(2.9f, 2.7f, 3, shade[1], 2.2f, 0.1f),
+                               At(-1.1f, -1.3f, 1, shade[2], 0, 1.7f), At(3.1f, -2.8f, 3, shade[3], 2.1f, 1.9f)};
+                if (c.flat)
+                    for (Vertex& x : v)
+                        x.colour = 0xFFC08060u;
+                raster->DrawTriangle(v[0], v[1], v[2]);
+                raster->DrawTriangle(v[1], v[3], v[2]);
+                frames[pass] = fb;
             }
-        EXPECT_NE(Mask(frames[0]), Mask(FrameBuffer()));
-    }
+            for (int y = 0; y < 23; ++y)
+                for (int x = 0; x < 37; ++x) {
+                    ASSERT_EQ(frames[0].Pixel(x, y), frames[1].Pixel(x, y))
+                        << x << "," << y << " lanes " << int(lanes) << " textured " << c.textured << " bilinear "
+                        << c.bilinear << " keyed " << c.keyed << " flat " << c.flat;
+                    ASSERT_EQ(frames[0].Depth(x, y), frames[1].Depth(x, y)) << x << "," << y;
+                }
+            EXPECT_NE(Mask(frames[0]), Mask(FrameBuffer()));
+        }
+    UseLaneSet(chosen);
 }

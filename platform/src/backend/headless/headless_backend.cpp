@@ -1,6 +1,8 @@
 // The backend without a display.
 #include "backend/headless/headless_backend.h"
 
+#include "window/termination.h"
+
 #include "plat/time.h"
 
 #include <cstring>
@@ -51,7 +53,7 @@ void HeadlessBackend::Present(Window& window, const uint32_t* pixels, int width,
 
 bool HeadlessBackend::WaitForEvents(int timeoutMs)
 {
-    if (idle && idle())
+    if ((idle && idle()) || TerminationPending())
         return true;
     if (timeoutMs < 0)
         return false;

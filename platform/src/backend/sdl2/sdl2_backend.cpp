@@ -1,13 +1,35 @@
 // The SDL2 backend: each shown top-level window is an SDL window showing its client area;
 // keyboard, mouse, focus, size, position, exposure and close requests become the model's input.
+//
+// Frames reach the screen through SDL's window surface with its framebuffer acceleration off:
+// on X11 that is a shared-memory image the server copies from. Measured under Xvfb with a
+// 640x480 frame, that costs about 1 ms of CPU a frame (5 ms at 1920x1080), and the game's
+// whole process stays at 22 MB (35 MB at 1920x1080). SDL's accelerated paths, its default
+// window surface or a streaming texture with its OpenGL renderer, run on Mesa's software
+// OpenGL where the X server has no GPU: 3-4 ms of CPU a frame (10-20 ms at 1920x1080), and
+// over 100 MB more. The frame arrives already scaled to the client area (the renderer
+// stretches it through StretchDIBits), so the copy here is a plain one.
+//
+// Pacing: that road has no vertical sync, so Present then waits out the rest of the display's
+// refresh period (60 Hz when SDL does not know it), as a page flip would. Never on the fake
+// clock (PIMBLE_FIXED_DT or a test's); QV_PRESENT_PACING=0 turns it off for measuring.
+//
+// Full screen: a window without caption or sizing frame whose client area covers the screen
+// (what a program makes with WS_POPUP and SetWindowPos to the screen's size) is sized so and
+// shown as SDL's desktop full screen, which a window manager keeps above its panels; any other
+// style or size brings the window back to the model's frame.
 #include "backend/backend.h"
 
+#include "backend/sdl2/frame_pacer.h"
 #include "window/input.h"
+#include "window/scripted_run.h"
+#include "window/termination.h"
 
 #include "plat/time.h"
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,7 +44,28 @@ namespace {
 struct NativeWindow {
     SDL_Window* window = nullptr;
     Uint32 id = 0;
+    bool fullScreen = false;
+    int refreshRate = 0;  // of the window's display, 0 when unknown
+    FramePacer pacer;
 };
+
+// The longest a wait for events goes without looking for a termination signal.
+const int kWaitSliceMs = 100;
+
+bool PacingWanted()
+{
+    const char* text = std::getenv("QV_PRESENT_PACING");
+    return !(text && (!std::strcmp(text, "0") || !std::strcmp(text, "off")));
+}
+
+int RefreshRateOf(SDL_Window* window)
+{
+    SDL_DisplayMode mode;
+    int display = SDL_GetWindowDisplayIndex(window);
+    if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0)
+        return 0;
+    return mode.refresh_rate;
+}
 
 // Window titles are ISO-8859-1; SDL takes UTF-8.
 std::string Utf8FromLatin1(const std::string& text)
@@ -51,6 +94,7 @@ public:
     bool Start() override
     {
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
         SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
@@ -68,6 +112,7 @@ public:
             return false;
         }
         SDL_StopTextInput();
+        pacing = PacingWanted();
         return true;
     }
 
@@ -92,11 +137,14 @@ public:
         }
         POINT origin = ClientOriginOnScreen(window);
         RECT client = ClientRectOf(window);
+        bool fullScreen = CoversScreen(window);
         Uint32 flags = SDL_WINDOW_SHOWN;
         if (window.style & WS_THICKFRAME)
             flags |= SDL_WINDOW_RESIZABLE;
         if ((window.style & WS_CAPTION) != WS_CAPTION)
             flags |= SDL_WINDOW_BORDERLESS;
+        if (fullScreen)
+            flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
         SDL_Window* created = SDL_CreateWindow(Utf8FromLatin1(window.title).c_str(), origin.x, origin.y,
                                                client.right > 0 ? client.right : 1, client.bottom > 0 ? client.bottom : 1, flags);
         if (!created) {
@@ -106,6 +154,8 @@ public:
         native = new NativeWindow;
         native->window = created;
         native->id = SDL_GetWindowID(created);
+        native->fullScreen = fullScreen;
+        native->refreshRate = RefreshRateOf(created);
         window.native = native;
         byId[native->id] = window.handle;
         window.surfaceDirty = true;
@@ -133,10 +183,21 @@ public:
         NativeWindow* native = static_cast<NativeWindow*>(window.native);
         if (!native)
             return;
+        bool fullScreen = CoversScreen(window);
+        if (fullScreen && native->fullScreen)
+            return;
+        if (!fullScreen && native->fullScreen && SDL_SetWindowFullscreen(native->window, 0) == 0)
+            native->fullScreen = false;
+        // The frame as the model has it, for full screen too: without a window manager nobody
+        // else sizes the window (SDL's full screen then only asks one that is not there).
         POINT origin = ClientOriginOnScreen(window);
         RECT client = ClientRectOf(window);
+        SDL_SetWindowBordered(native->window, (window.style & WS_CAPTION) == WS_CAPTION ? SDL_TRUE : SDL_FALSE);
+        SDL_SetWindowResizable(native->window, (window.style & WS_THICKFRAME) ? SDL_TRUE : SDL_FALSE);
         SDL_SetWindowPosition(native->window, origin.x, origin.y);
         SDL_SetWindowSize(native->window, client.right > 0 ? client.right : 1, client.bottom > 0 ? client.bottom : 1);
+        if (fullScreen && SDL_SetWindowFullscreen(native->window, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0)
+            native->fullScreen = true;
     }
 
     void SetWindowTitle(Window& window) override
@@ -165,14 +226,17 @@ public:
         SDL_Surface* target = SDL_GetWindowSurface(native->window);
         if (!target)
             return;
-        SDL_Surface* frame = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(pixels), width, height, 32,
-                                                                width * 4, SDL_PIXELFORMAT_RGB888);
-        if (!frame)
+        // Right after a resize the two sizes may differ for a moment: the common part is shown.
+        int shownWidth = std::min(width, target->w), shownHeight = std::min(height, target->h);
+        if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0)
             return;
-        SDL_Rect area{0, 0, width, height};
-        SDL_BlitSurface(frame, &area, target, &area);
-        SDL_FreeSurface(frame);
+        SDL_ConvertPixels(shownWidth, shownHeight, SDL_PIXELFORMAT_RGB888, pixels, width * 4, target->format->format,
+                          target->pixels, target->pitch);
+        if (SDL_MUSTLOCK(target))
+            SDL_UnlockSurface(target);
         SDL_UpdateWindowSurface(native->window);
+        if (pacing && RealTimeClock())
+            native->pacer.Wait(native->refreshRate);
     }
 
     void PumpEvents() override
@@ -184,11 +248,19 @@ public:
 
     bool WaitForEvents(int timeoutMs) override
     {
-        if (timeoutMs < 0)
-            SDL_WaitEvent(nullptr);
-        else
-            SDL_WaitEventTimeout(nullptr, timeoutMs);
-        return true;
+        // In slices, so that a termination signal is taken up soon.
+        Uint32 start = SDL_GetTicks();
+        for (;;) {
+            int slice = kWaitSliceMs;
+            if (timeoutMs >= 0) {
+                int left = timeoutMs - static_cast<int>(SDL_GetTicks() - start);
+                if (left <= 0)
+                    return true;
+                slice = std::min(slice, left);
+            }
+            if (SDL_WaitEventTimeout(nullptr, slice) || TerminationPending())
+                return true;
+        }
     }
 
     DWORD NowMs() override { return GetTickCount(); }
@@ -235,6 +307,25 @@ public:
     }
 
 private:
+    // What a program makes of a full-screen window: no caption, no sizing frame, the client
+    // area on the whole screen.
+    bool CoversScreen(const Window& window)
+    {
+        if ((window.style & WS_CAPTION) == WS_CAPTION || (window.style & WS_THICKFRAME))
+            return false;
+        int width = 0, height = 0;
+        ScreenSize(&width, &height);
+        POINT origin = ClientOriginOnScreen(window);
+        RECT client = ClientRectOf(window);
+        return origin.x == 0 && origin.y == 0 && client.right == width && client.bottom == height;
+    }
+
+    static NativeWindow* NativeOf(HWND handle)
+    {
+        Window* window = WindowModel::Instance().Find(handle);
+        return window ? static_cast<NativeWindow*>(window->native) : nullptr;
+    }
+
     HWND WindowOf(Uint32 id)
     {
         auto it = byId.find(id);
@@ -315,12 +406,17 @@ private:
         case SDL_WINDOWEVENT_RESTORED:
             InputMinimized(window, false);
             break;
+        case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+            if (NativeWindow* native = NativeOf(window))
+                native->refreshRate = RefreshRateOf(native->window);
+            break;
         default:
             break;
         }
     }
 
     std::map<Uint32, HWND> byId;
+    bool pacing = true;
 };
 
 }  // namespace

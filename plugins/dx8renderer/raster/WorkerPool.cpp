@@ -1,0 +1,76 @@
+// The worker threads of the rasteriser.
+#include "WorkerPool.h"
+
+#include <system_error>
+
+namespace Raster {
+
+WorkerPool::WorkerPool(int threads)
+{
+    // A thread the system refuses leaves the pool smaller.
+    try {
+        for (int i = 1; i < threads; ++i)
+            workers.emplace_back([this] { Work(); });
+    } catch (const std::system_error&) {
+    }
+}
+
+WorkerPool::~WorkerPool()
+{
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        stopping = true;
+    }
+    wake.notify_all();
+    for (std::thread& worker : workers)
+        worker.join();
+}
+
+void WorkerPool::TakeTasks()
+{
+    for (int task; (task = nextTask.fetch_add(1, std::memory_order_relaxed)) < taskCount;)
+        (*job)(task);
+}
+
+void WorkerPool::Work()
+{
+    uint64_t seen = 0;
+    std::unique_lock<std::mutex> hold(lock);
+    for (;;) {
+        wake.wait(hold, [&] { return stopping || generation != seen; });
+        if (stopping)
+            return;
+        seen = generation;
+        hold.unlock();
+        TakeTasks();
+        hold.lock();
+        if (--busy == 0)
+            finished.notify_one();
+    }
+}
+
+void WorkerPool::Run(int count, const std::function<void(int)>& task)
+{
+    if (count <= 0)
+        return;
+    if (workers.empty() || count == 1) {
+        for (int i = 0; i < count; ++i)
+            task(i);
+        return;
+    }
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        job = &task;
+        taskCount = count;
+        nextTask.store(0, std::memory_order_relaxed);
+        busy = int(workers.size());
+        ++generation;
+    }
+    wake.notify_all();
+    TakeTasks();
+    std::unique_lock<std::mutex> hold(lock);
+    finished.wait(hold, [&] { return busy == 0; });
+    job = nullptr;
+}
+
+}  // namespace Raster

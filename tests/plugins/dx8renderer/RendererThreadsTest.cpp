@@ -1,0 +1,137 @@
+// The renderer on several threads: every golden scene, and a frame that mixes 3D drawing with
+// 2D calls, clears and lines, gives the same colour and depth bytes on 2, 3 and 8 threads as
+// on one; a texture freed after it was drawn with is drawn before it goes; the thread count
+// comes from the call, else the environment, else the machine.
+#include "GoldenScenes.h"
+
+#include "app/Mesh.h"
+#include "support/Scoped.h"
+
+#include <algorithm>
+#include <thread>
+
+namespace {
+struct tFrame {
+    std::vector<uint16_t> pixels;
+    std::vector<float> depth;
+};
+}  // namespace
+
+class RendererThreads : public GoldenScenes {
+protected:
+    // The scene drawn afresh on that many threads, presented.
+    tFrame Draw(void (GoldenScenes::*scene)(), int threads, int width = kWidth, int height = kHeight)
+    {
+        renderer.Release();
+        Start(width, height, threads);
+        EXPECT_EQ(renderer.Threads(), threads);
+        (this->*scene)();
+        renderer.EndScene();
+        tFrame frame;
+        const Raster::FrameBuffer& fb = renderer.Frame();
+        frame.pixels.assign(fb.Pixels(), fb.Pixels() + size_t(fb.Width()) * size_t(fb.Height()));
+        for (int y = 0; y < fb.Height(); ++y)
+            for (int x = 0; x < fb.Width(); ++x)
+                frame.depth.push_back(fb.Depth(x, y));
+        renderer.Present(0, 0);
+        EXPECT_EQ(frame.pixels, renderer.PresentedFrame());
+        return frame;
+    }
+
+public:
+    // A grid of lit, textured tiles and blocks in one buffer, a translucent fill over it, the
+    // depth cleared, crossing quads drawn over everything, a box of lines and text.
+    void Mixed()
+    {
+        Camera(vector3(0.5f, -6.0f, 5.0f));
+        KMesh grid;
+        for (int y = -4; y < 4; ++y)
+            for (int x = -4; x < 4; ++x) {
+                float z = ((x + y) & 3) == 0 ? 1.0f : 0.0f, fx = float(x), fy = float(y);
+                grid.AddQuadUV(vector3(fx, fy, z), 0, 0, vector3(fx + 1, fy, z), 1, 0, vector3(fx, fy + 1, z), 0, 1,
+                               vector3(fx + 1, fy + 1, z), 1, 1);
+                if (z > 0.0f)
+                    grid.AddQuadUV(vector3(fx, fy + 1, z), 0, 0, vector3(fx + 1, fy + 1, z), 1, 0, vector3(fx, fy + 1, 0),
+                                   0, 1, vector3(fx + 1, fy + 1, 0), 1, 1);
+            }
+        grid.CalculateFaceNormals();
+        KVertexBuffer* tiles = renderer.CreateVertexBuffer(&grid, KRenderer::VERTEX_FORMAT_LEVEL);
+        std::vector<uint32_t> texels;
+        for (int i = 0; i < 64; ++i)
+            texels.push_back(0xFF000000u | uint32_t(i * 0x030507));
+        renderer.SetTexture(0, MakeTexture(8, 8, texels));
+        renderer.Clear(1, 1);
+        renderer.DrawVertexBuffer(tiles, 0, 0);
+        renderer.SetRenderMode(KRenderer::MODE_FLAT);
+        renderer.FillRect(10, 30, 120, 40, 0x8040C0FFu, 0, 0, 0, 0.0f);
+        renderer.Clear(0, 1);
+        renderer.SetRenderMode(KRenderer::MODE_OPAQUE_TEXTURED);
+        matrix4 turned;
+        turned.RotationAxis(vector3(0, 0, 1), 0.6f);
+        renderer.SetTransform(KRenderer::TRANSFORM_WORLD, &turned);
+        renderer.DrawVertexBuffer(tiles, 5, 40);
+        vector3 low(-1, -1, 0), high(1, 1, 2);
+        renderer.DrawBox(&low, &high, 0xFFFFFF00u);
+        renderer.SetRenderMode(KRenderer::MODE_BLEND_TEXTURED);
+        renderer.DrawText(renderer.LoadFont(TestFontFile(), 13), 4, 4, "SCORE 10", 0xFFFFFFFFu, 0.0f);
+    }
+};
+
+TEST_F(RendererThreads, EverySceneDrawsTheSameBytesOnAnyThreadCount)
+{
+    std::vector<tScene> scenes = Scenes();
+    scenes.push_back({"mixed", static_cast<void (GoldenScenes::*)()>(&RendererThreads::Mixed)});
+    for (const tScene& scene : scenes) {
+        int width = kWidth * 2, height = kHeight * 2;  // more bands than threads
+        tFrame one = Draw(scene.draw, 1, width, height);
+        EXPECT_NE(std::count(one.pixels.begin(), one.pixels.end(), 0), ptrdiff_t(one.pixels.size())) << scene.name;
+        for (int threads : {2, 3, 8}) {
+            tFrame many = Draw(scene.draw, threads, width, height);
+            EXPECT_TRUE(many.pixels == one.pixels) << scene.name << " on " << threads << " threads: colour";
+            EXPECT_TRUE(many.depth == one.depth) << scene.name << " on " << threads << " threads: depth";
+        }
+    }
+}
+
+TEST_F(RendererThreads, ATextureFreedAfterDrawingIsDrawnBeforeItGoes)
+{
+    tFrame frames[2];
+    for (int i = 0; i < 2; ++i) {
+        renderer.Release();
+        Start(32, 24, i == 0 ? 1 : 4);
+        LookAt(vector3(0, 0, -5), vector3(0, 1, 0));
+        renderer.SetRenderState(KRenderer::RS_LIGHTING_OFF, 1, 0);
+        KMesh quad;
+        quad.AddQuad(vector3(-2, 2, 0), vector3(2, 2, 0), vector3(-2, -2, 0), vector3(2, -2, 0));
+        KVertexBuffer* buffer = renderer.CreateVertexBuffer(&quad, KRenderer::VERTEX_FORMAT_LEVEL);
+        KTexture* red = MakeTexture(1, 1, {0xFFFF0000u});
+        renderer.SetTexture(0, red);
+        renderer.DrawVertexBuffer(buffer, 0, 0);
+        renderer.DestroyTexture(red);
+        renderer.EndScene();
+        EXPECT_EQ(Pixel(16, 12), 0xFFFF0000u) << (i == 0 ? "one thread" : "four threads");
+        renderer.Present(0, 0);
+        frames[i].pixels = renderer.PresentedFrame();
+    }
+    EXPECT_EQ(frames[0].pixels, frames[1].pixels);
+}
+
+TEST_F(RendererThreads, TheCountComesFromTheCallTheEnvironmentOrTheMachine)
+{
+    const int machine = std::max(1, std::min(int(std::thread::hardware_concurrency()), 8));
+    struct Case {
+        const char* environment;  // null: not set
+        int asked;
+        int expected;  // 0: the machine's
+    } cases[] = {
+        {nullptr, 0, 0}, {"3", 0, 3},   {"1", 0, 1},  {"64", 0, 64}, {"0", 0, 0},
+        {"65", 0, 0},    {"2x", 0, 0},  {"", 0, 0},   {"3", 5, 5},   {nullptr, 1, 1},
+    };
+    for (const Case& c : cases) {
+        ScopedEnvironment variable("PIMBLE_RENDER_THREADS", c.environment);
+        renderer.Release();
+        Start(8, 6, c.asked);
+        EXPECT_EQ(renderer.Threads(), c.expected ? c.expected : machine)
+            << (c.environment ? c.environment : "(unset)") << ", asked " << c.asked;
+    }
+}
