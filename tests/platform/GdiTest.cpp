@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <vector>
 
 namespace {
 
@@ -28,6 +27,16 @@ HBITMAP ColourBitmap(int width, int height)
     HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
     ReleaseDC(nullptr, screen);
     return bitmap;
+}
+
+// A region of one rectangle, made from region data as the engine makes its regions.
+HRGN RectRegion(int left, int top, int right, int bottom)
+{
+    struct {
+        RGNDATAHEADER header;
+        RECT rect;
+    } data{{sizeof(RGNDATAHEADER), RDH_RECTANGLES, 1, sizeof(RECT), {left, top, right, bottom}}, {left, top, right, bottom}};
+    return ExtCreateRegion(nullptr, sizeof data, reinterpret_cast<RGNDATA*>(&data));
 }
 
 BITMAPINFO Header(int width, int height, int bits, DWORD compression = BI_RGB)
@@ -170,7 +179,8 @@ TEST(Gdi, SelectedBitmapsCannotBeDeletedOrSharedBetweenContexts)
     EXPECT_EQ(SelectObject(first, original), bitmap);
     EXPECT_TRUE(DeleteObject(bitmap));
     EXPECT_TRUE(DeleteObject(GetStockObject(BLACK_BRUSH)));  // stock objects stay
-    EXPECT_NE(GetObjectType(GetStockObject(BLACK_BRUSH)), 0u);
+    LOGBRUSH stock;
+    EXPECT_EQ(GetObjectA(GetStockObject(BLACK_BRUSH), sizeof stock, &stock), static_cast<int>(sizeof stock));
     // A context holding the initial monochrome bitmap makes monochrome compatibles.
     HBITMAP compatible = CreateCompatibleBitmap(first, 4, 4);
     BITMAP shape;
@@ -183,20 +193,22 @@ TEST(Gdi, SelectedBitmapsCannotBeDeletedOrSharedBetweenContexts)
 
 TEST(Gdi, RegionsUniteSubtractAndReportTheirRectangles)
 {
-    HRGN result = CreateRectRgn(0, 0, 0, 0);
-    HRGN a = CreateRectRgn(0, 0, 10, 10);
-    HRGN b = CreateRectRgn(5, 5, 15, 15);
-    EXPECT_EQ(CombineRgn(result, a, b, RGN_OR), COMPLEXREGION);
+    HRGN result = RectRegion(0, 0, 0, 0);
+    HRGN a = RectRegion(0, 0, 10, 10);
+    HRGN b = RectRegion(5, 5, 15, 15);
     RECT box;
+    EXPECT_EQ(GetRgnBox(result, &box), NULLREGION);
+    EXPECT_EQ(CombineRgn(result, a, b, RGN_OR), COMPLEXREGION);
     EXPECT_EQ(GetRgnBox(result, &box), COMPLEXREGION);
     EXPECT_EQ(box.right, 15);
-    EXPECT_TRUE(PtInRegion(result, 12, 12));
+    // Three bands: the top one of a alone, the overlap, the bottom one of b alone.
+    EXPECT_TRUE(PtInRegion(result, 2, 2));
     EXPECT_FALSE(PtInRegion(result, 12, 2));
-    DWORD size = GetRegionData(result, 0, nullptr);
-    std::vector<char> buffer(size);
-    RGNDATA* data = reinterpret_cast<RGNDATA*>(buffer.data());
-    ASSERT_EQ(GetRegionData(result, size, data), size);
-    EXPECT_EQ(data->rdh.nCount, 3u);  // three bands: top, overlap, bottom
+    EXPECT_TRUE(PtInRegion(result, 14, 7));
+    EXPECT_TRUE(PtInRegion(result, 0, 7));
+    EXPECT_FALSE(PtInRegion(result, 15, 7));
+    EXPECT_TRUE(PtInRegion(result, 12, 12));
+    EXPECT_FALSE(PtInRegion(result, 2, 12));
 
     EXPECT_EQ(CombineRgn(result, a, b, RGN_AND), SIMPLEREGION);
     GetRgnBox(result, &box);

@@ -191,7 +191,6 @@ TEST(MessageQueue, HeldKeysRepeatWithThePreviousStateBit)
         if (entry.message == WM_KEYDOWN || entry.message == WM_KEYUP)
             states.push_back((entry.lParam >> 30) & 3);
     EXPECT_EQ(states, (std::vector<LPARAM>{0, 1, 3}));
-    EXPECT_EQ(GetKeyState('W') & 0x8000, 0);
 }
 
 TEST(MessageQueue, MouseGoesToTheWindowUnderItInClientCoordinates)

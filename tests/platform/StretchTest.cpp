@@ -61,7 +61,8 @@ struct Canvas {
         bitmap = CreateCompatibleBitmap(screen, width, height);
         ReleaseDC(nullptr, screen);
         previous = SelectObject(dc, bitmap);
-        PatBlt(dc, 0, 0, width, height, BLACKNESS);
+        RECT all{0, 0, width, height};
+        FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
     }
     ~Canvas()
     {

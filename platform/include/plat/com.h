@@ -52,8 +52,6 @@ protected:
     virtual ~IUnknown() {}
 };
 
-QV_EXPORT extern const IID IID_IUnknown;
-
 // S_OK on the first call of a thread, S_FALSE on nested ones; each needs its CoUninitialize.
 QV_EXPORT HRESULT CoInitialize(LPVOID reserved);
 QV_EXPORT void CoUninitialize();

@@ -27,4 +27,3 @@
 #define ERROR_CALL_NOT_IMPLEMENTED 120
 
 QV_EXPORT DWORD GetLastError();
-QV_EXPORT void SetLastError(DWORD code);

@@ -56,16 +56,6 @@ QV_DECLARE_HANDLE(HPALETTE);
 #define SYSTEM_FIXED_FONT 16
 #define DEFAULT_GUI_FONT 17
 
-// Object types (GetObjectType).
-#define OBJ_PEN 1
-#define OBJ_BRUSH 2
-#define OBJ_DC 3
-#define OBJ_PAL 5
-#define OBJ_FONT 6
-#define OBJ_BITMAP 7
-#define OBJ_REGION 8
-#define OBJ_MEMDC 10
-
 #define TRANSPARENT 1
 #define DT_TOP 0x0000
 #define DT_LEFT 0x0000
@@ -228,26 +218,19 @@ struct XFORM {
 // Objects.
 QV_EXPORT HGDIOBJ GetStockObject(int index);
 QV_EXPORT HBRUSH CreateSolidBrush(COLORREF color);
-QV_EXPORT HPEN CreatePen(int style, int width, COLORREF color);
 // Fails for an object that is selected into a device context; stock objects stay.
 QV_EXPORT BOOL DeleteObject(HGDIOBJ object);
 QV_EXPORT HGDIOBJ SelectObject(HDC dc, HGDIOBJ object);
-QV_EXPORT HGDIOBJ GetCurrentObject(HDC dc, UINT type);
 QV_EXPORT int GetObjectA(HGDIOBJ object, int size, LPVOID buffer);
-QV_EXPORT DWORD GetObjectType(HGDIOBJ object);
 
 // Device contexts.
 QV_EXPORT HDC CreateCompatibleDC(HDC dc);
 QV_EXPORT BOOL DeleteDC(HDC dc);
 QV_EXPORT int GetDeviceCaps(HDC dc, int index);
 QV_EXPORT COLORREF SetBkColor(HDC dc, COLORREF color);
-QV_EXPORT COLORREF GetBkColor(HDC dc);
 QV_EXPORT COLORREF SetTextColor(HDC dc, COLORREF color);
-QV_EXPORT COLORREF GetTextColor(HDC dc);
 QV_EXPORT int SetBkMode(HDC dc, int mode);
-QV_EXPORT int GetBkMode(HDC dc);
 QV_EXPORT int SetStretchBltMode(HDC dc, int mode);
-QV_EXPORT int GetStretchBltMode(HDC dc);
 
 // Bitmaps. Device-dependent colour bitmaps have 32 bits per pixel; 1-bit bitmaps are
 // monochrome. CreateCompatibleBitmap on a memory context follows the bitmap selected in it.
@@ -264,11 +247,8 @@ QV_EXPORT HANDLE CopyImage(HANDLE image, UINT type, int width, int height, UINT 
 QV_EXPORT BOOL BitBlt(HDC target, int x, int y, int width, int height, HDC source, int sourceX, int sourceY, DWORD rop);
 QV_EXPORT BOOL StretchBlt(HDC target, int x, int y, int width, int height, HDC source, int sourceX, int sourceY,
                 int sourceWidth, int sourceHeight, DWORD rop);
-QV_EXPORT BOOL PatBlt(HDC dc, int x, int y, int width, int height, DWORD rop);
 QV_EXPORT int StretchDIBits(HDC dc, int x, int y, int width, int height, int sourceX, int sourceY, int sourceWidth,
                   int sourceHeight, const void* bits, const BITMAPINFO* info, UINT usage, DWORD rop);
-QV_EXPORT int SetDIBitsToDevice(HDC dc, int x, int y, DWORD width, DWORD height, int sourceX, int sourceY, UINT startScan,
-                      UINT scanLines, const void* bits, const BITMAPINFO* info, UINT usage);
 QV_EXPORT int FillRect(HDC dc, const RECT* rect, HBRUSH brush);
 // Text in the context's text colour (on its background colour when the mode is OPAQUE), in
 // the rectangle with the DT_ alignment flags. Every font is the stock GUI font, drawn with
@@ -286,18 +266,11 @@ QV_EXPORT UINT GetPaletteEntries(HPALETTE palette, UINT start, UINT count, PALET
 QV_EXPORT UINT GetSystemPaletteEntries(HDC dc, UINT start, UINT count, PALETTEENTRY* entries);
 
 // Regions.
-QV_EXPORT HRGN CreateRectRgn(int left, int top, int right, int bottom);
-QV_EXPORT HRGN CreateRectRgnIndirect(const RECT* rect);
-QV_EXPORT BOOL SetRectRgn(HRGN region, int left, int top, int right, int bottom);
 // The transformation must be null; the rectangles are united.
 QV_EXPORT HRGN ExtCreateRegion(const XFORM* transform, DWORD size, const RGNDATA* data);
 QV_EXPORT int CombineRgn(HRGN target, HRGN a, HRGN b, int mode);
 QV_EXPORT int GetRgnBox(HRGN region, RECT* rect);
 QV_EXPORT BOOL PtInRegion(HRGN region, int x, int y);
-QV_EXPORT BOOL EqualRgn(HRGN a, HRGN b);
-QV_EXPORT int OffsetRgn(HRGN region, int dx, int dy);
-// Without a buffer (or with one too small) the size needed; otherwise the bytes written.
-QV_EXPORT DWORD GetRegionData(HRGN region, DWORD size, RGNDATA* data);
 
 // Icons: a mask and a colour bitmap; the icon keeps copies of both, and GetIconInfo hands out
 // new copies that the caller deletes.

@@ -123,7 +123,6 @@ typedef void(CALLBACK* TIMERPROC)(HWND, UINT, UINT_PTR, DWORD);
 
 // Posting and retrieving.
 QV_EXPORT BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-QV_EXPORT BOOL PostThreadMessageA(DWORD threadId, UINT message, WPARAM wParam, LPARAM lParam);
 QV_EXPORT void PostQuitMessage(int exitCode);
 // Order of retrieval: posted messages, the quit message, input, paint, timers.
 QV_EXPORT BOOL PeekMessageA(MSG* message, HWND window, UINT filterMin, UINT filterMax, UINT removal);
@@ -131,7 +130,6 @@ QV_EXPORT BOOL PeekMessageA(MSG* message, HWND window, UINT filterMin, UINT filt
 // headless backend nothing arrives from outside: a wait that only a timer can end moves the
 // message clock on to it, and a wait that nothing can end returns -1.
 QV_EXPORT BOOL GetMessageA(MSG* message, HWND window, UINT filterMin, UINT filterMax);
-QV_EXPORT BOOL WaitMessage();
 // Turns key-down messages into WM_CHAR (WM_SYSCHAR with Alt) posted to the same window.
 QV_EXPORT BOOL TranslateMessage(const MSG* message);
 QV_EXPORT LRESULT DispatchMessageA(const MSG* message);
@@ -142,15 +140,10 @@ QV_EXPORT BOOL CallMsgFilterA(MSG* message, int code);
 // Waits for input (no kernel objects may be given): WAIT_OBJECT_0 when a message is there,
 // WAIT_TIMEOUT when the time ran out.
 QV_EXPORT DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD milliseconds, DWORD wakeMask);
-QV_EXPORT DWORD GetQueueStatus(UINT flags);
-QV_EXPORT LONG GetMessageTime();
-QV_EXPORT DWORD GetMessagePos();
 
 // Timers: WM_TIMER to the window, or the callback when one is given.
 QV_EXPORT UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT milliseconds, TIMERPROC callback);
 QV_EXPORT BOOL KillTimer(HWND window, UINT_PTR id);
 
-// Keyboard state as the input seen so far left it: bit 15 down, bit 0 toggled.
-QV_EXPORT SHORT GetKeyState(int virtualKey);
-QV_EXPORT SHORT GetAsyncKeyState(int virtualKey);
+// The longest time between the clicks of a double click, in milliseconds.
 QV_EXPORT UINT GetDoubleClickTime();

@@ -66,4 +66,3 @@ QV_EXPORT HANDLE OpenProcess(DWORD access, BOOL inherit, DWORD processId);
 QV_EXPORT BOOL GetExitCodeProcess(HANDLE process, DWORD* exitCode);
 // WAIT_OBJECT_0 once the process has ended, WAIT_TIMEOUT before, WAIT_FAILED for other handles.
 QV_EXPORT DWORD WaitForSingleObject(HANDLE object, DWORD milliseconds);
-QV_EXPORT BOOL TerminateProcess(HANDLE process, UINT exitCode);

@@ -58,7 +58,6 @@ struct IPersistFile : IUnknown {
 QV_EXPORT extern const CLSID CLSID_ShellLink;
 QV_EXPORT extern const IID IID_IShellLinkA;
 QV_EXPORT extern const IID IID_IPersistFile;
-QV_EXPORT extern const IID IID_IMalloc;
 
 // Null: no folder dialog exists here, so every browse counts as cancelled.
 QV_EXPORT LPITEMIDLIST SHBrowseForFolderA(BROWSEINFOA* info);

@@ -340,7 +340,6 @@ QV_EXPORT LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM 
 // Top-level windows.
 QV_EXPORT HWND FindWindowA(LPCSTR className, LPCSTR windowName);
 QV_EXPORT BOOL EnumWindows(WNDENUMPROC callback, LPARAM parameter);
-QV_EXPORT BOOL EnumChildWindows(HWND parent, WNDENUMPROC callback, LPARAM parameter);
 
 // Text.
 QV_EXPORT BOOL SetWindowTextA(HWND window, LPCSTR text);
@@ -353,7 +352,6 @@ QV_EXPORT HWND GetParent(HWND window);
 QV_EXPORT HWND SetParent(HWND child, HWND newParent);
 QV_EXPORT HWND GetWindow(HWND window, UINT relation);
 QV_EXPORT HWND GetDesktopWindow();
-QV_EXPORT BOOL IsChild(HWND parent, HWND window);
 QV_EXPORT int GetDlgCtrlID(HWND window);
 QV_EXPORT HWND GetDlgItem(HWND dialog, int id);
 QV_EXPORT BOOL SetDlgItemTextA(HWND dialog, int id, LPCSTR text);
@@ -369,12 +367,9 @@ QV_EXPORT BOOL ScreenToClient(HWND window, POINT* point);
 QV_EXPORT BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint);
 QV_EXPORT BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int height, UINT flags);
 QV_EXPORT BOOL AdjustWindowRectEx(RECT* rect, DWORD style, BOOL hasMenu, DWORD exStyle);
-QV_EXPORT BOOL AdjustWindowRect(RECT* rect, DWORD style, BOOL hasMenu);
 QV_EXPORT HDWP BeginDeferWindowPos(int count);
 QV_EXPORT HDWP DeferWindowPos(HDWP positions, HWND window, HWND insertAfter, int x, int y, int width, int height, UINT flags);
 QV_EXPORT BOOL EndDeferWindowPos(HDWP positions);
-QV_EXPORT HWND WindowFromPoint(POINT point);
-QV_EXPORT HWND ChildWindowFromPoint(HWND parent, POINT point);
 QV_EXPORT int GetSystemMetrics(int index);
 QV_EXPORT BOOL BringWindowToTop(HWND window);
 
@@ -413,7 +408,6 @@ QV_EXPORT BOOL EndPaint(HWND window, const PAINTSTRUCT* paint);
 // A null window gives the screen's context, on which drawing has no effect.
 QV_EXPORT HDC GetDC(HWND window);
 QV_EXPORT int ReleaseDC(HWND window, HDC dc);
-QV_EXPORT HWND WindowFromDC(HDC dc);
 
 // System colours (COLOR_* indices), 0x00BBGGRR. A class brush may be a colour index + 1.
 #define COLOR_SCROLLBAR 0
@@ -469,18 +463,15 @@ QV_EXPORT BOOL ShowScrollBar(HWND window, int bar, BOOL show);
 
 // Caret (one per thread; drawn by nobody).
 QV_EXPORT BOOL CreateCaret(HWND window, void* bitmap, int width, int height);
-QV_EXPORT BOOL DestroyCaret();
 QV_EXPORT BOOL ShowCaret(HWND window);
 QV_EXPORT BOOL HideCaret(HWND window);
 QV_EXPORT BOOL SetCaretPos(int x, int y);
-QV_EXPORT BOOL GetCaretPos(POINT* point);
 
 // Dialogs from an in-memory template (DLGTEMPLATE, not the extended form). Controls must be of
 // registered classes; the predefined control classes do not exist here, so a template that
 // uses them creates no dialog.
 QV_EXPORT HWND CreateDialogIndirectParamA(HINSTANCE instance, LPCDLGTEMPLATEA dialogTemplate, HWND parent,
                                 DLGPROC procedure, LPARAM initParam);
-QV_EXPORT LRESULT DefDlgProcA(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
 // Text in a message box: shown by the display backend, written to stderr when headless.
 QV_EXPORT int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
@@ -494,19 +485,11 @@ QV_EXPORT BOOL GetCursorPos(POINT* point);
 QV_EXPORT BOOL SetCursorPos(int x, int y);
 QV_EXPORT BOOL ClipCursor(const RECT* rect);
 QV_EXPORT BOOL GetClipCursor(RECT* rect);
-QV_EXPORT int ShowCursor(BOOL show);
 
 // Rectangles.
 QV_EXPORT BOOL SetRect(RECT* rect, int left, int top, int right, int bottom);
-QV_EXPORT BOOL SetRectEmpty(RECT* rect);
 QV_EXPORT BOOL IsRectEmpty(const RECT* rect);
 QV_EXPORT BOOL OffsetRect(RECT* rect, int dx, int dy);
-QV_EXPORT BOOL InflateRect(RECT* rect, int dx, int dy);
-QV_EXPORT BOOL PtInRect(const RECT* rect, POINT point);
-QV_EXPORT BOOL IntersectRect(RECT* result, const RECT* a, const RECT* b);
-QV_EXPORT BOOL UnionRect(RECT* result, const RECT* a, const RECT* b);
-QV_EXPORT BOOL EqualRect(const RECT* a, const RECT* b);
-QV_EXPORT BOOL CopyRect(RECT* target, const RECT* source);
 
 // The program's module (null name). Libraries loaded with LoadLibraryA have their own handles.
 QV_EXPORT HMODULE GetModuleHandleA(LPCSTR moduleName);

@@ -3,6 +3,7 @@
 
 #include "files/file_handles.h"
 #include "files/file_names.h"
+#include "system/last_error.h"
 
 #include "plat/error.h"
 #include "plat/file.h"
@@ -38,7 +39,7 @@ BOOL Result(int status)
 {
     if (status == 0)
         return TRUE;
-    SetLastError(ErrorOf(errno));
+    plat::SetLastError(ErrorOf(errno));
     return FALSE;
 }
 
@@ -76,7 +77,7 @@ struct FindObject : plat::KernelObject {
 bool NextEntry(FindObject& find, WIN32_FIND_DATAA* found)
 {
     if (find.next >= find.entries.size()) {
-        SetLastError(ERROR_NO_MORE_FILES);
+        plat::SetLastError(ERROR_NO_MORE_FILES);
         return false;
     }
     if (found)
@@ -90,23 +91,16 @@ bool NextEntry(FindObject& find, WIN32_FIND_DATAA* found)
 BOOL CreateDirectoryA(LPCSTR path, SECURITY_ATTRIBUTES*)
 {
     if (!path || !*path) {
-        SetLastError(ERROR_PATH_NOT_FOUND);
+        plat::SetLastError(ERROR_PATH_NOT_FOUND);
         return FALSE;
     }
     return Result(mkdir(plat::NativeFileName(path).c_str(), 0777));
 }
 
-BOOL RemoveDirectoryA(LPCSTR path)
-{
-    if (!path)
-        return FALSE;
-    return Result(rmdir(plat::NativeFileName(path).c_str()));
-}
-
 BOOL SetCurrentDirectoryA(LPCSTR path)
 {
     if (!path || !*path) {
-        SetLastError(ERROR_PATH_NOT_FOUND);
+        plat::SetLastError(ERROR_PATH_NOT_FOUND);
         return FALSE;
     }
     return Result(chdir(plat::NativeFileName(path).c_str()));
@@ -134,7 +128,7 @@ BOOL DeleteFileA(LPCSTR path)
 HANDLE FindFirstFileA(LPCSTR pattern, WIN32_FIND_DATAA* found)
 {
     if (!pattern || !*pattern) {
-        SetLastError(ERROR_PATH_NOT_FOUND);
+        plat::SetLastError(ERROR_PATH_NOT_FOUND);
         return INVALID_HANDLE_VALUE;
     }
     std::string path = pattern;
@@ -143,7 +137,7 @@ HANDLE FindFirstFileA(LPCSTR pattern, WIN32_FIND_DATAA* found)
     std::string part = cut == std::string::npos ? path : path.substr(cut + 1);
     DIR* dir = opendir(folder.c_str());
     if (!dir) {
-        SetLastError(ERROR_PATH_NOT_FOUND);
+        plat::SetLastError(ERROR_PATH_NOT_FOUND);
         return INVALID_HANDLE_VALUE;
     }
     auto* find = new FindObject;
@@ -168,7 +162,7 @@ HANDLE FindFirstFileA(LPCSTR pattern, WIN32_FIND_DATAA* found)
     closedir(dir);
     if (find->entries.empty()) {
         delete find;
-        SetLastError(ERROR_FILE_NOT_FOUND);
+        plat::SetLastError(ERROR_FILE_NOT_FOUND);
         return INVALID_HANDLE_VALUE;
     }
     NextEntry(*find, found);
@@ -179,7 +173,7 @@ BOOL FindNextFileA(HANDLE handle, WIN32_FIND_DATAA* found)
 {
     auto* find = plat::FindHandleAs<FindObject>(handle);
     if (!find) {
-        SetLastError(ERROR_INVALID_HANDLE);
+        plat::SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
     }
     return NextEntry(*find, found) ? TRUE : FALSE;
@@ -188,7 +182,7 @@ BOOL FindNextFileA(HANDLE handle, WIN32_FIND_DATAA* found)
 BOOL FindClose(HANDLE handle)
 {
     if (!plat::FindHandleAs<FindObject>(handle)) {
-        SetLastError(ERROR_INVALID_HANDLE);
+        plat::SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
     }
     return plat::RemoveHandle(handle) ? TRUE : FALSE;

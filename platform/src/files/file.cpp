@@ -3,6 +3,7 @@
 
 #include "files/file_handles.h"
 #include "files/file_names.h"
+#include "system/last_error.h"
 
 #include "plat/error.h"
 
@@ -73,13 +74,13 @@ static HANDLE OpenNative(const std::string& name, DWORD access, DWORD creation)
     // Non-blocking, so that a FIFO or device refuses at once instead of waiting for a peer.
     int descriptor = open(path.c_str(), flags | O_NONBLOCK, 0666);
     if (descriptor < 0) {
-        SetLastError(OpenError(errno));
+        plat::SetLastError(OpenError(errno));
         return INVALID_HANDLE_VALUE;
     }
     struct stat info;
     if (fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) {
         close(descriptor);
-        SetLastError(ERROR_ACCESS_DENIED);
+        plat::SetLastError(ERROR_ACCESS_DENIED);
         return INVALID_HANDLE_VALUE;
     }
     fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
@@ -150,7 +151,7 @@ BOOL WriteFile(HANDLE handle, LPCVOID buffer, DWORD count, LPDWORD bytesWritten,
                 continue;
             if (bytesWritten)
                 *bytesWritten = total;
-            SetLastError(errno == ENOSPC || errno == EFBIG || errno == EDQUOT ? ERROR_DISK_FULL : ERROR_CANTWRITE);
+            plat::SetLastError(errno == ENOSPC || errno == EFBIG || errno == EDQUOT ? ERROR_DISK_FULL : ERROR_CANTWRITE);
             return FALSE;
         }
         total += static_cast<DWORD>(put);
@@ -203,7 +204,7 @@ BOOL FlushFileBuffers(HANDLE handle)
     if (!file || !file->canWrite)
         return FALSE;
     if (fsync(file->descriptor) != 0) {
-        SetLastError(errno == ENOSPC || errno == EDQUOT ? ERROR_DISK_FULL : ERROR_CANTWRITE);
+        plat::SetLastError(errno == ENOSPC || errno == EDQUOT ? ERROR_DISK_FULL : ERROR_CANTWRITE);
         return FALSE;
     }
     return TRUE;
@@ -213,14 +214,14 @@ BOOL MoveFileExA(LPCSTR existing, LPCSTR target, DWORD flags)
 {
     if (!existing || !*existing || !target || !*target ||
         (flags & ~(MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))) {
-        SetLastError(ERROR_INVALID_PARAMETER);
+        plat::SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
     std::string from = plat::NativeFileName(existing);
     std::string to = plat::NativeFileName(target);
     unsigned how = flags & MOVEFILE_REPLACE_EXISTING ? 0 : RENAME_NOREPLACE;
     if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), how) != 0) {
-        SetLastError(errno == EEXIST ? ERROR_ALREADY_EXISTS : errno == ENOENT ? ERROR_FILE_NOT_FOUND : ERROR_ACCESS_DENIED);
+        plat::SetLastError(errno == EEXIST ? ERROR_ALREADY_EXISTS : errno == ENOENT ? ERROR_FILE_NOT_FOUND : ERROR_ACCESS_DENIED);
         return FALSE;
     }
     if (flags & MOVEFILE_WRITE_THROUGH) {
@@ -232,7 +233,7 @@ BOOL MoveFileExA(LPCSTR existing, LPCSTR target, DWORD flags)
         if (descriptor >= 0)
             close(descriptor);
         if (!synced) {
-            SetLastError(ERROR_CANTWRITE);
+            plat::SetLastError(ERROR_CANTWRITE);
             return FALSE;
         }
     }

@@ -2,6 +2,7 @@
 #include "plat/mapping.h"
 
 #include "files/file_handles.h"
+#include "system/last_error.h"
 #include "plat/error.h"
 
 #include <map>
@@ -56,12 +57,12 @@ HANDLE NewHandle(std::shared_ptr<Mapping> mapping, DWORD access)
 HANDLE CreateFileMappingA(HANDLE file, SECURITY_ATTRIBUTES*, DWORD protection, DWORD sizeHigh, DWORD sizeLow, LPCSTR name)
 {
     if (file != INVALID_HANDLE_VALUE) {
-        SetLastError(ERROR_INVALID_HANDLE);
+        plat::SetLastError(ERROR_INVALID_HANDLE);
         return nullptr;
     }
     uint64_t size = (static_cast<uint64_t>(sizeHigh) << 32) | sizeLow;
     if (size == 0 || size > plat::kMappingLimit || (protection != PAGE_READWRITE && protection != PAGE_READONLY)) {
-        SetLastError(ERROR_INVALID_PARAMETER);
+        plat::SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
     plat::Registry& registry = plat::TheRegistry();
@@ -71,7 +72,7 @@ HANDLE CreateFileMappingA(HANDLE file, SECURITY_ATTRIBUTES*, DWORD protection, D
         if (it != registry.byName.end()) {
             if (std::shared_ptr<plat::Mapping> existing = it->second.lock()) {
                 HANDLE handle = plat::NewHandle(existing, FILE_MAP_ALL_ACCESS);
-                SetLastError(ERROR_ALREADY_EXISTS);
+                plat::SetLastError(ERROR_ALREADY_EXISTS);
                 return handle;
             }
         }
@@ -84,7 +85,7 @@ HANDLE CreateFileMappingA(HANDLE file, SECURITY_ATTRIBUTES*, DWORD protection, D
         mapping->name = name;
         registry.byName[name] = mapping;
     }
-    SetLastError(ERROR_SUCCESS);
+    plat::SetLastError(ERROR_SUCCESS);
     return plat::NewHandle(mapping, FILE_MAP_ALL_ACCESS);
 }
 
@@ -95,11 +96,11 @@ HANDLE OpenFileMappingA(DWORD access, BOOL, LPCSTR name)
     auto it = name ? registry.byName.find(name) : registry.byName.end();
     std::shared_ptr<plat::Mapping> mapping = it != registry.byName.end() ? it->second.lock() : nullptr;
     if (!mapping) {
-        SetLastError(ERROR_FILE_NOT_FOUND);
+        plat::SetLastError(ERROR_FILE_NOT_FOUND);
         return nullptr;
     }
     if ((access & FILE_MAP_WRITE) && !mapping->writable) {
-        SetLastError(ERROR_ACCESS_DENIED);
+        plat::SetLastError(ERROR_ACCESS_DENIED);
         return nullptr;
     }
     return plat::NewHandle(mapping, access);
@@ -109,18 +110,18 @@ LPVOID MapViewOfFile(HANDLE handle, DWORD access, DWORD offsetHigh, DWORD offset
 {
     auto* object = plat::FindHandleAs<plat::MappingHandle>(handle);
     if (!object) {
-        SetLastError(ERROR_INVALID_HANDLE);
+        plat::SetLastError(ERROR_INVALID_HANDLE);
         return nullptr;
     }
     bool wantsWrite = (access & FILE_MAP_WRITE) != 0;
     if ((wantsWrite && !(object->access & FILE_MAP_WRITE)) || ((access & FILE_MAP_READ) && !(object->access & (FILE_MAP_READ | FILE_MAP_WRITE)))) {
-        SetLastError(ERROR_ACCESS_DENIED);
+        plat::SetLastError(ERROR_ACCESS_DENIED);
         return nullptr;
     }
     std::shared_ptr<plat::Mapping> mapping = object->mapping;
     uint64_t offset = (static_cast<uint64_t>(offsetHigh) << 32) | offsetLow;
     if (offset >= mapping->size || (bytes && bytes > mapping->size - offset)) {
-        SetLastError(ERROR_ACCESS_DENIED);
+        plat::SetLastError(ERROR_ACCESS_DENIED);
         return nullptr;
     }
     unsigned char* view = mapping->Bytes() + offset;

@@ -139,14 +139,6 @@ BOOL StretchBlt(HDC target, int x, int y, int width, int height, HDC source, int
     return plat::Transfer(target, x, y, width, height, from, sourceX, sourceY, sourceWidth, sourceHeight, rop) ? TRUE : FALSE;
 }
 
-BOOL PatBlt(HDC dc, int x, int y, int width, int height, DWORD rop)
-{
-    unsigned code = (rop >> 16) & 0xFF;
-    if (plat::UsesSource(code))
-        return FALSE;
-    return plat::Transfer(dc, x, y, width, height, plat::TransferSource{}, 0, 0, width, height, rop) ? TRUE : FALSE;
-}
-
 int StretchDIBits(HDC dc, int x, int y, int width, int height, int sourceX, int sourceY, int sourceWidth,
                   int sourceHeight, const void* bits, const BITMAPINFO* info, UINT usage, DWORD rop)
 {
@@ -161,31 +153,6 @@ int StretchDIBits(HDC dc, int x, int y, int width, int height, int sourceX, int 
     if (!plat::Transfer(dc, x, y, width, height, from, sourceX, top, sourceWidth, sourceHeight, rop))
         return 0;
     return std::abs(sourceHeight);
-}
-
-int SetDIBitsToDevice(HDC dc, int x, int y, DWORD width, DWORD height, int sourceX, int sourceY, UINT startScan,
-                      UINT scanLines, const void* bits, const BITMAPINFO* info, UINT usage)
-{
-    plat::Bitmap view;
-    if (!bits || !plat::DescribeDib(info, usage, view) || scanLines == 0)
-        return 0;
-    if (view.bottomUp) {
-        if (startScan >= static_cast<UINT>(view.height))
-            return 0;
-        scanLines = std::min<UINT>(scanLines, static_cast<UINT>(view.height) - startScan);
-    } else {
-        startScan = 0;
-        scanLines = std::min<UINT>(scanLines, static_cast<UINT>(view.height));
-    }
-    view.height = static_cast<int>(scanLines);
-    view.bits = static_cast<unsigned char*>(const_cast<void*>(bits));
-    int w = static_cast<int>(std::min<DWORD>(width, 0x7FFFFFFF)), h = static_cast<int>(std::min<DWORD>(height, 0x7FFFFFFF));
-    int top = view.bottomUp ? static_cast<int>(scanLines) - (sourceY - static_cast<int>(startScan)) - h : sourceY;
-    plat::TransferSource from;
-    from.bitmap = &view;
-    if (!plat::Transfer(dc, x, y, w, h, from, sourceX, top, w, h, SRCCOPY))
-        return 0;
-    return static_cast<int>(scanLines);
 }
 
 int FillRect(HDC dc, const RECT* rect, HBRUSH brush)

@@ -51,7 +51,6 @@ struct Region {
 };
 Region RegionFromRects(const std::vector<RECT>& rects);
 Region CombineRegions(const Region& a, const Region& b, int mode);
-std::vector<RECT> RegionRects(const Region& region);
 int RegionKind(const Region& region);
 RECT RegionBounds(const Region& region);
 

@@ -479,14 +479,6 @@ HBRUSH CreateSolidBrush(COLORREF color)
     return static_cast<HBRUSH>(GdiModel::Instance().Add(std::move(object)));
 }
 
-HPEN CreatePen(int style, int, COLORREF color)
-{
-    GdiObject object{GdiKind::Pen};
-    object.color = color & 0xFFFFFF;
-    object.hollow = style == 5;  // PS_NULL
-    return static_cast<HPEN>(GdiModel::Instance().Add(std::move(object)));
-}
-
 BOOL DeleteObject(HGDIOBJ handle)
 {
     GdiModel& gdi = GdiModel::Instance();
@@ -553,21 +545,6 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ handle)
     }
 }
 
-HGDIOBJ GetCurrentObject(HDC dc, UINT type)
-{
-    DeviceContext* context = GdiModel::Instance().FindDC(dc);
-    if (!context)
-        return nullptr;
-    switch (type) {
-    case OBJ_BITMAP: return context->bitmap;
-    case OBJ_BRUSH: return context->brush;
-    case OBJ_PEN: return context->pen;
-    case OBJ_FONT: return context->font;
-    case OBJ_PAL: return context->palette;
-    default: return nullptr;
-    }
-}
-
 int GetObjectA(HGDIOBJ handle, int size, LPVOID buffer)
 {
     GdiModel& gdi = GdiModel::Instance();
@@ -615,25 +592,6 @@ int GetObjectA(HGDIOBJ handle, int size, LPVOID buffer)
         return sizeof brush;
     }
     return 0;
-}
-
-DWORD GetObjectType(HGDIOBJ handle)
-{
-    GdiModel& gdi = GdiModel::Instance();
-    if (DeviceContext* dc = gdi.FindDC(static_cast<HDC>(handle)))
-        return dc->kind == DeviceContext::Memory ? OBJ_MEMDC : OBJ_DC;
-    auto it = gdi.objects.find(handle);
-    if (it == gdi.objects.end())
-        return 0;
-    switch (it->second.kind) {
-    case GdiKind::Bitmap: return OBJ_BITMAP;
-    case GdiKind::Brush: return OBJ_BRUSH;
-    case GdiKind::Pen: return OBJ_PEN;
-    case GdiKind::Font: return OBJ_FONT;
-    case GdiKind::Palette: return OBJ_PAL;
-    case GdiKind::Region: return OBJ_REGION;
-    default: return 0;
-    }
 }
 
 HDC CreateCompatibleDC(HDC dc)
@@ -696,12 +654,6 @@ COLORREF SetBkColor(HDC dc, COLORREF color)
     return previous;
 }
 
-COLORREF GetBkColor(HDC dc)
-{
-    DeviceContext* context = GdiModel::Instance().FindDC(dc);
-    return context ? context->background : CLR_INVALID;
-}
-
 COLORREF SetTextColor(HDC dc, COLORREF color)
 {
     DeviceContext* context = GdiModel::Instance().FindDC(dc);
@@ -710,12 +662,6 @@ COLORREF SetTextColor(HDC dc, COLORREF color)
     COLORREF previous = context->text;
     context->text = color & 0xFFFFFF;
     return previous;
-}
-
-COLORREF GetTextColor(HDC dc)
-{
-    DeviceContext* context = GdiModel::Instance().FindDC(dc);
-    return context ? context->text : CLR_INVALID;
 }
 
 int SetBkMode(HDC dc, int mode)
@@ -728,12 +674,6 @@ int SetBkMode(HDC dc, int mode)
     return previous;
 }
 
-int GetBkMode(HDC dc)
-{
-    DeviceContext* context = GdiModel::Instance().FindDC(dc);
-    return context ? context->backgroundMode : 0;
-}
-
 int SetStretchBltMode(HDC dc, int mode)
 {
     DeviceContext* context = GdiModel::Instance().FindDC(dc);
@@ -742,12 +682,6 @@ int SetStretchBltMode(HDC dc, int mode)
     int previous = context->stretchMode;
     context->stretchMode = mode;
     return previous;
-}
-
-int GetStretchBltMode(HDC dc)
-{
-    DeviceContext* context = GdiModel::Instance().FindDC(dc);
-    return context ? context->stretchMode : 0;
 }
 
 HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, const void* bits)

@@ -140,15 +140,6 @@ Region CombineRegions(const Region& a, const Region& b, int mode)
     return result;
 }
 
-std::vector<RECT> RegionRects(const Region& region)
-{
-    std::vector<RECT> rects;
-    for (const RegionBand& band : region.bands)
-        for (const auto& span : band.spans)
-            rects.push_back(RECT{span.first, band.top, span.second, band.bottom});
-    return rects;
-}
-
 int RegionKind(const Region& region)
 {
     if (region.bands.empty())
@@ -183,27 +174,6 @@ static Region* FindRegion(HRGN handle)
 }
 
 }  // namespace plat
-
-HRGN CreateRectRgn(int left, int top, int right, int bottom)
-{
-    RECT rect{std::min(left, right), std::min(top, bottom), std::max(left, right), std::max(top, bottom)};
-    return plat::AddRegion(plat::RegionFromRects({rect}));
-}
-
-HRGN CreateRectRgnIndirect(const RECT* rect)
-{
-    return rect ? CreateRectRgn(rect->left, rect->top, rect->right, rect->bottom) : nullptr;
-}
-
-BOOL SetRectRgn(HRGN handle, int left, int top, int right, int bottom)
-{
-    plat::Region* region = plat::FindRegion(handle);
-    if (!region)
-        return FALSE;
-    RECT rect{std::min(left, right), std::min(top, bottom), std::max(left, right), std::max(top, bottom)};
-    *region = plat::RegionFromRects({rect});
-    return TRUE;
-}
 
 HRGN ExtCreateRegion(const XFORM* transform, DWORD size, const RGNDATA* data)
 {
@@ -251,51 +221,6 @@ BOOL PtInRegion(HRGN handle, int x, int y)
                 if (x >= span.first && x < span.second)
                     return TRUE;
     return FALSE;
-}
-
-BOOL EqualRgn(HRGN a, HRGN b)
-{
-    plat::Region* first = plat::FindRegion(a);
-    plat::Region* second = plat::FindRegion(b);
-    if (!first || !second)
-        return FALSE;
-    return plat::RegionRects(*first).size() == plat::RegionRects(*second).size() &&
-           plat::CombineRegions(*first, *second, RGN_XOR).bands.empty();
-}
-
-int OffsetRgn(HRGN handle, int dx, int dy)
-{
-    plat::Region* region = plat::FindRegion(handle);
-    if (!region)
-        return RGN_ERROR;
-    for (plat::RegionBand& band : region->bands) {
-        band.top += dy;
-        band.bottom += dy;
-        for (auto& span : band.spans) {
-            span.first += dx;
-            span.second += dx;
-        }
-    }
-    return plat::RegionKind(*region);
-}
-
-DWORD GetRegionData(HRGN handle, DWORD size, RGNDATA* data)
-{
-    plat::Region* region = plat::FindRegion(handle);
-    if (!region)
-        return 0;
-    std::vector<RECT> rects = plat::RegionRects(*region);
-    DWORD needed = static_cast<DWORD>(sizeof(RGNDATAHEADER) + rects.size() * sizeof(RECT));
-    if (!data || size < needed)
-        return needed;
-    data->rdh.dwSize = sizeof(RGNDATAHEADER);
-    data->rdh.iType = RDH_RECTANGLES;
-    data->rdh.nCount = static_cast<DWORD>(rects.size());
-    data->rdh.nRgnSize = static_cast<DWORD>(rects.size() * sizeof(RECT));
-    data->rdh.rcBound = plat::RegionBounds(*region);
-    if (!rects.empty())
-        std::memcpy(data->Buffer, rects.data(), rects.size() * sizeof(RECT));
-    return needed;
 }
 
 int SetWindowRgn(HWND window, HRGN region, BOOL redraw)

@@ -1,6 +1,8 @@
 // The process environment over the C library's, so that started programs inherit it.
 #include "plat/environment.h"
 
+#include "system/last_error.h"
+
 #include "plat/error.h"
 
 #include <cstdlib>
@@ -11,7 +13,7 @@ DWORD GetEnvironmentVariableA(LPCSTR name, LPSTR buffer, DWORD size)
 {
     const char* value = name ? std::getenv(name) : nullptr;
     if (!value) {
-        SetLastError(ERROR_ENVVAR_NOT_FOUND);
+        plat::SetLastError(ERROR_ENVVAR_NOT_FOUND);
         return 0;
     }
     size_t length = std::strlen(value);
@@ -24,7 +26,7 @@ DWORD GetEnvironmentVariableA(LPCSTR name, LPSTR buffer, DWORD size)
 BOOL SetEnvironmentVariableA(LPCSTR name, LPCSTR value)
 {
     if (!name || !*name || std::strchr(name, '=')) {
-        SetLastError(ERROR_INVALID_PARAMETER);
+        plat::SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
     int result = value ? setenv(name, value, 1) : unsetenv(name);

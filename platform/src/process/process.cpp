@@ -3,6 +3,7 @@
 
 #include "files/file_handles.h"
 #include "files/file_names.h"
+#include "system/last_error.h"
 
 #include "plat/error.h"
 #include "plat/message.h"
@@ -223,7 +224,7 @@ BOOL CreateProcessA(LPCSTR applicationName, LPSTR commandLine, SECURITY_ATTRIBUT
             program = plat::ProgramPath(program);
     }
     if (program.empty()) {
-        SetLastError(ERROR_FILE_NOT_FOUND);
+        plat::SetLastError(ERROR_FILE_NOT_FOUND);
         return FALSE;
     }
     if (arguments.empty())
@@ -251,7 +252,7 @@ BOOL CreateProcessA(LPCSTR applicationName, LPSTR commandLine, SECURITY_ATTRIBUT
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     if (result != 0) {
-        SetLastError(result == ENOENT ? ERROR_FILE_NOT_FOUND : result == EACCES ? ERROR_ACCESS_DENIED : ERROR_INVALID_PARAMETER);
+        plat::SetLastError(result == ENOENT ? ERROR_FILE_NOT_FOUND : result == EACCES ? ERROR_ACCESS_DENIED : ERROR_INVALID_PARAMETER);
         return FALSE;
     }
     auto* process = new plat::ProcessObject;
@@ -274,7 +275,7 @@ HANDLE OpenProcess(DWORD, BOOL, DWORD processId)
 {
     const pid_t pid = static_cast<pid_t>(processId);
     if (processId == 0 || static_cast<DWORD>(pid) != processId || !plat::Exists(pid)) {
-        SetLastError(ERROR_INVALID_PARAMETER);
+        plat::SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
     auto* process = new plat::ProcessObject;
@@ -287,7 +288,7 @@ BOOL GetExitCodeProcess(HANDLE handle, DWORD* exitCode)
 {
     auto* process = plat::FindHandleAs<plat::ProcessObject>(handle);
     if (!process || !exitCode) {
-        SetLastError(ERROR_INVALID_HANDLE);
+        plat::SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
     }
     process->Poll(false);
@@ -310,12 +311,4 @@ DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds)
         timespec pause{0, 1000000};
         nanosleep(&pause, nullptr);
     }
-}
-
-BOOL TerminateProcess(HANDLE handle, UINT)
-{
-    auto* process = plat::FindHandleAs<plat::ProcessObject>(handle);
-    if (!process || process->ended)
-        return FALSE;
-    return kill(process->pid, SIGKILL) == 0 ? TRUE : FALSE;
 }

@@ -1,17 +1,19 @@
 // Resources: none exist, so lookups fail as they do for a missing resource.
 #include "plat/resource.h"
 
+#include "system/last_error.h"
+
 #include "plat/error.h"
 
 HRSRC FindResourceA(HMODULE, LPCSTR, LPCSTR)
 {
-    SetLastError(ERROR_RESOURCE_TYPE_NOT_FOUND);
+    plat::SetLastError(ERROR_RESOURCE_TYPE_NOT_FOUND);
     return nullptr;
 }
 
 HRSRC FindResourceExA(HMODULE, LPCSTR, LPCSTR, WORD)
 {
-    SetLastError(ERROR_RESOURCE_TYPE_NOT_FOUND);
+    plat::SetLastError(ERROR_RESOURCE_TYPE_NOT_FOUND);
     return nullptr;
 }
 

@@ -2,6 +2,7 @@
 #include "plat/version.h"
 
 #include "files/file_names.h"
+#include "system/last_error.h"
 
 #include "plat/error.h"
 
@@ -11,7 +12,7 @@
 
 BOOL GetVersionExA(OSVERSIONINFOA*)
 {
-    SetLastError(ERROR_CALL_NOT_IMPLEMENTED);
+    plat::SetLastError(ERROR_CALL_NOT_IMPLEMENTED);
     return FALSE;
 }
 
@@ -35,13 +36,13 @@ DWORD GetFileVersionInfoSizeA(LPCSTR path, DWORD* handle)
     if (handle)
         *handle = 0;
     bool exists = path && access(plat::NativeFileName(path).c_str(), F_OK) == 0;
-    SetLastError(exists ? ERROR_RESOURCE_TYPE_NOT_FOUND : ERROR_FILE_NOT_FOUND);
+    plat::SetLastError(exists ? ERROR_RESOURCE_TYPE_NOT_FOUND : ERROR_FILE_NOT_FOUND);
     return 0;
 }
 
 BOOL GetFileVersionInfoA(LPCSTR, DWORD, DWORD, LPVOID)
 {
-    SetLastError(ERROR_RESOURCE_TYPE_NOT_FOUND);
+    plat::SetLastError(ERROR_RESOURCE_TYPE_NOT_FOUND);
     return FALSE;
 }
 

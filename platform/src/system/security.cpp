@@ -3,6 +3,7 @@
 
 #include "files/file_handles.h"
 #include "system/security_model.h"
+#include "system/last_error.h"
 
 #include "plat/error.h"
 #include "plat/time.h"
@@ -85,7 +86,7 @@ BOOL AllocateAndInitializeSid(const SID_IDENTIFIER_AUTHORITY* authority, BYTE co
                               DWORD sub3, DWORD sub4, DWORD sub5, DWORD sub6, DWORD sub7, PSID* sid)
 {
     if (!authority || !sid || count == 0 || count > 8) {
-        SetLastError(ERROR_INVALID_PARAMETER);
+        plat::SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
     auto* made = static_cast<plat::Sid*>(std::calloc(1, sizeof(plat::Sid)));
@@ -120,7 +121,7 @@ BOOL EqualSid(PSID a, PSID b)
 BOOL OpenProcessToken(HANDLE process, DWORD access, HANDLE* token)
 {
     if (!token || process != GetCurrentProcess()) {
-        SetLastError(ERROR_INVALID_HANDLE);
+        plat::SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
     }
     auto* object = new plat::TokenObject;
@@ -133,11 +134,11 @@ BOOL GetTokenInformation(HANDLE token, TOKEN_INFORMATION_CLASS kind, LPVOID buff
 {
     auto* object = plat::FindHandleAs<plat::TokenObject>(token);
     if (!object || !(object->access & TOKEN_QUERY)) {
-        SetLastError(object ? ERROR_ACCESS_DENIED : ERROR_INVALID_HANDLE);
+        plat::SetLastError(object ? ERROR_ACCESS_DENIED : ERROR_INVALID_HANDLE);
         return FALSE;
     }
     if (kind != TokenGroups) {
-        SetLastError(ERROR_INVALID_PARAMETER);
+        plat::SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
     struct Group {
@@ -162,7 +163,7 @@ BOOL GetTokenInformation(HANDLE token, TOKEN_INFORMATION_CLASS kind, LPVOID buff
     if (needed)
         *needed = static_cast<DWORD>(total);
     if (!buffer || size < total) {
-        SetLastError(ERROR_INSUFFICIENT_BUFFER);
+        plat::SetLastError(ERROR_INSUFFICIENT_BUFFER);
         return FALSE;
     }
     auto* result = static_cast<TOKEN_GROUPS*>(buffer);

@@ -52,7 +52,7 @@ const KeyInfo kKeys[] = {
 };
 
 // Two keyboard states: the one of the devices as input arrives, and the one of the messages
-// the program has taken from the queue so far (what GetKeyState and translation see).
+// the program has taken from the queue so far (what KeyIsDown and translation see).
 struct InputState {
     unsigned char keys[256] = {};        // bit 7 down, bit 0 toggled
     unsigned char takenKeys[256] = {};
@@ -114,7 +114,7 @@ HWND MouseTarget(HWND topLevel, POINT screen)
     WindowModel& model = WindowModel::Instance();
     if (model.captureWindow && model.Find(model.captureWindow))
         return model.captureWindow;
-    HWND target = WindowFromPoint(screen);
+    HWND target = WindowAtPoint(screen);
     if (target != topLevel && !IsDescendant(topLevel, target))
         target = topLevel;
     while (target && !IsWindowEnabled(target))
@@ -402,18 +402,22 @@ void TakeInputMessage(const MSG& message)
     }
 }
 
+bool KeyIsDown(int virtualKey)
+{
+    return (State().takenKeys[virtualKey & 0xFF] & 0x80) != 0;
+}
+
+bool KeyIsToggled(int virtualKey)
+{
+    return (State().takenKeys[virtualKey & 0xFF] & 1) != 0;
+}
+
+bool KeyIsDownNow(int virtualKey)
+{
+    return (State().keys[virtualKey & 0xFF] & 0x80) != 0;
+}
+
 }  // namespace plat
-
-SHORT GetKeyState(int virtualKey)
-{
-    unsigned char state = plat::State().takenKeys[virtualKey & 0xFF];
-    return static_cast<SHORT>(((state & 0x80) ? 0x8000 : 0) | (state & 1));
-}
-
-SHORT GetAsyncKeyState(int virtualKey)
-{
-    return static_cast<SHORT>((plat::State().keys[virtualKey & 0xFF] & 0x80) ? 0x8000 : 0);
-}
 
 UINT GetDoubleClickTime()
 {

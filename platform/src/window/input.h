@@ -35,8 +35,14 @@ void InputExposed(HWND topLevel);
 void InputMinimized(HWND topLevel, bool minimized);
 
 // The message queue's side: input messages wait behind posted ones; taking one from the queue
-// brings the keyboard state that GetKeyState reports up to it.
+// brings the keyboard state that KeyIsDown and KeyIsToggled report up to it.
 void QueueInputMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 void TakeInputMessage(const MSG& message);
+
+// A key as the messages taken so far left it: held down, or toggled on (Caps Lock).
+bool KeyIsDown(int virtualKey);
+bool KeyIsToggled(int virtualKey);
+// A key as the latest input left it, whether or not its message has been taken yet.
+bool KeyIsDownNow(int virtualKey);
 
 }  // namespace plat

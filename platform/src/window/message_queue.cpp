@@ -4,7 +4,7 @@
 #include "window/input.h"
 
 #include "backend/backend.h"
-#include "window/scripted_run.h"
+#include "harness/scripted_run.h"
 #include "window/termination.h"
 #include "window/window_model.h"
 
@@ -35,7 +35,6 @@ struct Queue {
     bool quit = false;
     int quitCode = 0;
     std::vector<Timer> timers;
-    MSG last{};
     UINT_PTR nextTimerId = 1;
 };
 
@@ -207,13 +206,6 @@ BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     return TRUE;
 }
 
-BOOL PostThreadMessageA(DWORD threadId, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (threadId != GetCurrentThreadId())
-        return FALSE;
-    return PostMessageA(nullptr, message, wParam, lParam);
-}
-
 void PostQuitMessage(int exitCode)
 {
     plat::Queue& queue = plat::TheQueue();
@@ -235,7 +227,6 @@ BOOL PeekMessageA(MSG* message, HWND window, UINT filterMin, UINT filterMax, UIN
             plat::ScriptedFrameEnded();
         return FALSE;
     }
-    plat::TheQueue().last = *message;
     return TRUE;
 }
 
@@ -247,28 +238,12 @@ BOOL GetMessageA(MSG* message, HWND window, UINT filterMin, UINT filterMax)
         return -1;
     for (;;) {
         plat::PresentDirtyWindows();
-        if (plat::Retrieve(message, window, filterMin, filterMax, true)) {
-            plat::TheQueue().last = *message;
+        if (plat::Retrieve(message, window, filterMin, filterMax, true))
             return message->message == WM_QUIT ? 0 : 1;
-        }
         plat::Backend* backend = plat::CurrentBackend();
         if (!backend || !backend->WaitForEvents(plat::NextTimerDelay())) {
             plat::ReportEndlessWait();
             return -1;
-        }
-    }
-}
-
-BOOL WaitMessage()
-{
-    MSG message;
-    for (;;) {
-        if (plat::Retrieve(&message, nullptr, 0, 0, false))
-            return TRUE;
-        plat::Backend* backend = plat::CurrentBackend();
-        if (!backend || !backend->WaitForEvents(plat::NextTimerDelay())) {
-            plat::ReportEndlessWait();
-            return FALSE;
         }
     }
 }
@@ -280,9 +255,9 @@ BOOL TranslateMessage(const MSG* message)
     bool system = message->message == WM_SYSKEYDOWN;
     if (message->message != WM_KEYDOWN && !system)
         return message->message == WM_KEYUP || message->message == WM_SYSKEYUP;
-    bool shift = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
-    bool caps = (GetKeyState(VK_CAPITAL) & 1) != 0;
-    bool control = !system && (GetKeyState(VK_CONTROL) & 0x8000) != 0;
+    bool shift = plat::KeyIsDown(VK_SHIFT);
+    bool caps = plat::KeyIsToggled(VK_CAPITAL);
+    bool control = !system && plat::KeyIsDown(VK_CONTROL);
     int character = plat::KeyCharacter(static_cast<int>(message->wParam), shift, caps, control);
     if (character)
         PostMessageA(message->hwnd, system ? WM_SYSCHAR : WM_CHAR, static_cast<WPARAM>(character), message->lParam);
@@ -333,38 +308,6 @@ DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE*, BOOL, DWORD millisec
             return WAIT_FAILED;
         }
     }
-}
-
-DWORD GetQueueStatus(UINT flags)
-{
-    plat::Queue& queue = plat::TheQueue();
-    DWORD status = 0;
-    if (!queue.posted.empty() || queue.quit)
-        status |= QS_POSTMESSAGE;
-    for (const MSG& message : queue.input)
-        status |= (message.message >= WM_KEYFIRST && message.message <= WM_KEYLAST) ? QS_KEY
-                  : message.message == WM_MOUSEMOVE                                ? QS_MOUSEMOVE
-                  : (message.message >= WM_MOUSEFIRST && message.message <= WM_MOUSELAST) ? QS_MOUSEBUTTON
-                                                                                         : QS_POSTMESSAGE;
-    plat::WindowModel& model = plat::WindowModel::Instance();
-    for (auto& entry : model.windows)
-        if (entry.second.updatePending && plat::IsVisibleOnScreen(entry.first))
-            status |= QS_PAINT;
-    if (plat::NextTimerDelay() == 0)
-        status |= QS_TIMER;
-    status &= flags;
-    return (status << 16) | status;
-}
-
-LONG GetMessageTime()
-{
-    return static_cast<LONG>(plat::TheQueue().last.time);
-}
-
-DWORD GetMessagePos()
-{
-    const POINT& point = plat::TheQueue().last.pt;
-    return static_cast<DWORD>(MAKELONG(point.x, point.y));
 }
 
 UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT milliseconds, TIMERPROC callback)

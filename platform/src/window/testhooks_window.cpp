@@ -31,7 +31,7 @@ void Key(const KeyInfo* key, bool down)
 {
     Ensure();
     if (key)
-        InputKey(*key, down, down && (GetAsyncKeyState(key->virtualKey) & 0x8000) != 0);
+        InputKey(*key, down, down && KeyIsDownNow(key->virtualKey));
 }
 
 }  // namespace

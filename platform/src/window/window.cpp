@@ -5,7 +5,9 @@
 #include "backend/backend.h"
 #include "gdi/gdi_model.h"
 #include "window/hook_chain.h"
+#include "window/input.h"
 #include "process/library_model.h"
+#include "system/last_error.h"
 
 #include "plat/error.h"
 #include "plat/hook.h"
@@ -29,7 +31,7 @@ bool OffMainThread(const char* function)
     if (!reported.exchange(true))
         std::fprintf(stderr, "platform: %s called off the main thread; windows and messages belong to the main thread\n",
                      function);
-    SetLastError(ERROR_INVALID_THREAD_ID);
+    plat::SetLastError(ERROR_INVALID_THREAD_ID);
     return true;
 }
 
@@ -515,12 +517,12 @@ LRESULT DefWindowProcA(HWND handle, UINT message, WPARAM wParam, LPARAM lParam)
         POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
         RECT outer;
         GetWindowRect(handle, &outer);
-        if (!PtInRect(&outer, point))
+        if (!plat::PointInRect(outer, point))
             return HTNOWHERE;
         POINT origin = plat::ClientOriginOnScreen(*window);
         RECT client = plat::ClientRectOf(*window);
         OffsetRect(&client, origin.x, origin.y);
-        if (PtInRect(&client, point))
+        if (plat::PointInRect(client, point))
             return HTCLIENT;
         if ((window->style & WS_CAPTION) == WS_CAPTION && point.y < client.top)
             return HTCAPTION;
@@ -627,21 +629,6 @@ BOOL EnumWindows(WNDENUMPROC callback, LPARAM parameter)
             topLevel.push_back(handle);
     }
     for (HWND handle : topLevel)
-        if (model.Find(handle) && !callback(handle, parameter))
-            break;
-    return TRUE;
-}
-
-BOOL EnumChildWindows(HWND parent, WNDENUMPROC callback, LPARAM parameter)
-{
-    if (!callback)
-        return FALSE;
-    WindowModel& model = WindowModel::Instance();
-    std::vector<HWND> children;
-    for (HWND handle : model.zOrder)
-        if (plat::IsDescendant(parent, handle))
-            children.push_back(handle);
-    for (HWND handle : children)
         if (model.Find(handle) && !callback(handle, parameter))
             break;
     return TRUE;
@@ -766,11 +753,6 @@ HWND GetDesktopWindow()
     return reinterpret_cast<HWND>(static_cast<uintptr_t>(0x10));
 }
 
-BOOL IsChild(HWND parent, HWND handle)
-{
-    return plat::IsDescendant(parent, handle) ? TRUE : FALSE;
-}
-
 int GetDlgCtrlID(HWND handle)
 {
     Window* window = WindowModel::Instance().Find(handle);
@@ -841,9 +823,25 @@ HMODULE GetModuleHandleA(LPCSTR moduleName)
 
 namespace {
 
-LRESULT CALLBACK DialogWindowProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam)
+// The dialog class's procedure: the dialog's own procedure first, then the default handling.
+LRESULT CALLBACK DialogWindowProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    return DefDlgProcA(handle, message, wParam, lParam);
+    Window* window = WindowModel::Instance().Find(dialog);
+    if (!window)
+        return 0;
+    DLGPROC procedure = window->dialogProcedure;
+    if (procedure) {
+        window->dialogResult = 0;
+        INT_PTR handled = procedure(dialog, message, wParam, lParam);
+        window = WindowModel::Instance().Find(dialog);
+        if (message == WM_INITDIALOG)
+            return handled;
+        if (handled)
+            return window ? window->dialogResult : 0;
+    }
+    if (message == WM_INITDIALOG)
+        return TRUE;
+    return DefWindowProcA(dialog, message, wParam, lParam);
 }
 
 void RegisterDialogClass()
@@ -965,26 +963,6 @@ HWND CreateDialogIndirectParamA(HINSTANCE instance, LPCDLGTEMPLATEA dialogTempla
     return IsWindow(dialog) ? dialog : nullptr;
 }
 
-LRESULT DefDlgProcA(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    Window* window = WindowModel::Instance().Find(dialog);
-    if (!window)
-        return 0;
-    DLGPROC procedure = window->dialogProcedure;
-    if (procedure) {
-        window->dialogResult = 0;
-        INT_PTR handled = procedure(dialog, message, wParam, lParam);
-        window = WindowModel::Instance().Find(dialog);
-        if (message == WM_INITDIALOG)
-            return handled;
-        if (handled)
-            return window ? window->dialogResult : 0;
-    }
-    if (message == WM_INITDIALOG)
-        return TRUE;
-    return DefWindowProcA(dialog, message, wParam, lParam);
-}
-
 BOOL IsDialogMessageA(HWND dialog, MSG* message)
 {
     Window* window = WindowModel::Instance().Find(dialog);
@@ -993,7 +971,7 @@ BOOL IsDialogMessageA(HWND dialog, MSG* message)
     if (message->hwnd != dialog && !plat::IsDescendant(dialog, message->hwnd))
         return FALSE;
     if (message->message == WM_KEYDOWN && message->wParam == VK_TAB) {
-        bool backwards = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
+        bool backwards = plat::KeyIsDown(VK_SHIFT);
         HWND next = GetNextDlgTabItem(dialog, GetFocus(), backwards ? TRUE : FALSE);
         if (next)
             SetFocus(next);

@@ -239,11 +239,6 @@ BOOL AdjustWindowRectEx(RECT* rect, DWORD style, BOOL hasMenu, DWORD exStyle)
     return TRUE;
 }
 
-BOOL AdjustWindowRect(RECT* rect, DWORD style, BOOL hasMenu)
-{
-    return AdjustWindowRectEx(rect, style, hasMenu, 0);
-}
-
 namespace {
 
 struct DeferredPosition {
@@ -298,10 +293,10 @@ BOOL EndDeferWindowPos(HDWP positions)
 static bool ScreenRectContains(HWND handle, POINT point)
 {
     RECT rect;
-    return GetWindowRect(handle, &rect) && PtInRect(&rect, point);
+    return GetWindowRect(handle, &rect) && plat::PointInRect(rect, point);
 }
 
-HWND WindowFromPoint(POINT point)
+HWND plat::WindowAtPoint(POINT point)
 {
     WindowModel& model = WindowModel::Instance();
     HWND found = nullptr;
@@ -327,23 +322,6 @@ HWND WindowFromPoint(POINT point)
         found = deeper;
     }
     return found;
-}
-
-HWND ChildWindowFromPoint(HWND parent, POINT point)
-{
-    WindowModel& model = WindowModel::Instance();
-    Window* window = model.Find(parent);
-    if (!window)
-        return nullptr;
-    RECT client = plat::ClientRectOf(*window);
-    if (!PtInRect(&client, point))
-        return nullptr;
-    for (HWND handle : model.zOrder) {
-        Window* child = model.Find(handle);
-        if (child && child->parent == parent && PtInRect(&child->rect, point))
-            return handle;
-    }
-    return parent;
 }
 
 int GetSystemMetrics(int index)
@@ -405,11 +383,6 @@ BOOL SetRect(RECT* rect, int left, int top, int right, int bottom)
     return TRUE;
 }
 
-BOOL SetRectEmpty(RECT* rect)
-{
-    return SetRect(rect, 0, 0, 0, 0);
-}
-
 BOOL IsRectEmpty(const RECT* rect)
 {
     return !rect || rect->right <= rect->left || rect->bottom <= rect->top;
@@ -426,62 +399,27 @@ BOOL OffsetRect(RECT* rect, int dx, int dy)
     return TRUE;
 }
 
-BOOL InflateRect(RECT* rect, int dx, int dy)
+namespace plat {
+
+bool PointInRect(const RECT& rect, POINT point)
 {
-    if (!rect)
-        return FALSE;
-    rect->left -= dx;
-    rect->right += dx;
-    rect->top -= dy;
-    rect->bottom += dy;
-    return TRUE;
+    return point.x >= rect.left && point.x < rect.right && point.y >= rect.top && point.y < rect.bottom;
 }
 
-BOOL PtInRect(const RECT* rect, POINT point)
+bool IntersectRects(RECT& result, const RECT& a, const RECT& b)
 {
-    return rect && point.x >= rect->left && point.x < rect->right && point.y >= rect->top && point.y < rect->bottom;
+    RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
+    result = IsRectEmpty(&r) ? RECT{} : r;
+    return !IsRectEmpty(&r);
 }
 
-BOOL IntersectRect(RECT* result, const RECT* a, const RECT* b)
+RECT UniteRects(const RECT& a, const RECT& b)
 {
-    if (!result || !a || !b)
-        return FALSE;
-    RECT r{std::max(a->left, b->left), std::max(a->top, b->top), std::min(a->right, b->right), std::min(a->bottom, b->bottom)};
-    if (IsRectEmpty(&r)) {
-        SetRectEmpty(result);
-        return FALSE;
-    }
-    *result = r;
-    return TRUE;
+    if (IsRectEmpty(&a))
+        return IsRectEmpty(&b) ? RECT{} : b;
+    if (IsRectEmpty(&b))
+        return a;
+    return RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
 }
 
-BOOL UnionRect(RECT* result, const RECT* a, const RECT* b)
-{
-    if (!result || !a || !b)
-        return FALSE;
-    if (IsRectEmpty(a)) {
-        *result = *b;
-    } else if (IsRectEmpty(b)) {
-        *result = *a;
-    } else {
-        *result = RECT{std::min(a->left, b->left), std::min(a->top, b->top), std::max(a->right, b->right), std::max(a->bottom, b->bottom)};
-    }
-    if (IsRectEmpty(result)) {
-        SetRectEmpty(result);
-        return FALSE;
-    }
-    return TRUE;
-}
-
-BOOL EqualRect(const RECT* a, const RECT* b)
-{
-    return a && b && a->left == b->left && a->top == b->top && a->right == b->right && a->bottom == b->bottom;
-}
-
-BOOL CopyRect(RECT* target, const RECT* source)
-{
-    if (!target || !source)
-        return FALSE;
-    *target = *source;
-    return TRUE;
-}
+}  // namespace plat

@@ -84,7 +84,6 @@ struct WindowModel {
     HCURSOR cursor = nullptr;
     bool cursorClipped = false;
     RECT cursorClip{};
-    POINT caretPos{};
 
     static WindowModel& Instance();
     Window* Find(HWND handle);
@@ -111,6 +110,15 @@ POINT ClientOriginOnScreen(const Window& window);
 HWND TopLevelOf(HWND handle);
 bool IsDescendant(HWND ancestor, HWND handle);
 bool IsVisibleOnScreen(HWND handle);  // visible with every ancestor visible
+// The deepest visible window under a screen point, null for none.
+HWND WindowAtPoint(POINT screen);
+
+// Rectangle arithmetic; the right and bottom edges lie outside.
+bool PointInRect(const RECT& rect, POINT point);
+// The overlap of a and b; false, and an empty result, when they do not overlap.
+bool IntersectRects(RECT& result, const RECT& a, const RECT& b);
+// The bounding box of a and b, an empty one counting for nothing.
+RECT UniteRects(const RECT& a, const RECT& b);
 
 // Moves and sizes a window to an outer rectangle, with WM_MOVE and WM_SIZE; the backend is told
 // unless the change came from it.

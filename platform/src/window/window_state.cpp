@@ -418,14 +418,6 @@ BOOL CreateCaret(HWND handle, void*, int width, int height)
     return TRUE;
 }
 
-BOOL DestroyCaret()
-{
-    if (!TheCaret().owner)
-        return FALSE;
-    TheCaret() = Caret{};
-    return TRUE;
-}
-
 BOOL ShowCaret(HWND handle)
 {
     Caret& caret = TheCaret();
@@ -444,18 +436,9 @@ BOOL HideCaret(HWND handle)
     return TRUE;
 }
 
-BOOL SetCaretPos(int x, int y)
+BOOL SetCaretPos(int, int)
 {
-    WindowModel::Instance().caretPos = POINT{x, y};
     return TheCaret().owner ? TRUE : FALSE;
-}
-
-BOOL GetCaretPos(POINT* point)
-{
-    if (!point)
-        return FALSE;
-    *point = WindowModel::Instance().caretPos;
-    return TRUE;
 }
 
 int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
@@ -478,17 +461,11 @@ HCURSOR SystemCursor(LPCSTR name)
     return reinterpret_cast<HCURSOR>(static_cast<uintptr_t>(0x7F000000) + id);
 }
 
-int& CursorShowCount()
-{
-    static int count = 0;
-    return count;
-}
-
 void UpdateCursorVisibility()
 {
     plat::Backend* backend = plat::CurrentBackend();
     if (backend)
-        backend->SetCursorVisible(WindowModel::Instance().cursor != nullptr && CursorShowCount() >= 0);
+        backend->SetCursorVisible(WindowModel::Instance().cursor != nullptr);
 }
 
 }  // namespace
@@ -559,12 +536,4 @@ BOOL GetClipCursor(RECT* rect)
         *rect = RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
     }
     return TRUE;
-}
-
-int ShowCursor(BOOL show)
-{
-    int& count = CursorShowCount();
-    count += show ? 1 : -1;
-    UpdateCursorVisibility();
-    return count;
 }

@@ -30,7 +30,7 @@ void Compose(const Window& window, const Window& topLevel, RECT clip, std::vecto
     WindowModel& model = WindowModel::Instance();
     RECT area = ClientRectInTopLevel(window, topLevel);
     RECT visible;
-    if (!IntersectRect(&visible, &area, &clip))
+    if (!IntersectRects(visible, area, clip))
         return;
     for (int y = visible.top; y < visible.bottom; ++y) {
         int sy = y - area.top;
@@ -164,12 +164,12 @@ BOOL InvalidateRect(HWND handle, const RECT* rect, BOOL erase)
         return FALSE;
     RECT client = plat::ClientRectOf(*window);
     RECT area = client;
-    if (rect && !IntersectRect(&area, rect, &client))
+    if (rect && !plat::IntersectRects(area, *rect, client))
         return TRUE;
     if (IsRectEmpty(&area))
         return TRUE;
     if (window->updatePending)
-        UnionRect(&window->updateRect, &window->updateRect, &area);
+        window->updateRect = plat::UniteRects(window->updateRect, area);
     else
         window->updateRect = area;
     window->updatePending = true;
@@ -186,7 +186,7 @@ BOOL ValidateRect(HWND handle, const RECT* rect)
                   rect->right >= window->updateRect.right && rect->bottom >= window->updateRect.bottom)) {
         window->updatePending = false;
         window->eraseNeeded = false;
-        SetRectEmpty(&window->updateRect);
+        window->updateRect = RECT{};
     }
     return TRUE;
 }
@@ -200,7 +200,7 @@ BOOL GetUpdateRect(HWND handle, RECT* rect, BOOL)
         if (window->updatePending)
             *rect = window->updateRect;
         else
-            SetRectEmpty(rect);
+            *rect = RECT{};
     }
     return window->updatePending ? TRUE : FALSE;
 }
@@ -228,7 +228,7 @@ HDC BeginPaint(HWND handle, PAINTSTRUCT* paint)
     bool erase = window->eraseNeeded;
     window->updatePending = false;
     window->eraseNeeded = false;
-    SetRectEmpty(&window->updateRect);
+    window->updateRect = RECT{};
     HideCaret(handle);
     if (erase)
         paint->fErase = SendMessageA(handle, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0) ? FALSE : TRUE;
@@ -264,12 +264,6 @@ int ReleaseDC(HWND, HDC dc)
     if (window)
         plat::PresentDirtyWindows();
     return 1;
-}
-
-HWND WindowFromDC(HDC dc)
-{
-    plat::DeviceContext* context = plat::GdiModel::Instance().FindDC(dc);
-    return context ? context->window : nullptr;
 }
 
 DWORD GetSysColor(int index)

@@ -21,8 +21,8 @@
 #include "backend/backend.h"
 
 #include "backend/sdl2/frame_pacer.h"
+#include "time/clock.h"
 #include "window/input.h"
-#include "window/scripted_run.h"
 #include "window/termination.h"
 
 #include "plat/time.h"

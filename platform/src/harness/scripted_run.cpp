@@ -3,7 +3,7 @@
 // a person would cause, so the program's whole input path sees real window messages. A frame
 // ends when an unfiltered PeekMessageA finds no message (the main loop then runs the frame);
 // frame 0 begins with the program's first PeekMessageA. With PIMBLE_FIXED_DT=<seconds> the
-// clocks also step by exactly that much per frame (files/time.cpp).
+// clocks also step by exactly that much per frame (harness/fixed_step_clock.cpp).
 //
 // One command a line; '#' starts a comment, blank lines are skipped:
 //   10 press P          key down and up in frame 10
@@ -22,9 +22,10 @@
 // The main window is the active top-level window, else the topmost visible one.
 // A script that cannot be read or has a line it does not understand ends the program with
 // exit code 2 and one line on stderr: a run never goes on silently without its input.
-#include "window/scripted_run.h"
+#include "harness/scripted_run.h"
 
 #include "backend/headless/headless_backend.h"
+#include "harness/fixed_step_clock.h"
 #include "window/input.h"
 #include "window/window_model.h"
 

@@ -1,17 +1,13 @@
 // Time functions over CLOCK_MONOTONIC, CLOCK_REALTIME and sched_setaffinity, with the fake
-// clock of the test hooks and the fixed-step clock of headless runs: with
-// PIMBLE_FIXED_DT=<seconds> set, the clocks start on the fake clock and move only by that
-// step at the end of each frame (window/scripted_run.cpp) and by what Sleep asks for.
+// clock of the test hooks and of fixed-step runs (harness/fixed_step_clock.cpp), which
+// moves only when told to and by what Sleep asks for.
 #include "plat/time.h"
 #include "plat/testhooks_time.h"
 
-#include "window/scripted_run.h"
+#include "harness/fixed_step_clock.h"
+#include "time/clock.h"
 
 #include <cerrno>
-#include <cmath>
-#include <cstdio>
-#include <cstdlib>
-#include <string>
 #include <ctime>
 #include <mutex>
 #include <sched.h>
@@ -33,33 +29,13 @@ struct TimeState {
     bool counterAvailable = true;
     DWORD_PTR lastAffinityRequest = 0;
     int affinityRequests = 0;
-    int64_t frameStep = 0;  // nanoseconds a frame under PIMBLE_FIXED_DT, 0 without
 };
-
-// The step PIMBLE_FIXED_DT asks for; a value that is not a time of up to a minute ends the
-// program, as a run with an unknown clock would prove nothing.
-int64_t FixedFrameStep()
-{
-    const char* text = std::getenv("PIMBLE_FIXED_DT");
-    if (!text || !*text)
-        return 0;
-    char* end = nullptr;
-    double seconds = std::strtod(text, &end);
-    int64_t step = std::isfinite(seconds) ? static_cast<int64_t>(std::llround(seconds * NanosecondsPerSecond)) : 0;
-    if (*end != 0 || step <= 0 || seconds > 60.0) {
-        std::fprintf(stderr, "platform: PIMBLE_FIXED_DT=\"%s\" is not a frame time in seconds (0 < t <= 60)\n", text);
-        std::fflush(stderr);
-        _exit(2);
-    }
-    return step;
-}
 
 TimeState& State()
 {
     static TimeState* state = [] {
         auto* made = new TimeState;  // immortal, usable from exit-time code
-        made->frameStep = FixedFrameStep();
-        made->fakeClock = made->frameStep != 0;
+        made->fakeClock = FixedFrameStep() != 0;
         return made;
     }();
     return *state;
@@ -99,12 +75,12 @@ bool RealTimeClock()
     return !state.fakeClock;
 }
 
-void AdvanceFixedFrameClock()
+void StepFakeClock(int64_t nanoseconds)
 {
     TimeState& state = State();
     std::lock_guard<std::mutex> guard(state.lock);
-    if (state.frameStep && state.fakeClock)
-        state.fakeNanoseconds += state.frameStep;
+    if (state.fakeClock)
+        state.fakeNanoseconds += nanoseconds;
 }
 
 }  // namespace plat

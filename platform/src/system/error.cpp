@@ -1,5 +1,5 @@
 // The last error code, one per thread.
-#include "plat/error.h"
+#include "system/last_error.h"
 
 namespace {
 
@@ -12,7 +12,7 @@ DWORD GetLastError()
     return lastError;
 }
 
-void SetLastError(DWORD code)
+void plat::SetLastError(DWORD code)
 {
     lastError = code;
 }
