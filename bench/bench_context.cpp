@@ -144,7 +144,8 @@ bool MakeSdlScene(const Case& c, Scene& s, SdlScene& sdl)
                 uint32_t alpha = static_cast<uint32_t>(c.alpha) * s.mask->GetDirectPixel(x, y) / 255;
                 sdl.masked[static_cast<size_t>(y) * s.sw + x] = (source.GetPixel(x, y) & 0x00FFFFFFu) | alpha << 24;
             }
-        sdl.from = SDL_CreateRGBSurfaceWithFormatFrom(sdl.masked.data(), s.sw, s.sh, 32, s.sw * 4, SDL_PIXELFORMAT_ARGB8888);
+        sdl.from = SDL_CreateRGBSurfaceWithFormatFrom(sdl.masked.data(), s.sw, s.sh, 32, s.sw * 4,
+                                                      SDL_PIXELFORMAT_ARGB8888);
     } else {
         sdl.from = SDL_CreateRGBSurfaceWithFormatFrom(source.GetData(), source.GetWidth(), source.GetHeight(), c.depth,
                                                       source.GetPitch(), SdlFormat(c.depth));
@@ -166,7 +167,8 @@ bool MakeSdlScene(const Case& c, Scene& s, SdlScene& sdl)
 int RunSdl(const Case& c, SdlScene& sdl)
 {
     SDL_Rect whole{0, 0, kWidth, kHeight};
-    return c.kind == Case::Zoom ? SDL_BlitScaled(sdl.from, nullptr, sdl.to, &whole) : SDL_BlitSurface(sdl.from, nullptr, sdl.to, nullptr);
+    return c.kind == Case::Zoom ? SDL_BlitScaled(sdl.from, nullptr, sdl.to, &whole)
+                                : SDL_BlitSurface(sdl.from, nullptr, sdl.to, nullptr);
 }
 
 // The target's pixels after one copy, row by row without padding.

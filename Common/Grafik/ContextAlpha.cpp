@@ -167,7 +167,8 @@ int32_t AlphaMapBlocks(uint8_t* d, uint32_t value, const uint8_t* m, int32_t w)
     if constexpr (Depth == 15 || Depth == 16 || Depth == 32) {
         constexpr int32_t bytes = BytesOf<Depth>(), lanes = 16 / bytes;
         const __m128i full = _mm_set1_epi16(255);
-        __m128i source = Depth == 32 ? _mm_set1_epi32(static_cast<int>(value)) : _mm_set1_epi16(static_cast<short>(value));
+        __m128i source = Depth == 32 ? _mm_set1_epi32(static_cast<int>(value))
+                                     : _mm_set1_epi16(static_cast<short>(value));
         for (; j + lanes <= w; j += lanes) {
             __m128i f = ByteLanes(m + j, lanes), dv = Load16(d + j * bytes), out;
             if constexpr (Depth == 32) {

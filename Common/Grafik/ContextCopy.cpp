@@ -129,10 +129,15 @@ void BlendOwnAlpha(uint8_t* d, const uint8_t* s, int32_t count)
             __m128i alpha = _mm_srli_epi32(sv, 24);
             // Each pixel's alpha in both of its 16-bit lanes.
             __m128i weight = _mm_or_si128(alpha, _mm_slli_epi32(alpha, 16)), rest = _mm_sub_epi16(top, weight);
-            __m128i even = _mm_add_epi16(_mm_mullo_epi16(_mm_and_si128(dv, low), rest), _mm_mullo_epi16(_mm_and_si128(sv, low), weight));
-            __m128i odd = _mm_add_epi16(_mm_mullo_epi16(_mm_srli_epi16(dv, 8), rest), _mm_mullo_epi16(_mm_srli_epi16(sv, 8), weight));
-            __m128i blended = _mm_and_si128(_mm_or_si128(_mm_srli_epi16(even, 8), _mm_and_si128(odd, _mm_set1_epi16(static_cast<short>(0xFF00)))), colour);
-            __m128i whole = _mm_cmpeq_epi32(alpha, _mm_set1_epi32(255)), none = _mm_cmpeq_epi32(alpha, _mm_setzero_si128());
+            __m128i even = _mm_add_epi16(_mm_mullo_epi16(_mm_and_si128(dv, low), rest),
+                                         _mm_mullo_epi16(_mm_and_si128(sv, low), weight));
+            __m128i odd = _mm_add_epi16(_mm_mullo_epi16(_mm_srli_epi16(dv, 8), rest),
+                                        _mm_mullo_epi16(_mm_srli_epi16(sv, 8), weight));
+            __m128i blended = _mm_and_si128(
+                _mm_or_si128(_mm_srli_epi16(even, 8), _mm_and_si128(odd, _mm_set1_epi16(static_cast<short>(0xFF00)))),
+                colour);
+            __m128i whole = _mm_cmpeq_epi32(alpha, _mm_set1_epi32(255)),
+                    none = _mm_cmpeq_epi32(alpha, _mm_setzero_si128());
             detail::Store16(d + 4 * i, detail::Select(whole, sv, detail::Select(none, dv, blended)));
         }
     }

@@ -83,7 +83,6 @@ inline uint32_t BlendStoredAt(uint32_t s, uint32_t d, uint32_t a)
     return (Depth == 32 ? (d & 0xFF000000u) : 0) | rb | g << 8;
 }
 
-
 // Blocks of sixteen (or block) bytes at a time give what pixel after pixel gives unless the
 // destination starts less than a block after the source (a copy moving right within one
 // row); there the plain loops keep their order.
@@ -146,8 +145,8 @@ inline __m128i BlendPixels16(__m128i s, __m128i d, __m128i a, __m128i na)
     const __m128i five = _mm_set1_epi16(31), green = _mm_set1_epi16(Depth == 15 ? 31 : 63);
     __m128i b = MixLanes(_mm_and_si128(s, five), _mm_and_si128(d, five), a, na);
     __m128i g = MixLanes(_mm_and_si128(_mm_srli_epi16(s, 5), green), _mm_and_si128(_mm_srli_epi16(d, 5), green), a, na);
-    __m128i r = MixLanes(_mm_and_si128(_mm_srli_epi16(s, redShift), five), _mm_and_si128(_mm_srli_epi16(d, redShift), five),
-                         a, na);
+    __m128i r = MixLanes(_mm_and_si128(_mm_srli_epi16(s, redShift), five),
+                         _mm_and_si128(_mm_srli_epi16(d, redShift), five), a, na);
     return _mm_or_si128(_mm_or_si128(_mm_slli_epi16(r, redShift), _mm_slli_epi16(g, 5)), b);
 }
 

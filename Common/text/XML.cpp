@@ -307,7 +307,8 @@ inline unsigned TagByteCandidates(const char* p)
         __m128i offset = _mm_sub_epi8(v, _mm_set1_epi8(first));
         return _mm_cmpeq_epi8(_mm_min_epu8(offset, _mm_set1_epi8(width)), offset);
     };
-    __m128i any = _mm_or_si128(_mm_or_si128(within('\t', '\r' - '\t'), within(' ', '\'' - ' ')), within('<', '>' - '<'));
+    __m128i any = _mm_or_si128(_mm_or_si128(within('\t', '\r' - '\t'), within(' ', '\'' - ' ')),
+                               within('<', '>' - '<'));
     return static_cast<unsigned>(_mm_movemask_epi8(any));
 #else
     unsigned mask = 0;
@@ -359,7 +360,9 @@ inline void ClassifyTagBytes(const char* p, unsigned first, unsigned blocks, Tag
 #if defined(__SSE2__)
         __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + shift));
         auto is = [v](char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); };
-        auto bits = [shift](__m128i m) { return static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(m))) << shift; };
+        auto bits = [shift](__m128i m) {
+            return static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(m))) << shift;
+        };
         window.blank |= bits(_mm_or_si128(_mm_or_si128(is(' '), is('\t')), _mm_or_si128(is('\r'), is('\n'))));
         window.doubleQuote |= bits(is('"'));
         window.singleQuote |= bits(is('\''));
@@ -661,7 +664,8 @@ bool XML::ScanCommonTag(const char* tag, size_t limit, size_t* stop)
     unsigned end = LowestBit(window.angle & valid);
     uint64_t inside = (1ull << end) - 1;
     uint64_t blank = window.blank & inside;
-    uint64_t meaningful = ((blank | window.doubleQuote | window.singleQuote | window.equals | window.ampersand) & inside) |
+    uint64_t meaningful = ((blank | window.doubleQuote | window.singleQuote | window.equals | window.ampersand) &
+                           inside) |
                           (1ull << end);
     *stop = end;
 
@@ -755,9 +759,7 @@ size_t XML::ScanTag(const char* tag, size_t limit, bool anglesEnd)
                     equals = j;
                 plain = false;
                 break;
-            case kAmpersand:
-                references = true;
-                break;
+            case kAmpersand: references = true; break;
             case kBlank:
                 // The parts ended by a blank, with the first '=' of each.
                 if (!haveName) {
@@ -771,8 +773,7 @@ size_t XML::ScanTag(const char* tag, size_t limit, bool anglesEnd)
                 references = false;
                 plain = false;
                 break;
-            default:
-                break;
+            default: break;
             }
         }
     }
@@ -785,7 +786,8 @@ done:
     return stop;
 }
 
-void XML::AddAttributePart(XMLElement* element, const char* tag, size_t start, size_t end, size_t equals, bool references)
+void XML::AddAttributePart(XMLElement* element, const char* tag, size_t start, size_t end, size_t equals,
+                           bool references)
 {
     const char* name = tag + start;
     size_t nameLength = equals - start;

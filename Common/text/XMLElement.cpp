@@ -182,8 +182,7 @@ XMLElement::XMLElement(std::pmr::memory_resource* resource) : resource(resource)
 {
 }
 
-XMLElement::XMLElement(const std::string& name, const std::string& content)
-    : resource(std::pmr::new_delete_resource())
+XMLElement::XMLElement(const std::string& name, const std::string& content) : resource(std::pmr::new_delete_resource())
 {
     this->name.Assign(resource, name.data(), name.size());
     this->content.Assign(resource, content.data(), content.size());
@@ -429,7 +428,8 @@ void XMLElement::Dump(const std::string& prefix) const
     };
     auto opening = [](const XMLElement* element, const std::string& linePrefix) {
         Log("%s", linePrefix.c_str());
-        Log("Element %s (%x)", Copy(element->name).c_str(), static_cast<unsigned>(reinterpret_cast<uintptr_t>(element)));
+        Log("Element %s (%x)", Copy(element->name).c_str(),
+            static_cast<unsigned>(reinterpret_cast<uintptr_t>(element)));
         if (!element->content.empty())
             Log("   Content %s", Copy(element->content).c_str());
         for (const auto& attribute : element->attributes)

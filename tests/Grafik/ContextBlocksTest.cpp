@@ -57,7 +57,8 @@ uint32_t MaskBlend(int depth, uint32_t s, uint32_t d, uint32_t f)
 }
 
 // Random stored values in a one-row context; every fifth value is key when one is given.
-std::unique_ptr<ContextDescriptor> RandomRow(int depth, int width, std::mt19937& random, uint32_t key = 0, bool keyed = false)
+std::unique_ptr<ContextDescriptor> RandomRow(int depth, int width, std::mt19937& random, uint32_t key = 0,
+                                             bool keyed = false)
 {
     auto cd = Make(depth, width, 1);
     std::uniform_int_distribution<uint32_t> value(0, MaxStored(depth));
@@ -90,7 +91,8 @@ TEST(ContextBlocks, ConstantAlphaAndKeyedAlphaMatchTheDefinition)
                 for (int x = 0; x < kRow; ++x) {
                     bool inside = alpha > 0 && x >= start && x < start + width;
                     uint32_t expected = inside ? Blend(depth, source->GetDirectPixel(x, 0), d[x], alpha) : d[x];
-                    ASSERT_EQ(dest->GetDirectPixel(x, 0), expected) << depth << "-bit alpha " << alpha << " width " << width << " at " << x;
+                    ASSERT_EQ(dest->GetDirectPixel(x, 0), expected)
+                        << depth << "-bit alpha " << alpha << " width " << width << " at " << x;
                 }
 
                 if (depth == 24 || alpha == 0)
@@ -119,7 +121,8 @@ TEST(ContextBlocks, MasksAlphaMapsAndPerPixelAlphaMatchTheDefinition)
     for (int depth : {15, 16, 24, 32})
         for (int alpha : {1, 127, 200, 255})
             ForEachSpan([&](int width, int start) {
-                auto source = RandomRow(depth, kRow, random), dest = RandomRow(depth, kRow, random), mask = Make(8, kRow, 1);
+                auto source = RandomRow(depth, kRow, random), dest = RandomRow(depth, kRow, random),
+                     mask = Make(8, kRow, 1);
                 for (int x = 0; x < kRow; ++x)
                     mask->PutDirectPixel(x, 0, x % 7 == 0 ? 0 : (x % 7 == 1 ? 255 : byte(random)));
                 auto d = Snapshot(*dest);
@@ -127,8 +130,10 @@ TEST(ContextBlocks, MasksAlphaMapsAndPerPixelAlphaMatchTheDefinition)
                 for (int x = 0; x < kRow; ++x) {
                     uint32_t m = mask->GetDirectPixel(x, 0);
                     bool inside = x >= start && x < start + width && m != 0;
-                    uint32_t expected = inside ? MaskBlend(depth, source->GetDirectPixel(x, 0), d[x], alpha * m / 255) : d[x];
-                    ASSERT_EQ(dest->GetDirectPixel(x, 0), expected) << depth << "-bit mask, alpha " << alpha << " width " << width << " at " << x;
+                    uint32_t expected = inside ? MaskBlend(depth, source->GetDirectPixel(x, 0), d[x], alpha * m / 255)
+                                               : d[x];
+                    ASSERT_EQ(dest->GetDirectPixel(x, 0), expected)
+                        << depth << "-bit mask, alpha " << alpha << " width " << width << " at " << x;
                 }
 
                 // An alpha map's bytes are the alpha of one colour blended in.
@@ -138,8 +143,11 @@ TEST(ContextBlocks, MasksAlphaMapsAndPerPixelAlphaMatchTheDefinition)
                 mask->DrawAlphaMap(start, 0, width, 1, start, 0, colour, target.get());
                 for (int x = 0; x < kRow; ++x) {
                     bool inside = x >= start && x < start + width;
-                    uint32_t expected = inside ? Blend(depth, target->MapColor(colour), t[x], mask->GetDirectPixel(x, 0)) : t[x];
-                    ASSERT_EQ(target->GetDirectPixel(x, 0), expected) << depth << "-bit alpha map, width " << width << " at " << x;
+                    uint32_t expected = inside
+                                            ? Blend(depth, target->MapColor(colour), t[x], mask->GetDirectPixel(x, 0))
+                                            : t[x];
+                    ASSERT_EQ(target->GetDirectPixel(x, 0), expected)
+                        << depth << "-bit alpha map, width " << width << " at " << x;
                 }
             });
 
@@ -162,7 +170,8 @@ TEST(ContextBlocks, MasksAlphaMapsAndPerPixelAlphaMatchTheDefinition)
             } else if (x >= start && x < start + width && alpha) {
                 expected = 0;
                 for (int shift = 0; shift < 24; shift += 8) {
-                    int32_t o = static_cast<int32_t>((d[x] >> shift) & 0xFF), c = static_cast<int32_t>((s >> shift) & 0xFF);
+                    int32_t o = static_cast<int32_t>((d[x] >> shift) & 0xFF),
+                            c = static_cast<int32_t>((s >> shift) & 0xFF);
                     int32_t step = (c - o) * static_cast<int32_t>(alpha);
                     expected |= static_cast<uint32_t>(o + (step >= 0 ? step / 256 : -((-step + 255) / 256))) << shift;
                 }
@@ -188,7 +197,8 @@ TEST(ContextBlocks, KeyedAndZoomedCopiesMatchTheDefinition)
             for (int x = 0; x < kRow; ++x) {
                 uint32_t s = source->GetDirectPixel(x, 0);
                 bool inside = x >= start && x < start + width && s != mapped;
-                ASSERT_EQ(dest->GetDirectPixel(x, 0), inside ? s : d[x]) << depth << "-bit key, width " << width << " at " << x;
+                ASSERT_EQ(dest->GetDirectPixel(x, 0), inside ? s : d[x])
+                    << depth << "-bit key, width " << width << " at " << x;
             }
         });
 
@@ -207,8 +217,11 @@ TEST(ContextBlocks, KeyedAndZoomedCopiesMatchTheDefinition)
                     for (int x = 0; x < 90; ++x) {
                         int64_t px = x * stepX >> 16, py = y * stepY >> 16;
                         bool drawn = x >= clipLeft && x < dw && y < 6 && px < 20 && py < 3;
-                        uint32_t expected = drawn ? source->GetDirectPixel(static_cast<int32_t>(px), static_cast<int32_t>(py)) : 0;
-                        ASSERT_EQ(dest->GetDirectPixel(x, y), expected) << depth << "-bit zoom to " << dw << " at " << x << "," << y;
+                        uint32_t expected = drawn ? source->GetDirectPixel(static_cast<int32_t>(px),
+                                                                           static_cast<int32_t>(py))
+                                                  : 0;
+                        ASSERT_EQ(dest->GetDirectPixel(x, y), expected)
+                            << depth << "-bit zoom to " << dw << " at " << x << "," << y;
                     }
             }
 }

@@ -582,7 +582,7 @@ TEST(XMLReader, TagsSplitAlikeWhereverTheirPartsFall)
             XML document;
             EXPECT_FALSE(LoadText(document, "<" + tag + "></n>")) << tag;
             EXPECT_EQ(viewer.Lines(), (std::vector<std::string>{std::string(failure.outline) + "\n",
-                                                                 "Error parsing tag (" + tag + ")\n"}))
+                                                                "Error parsing tag (" + tag + ")\n"}))
                 << tag;
         }
     }
@@ -604,7 +604,8 @@ TEST(XMLReader, LoadedTreesOwnTheirTextsAndTakeEdits)
     a->FindElement("c")->SetContent("&amp;", true);
     a->FirstChild()->SetName("renamed");
     a->AddChild(new XMLElement("heap", "child"));
-    EXPECT_EQ(Outline(a), "a k=a much longer value than the one read j=x new=added [onetwo]\n  renamed\n  c [&]\n  heap [child]\n");
+    EXPECT_EQ(Outline(a),
+              "a k=a much longer value than the one read j=x new=added [onetwo]\n  renamed\n  c [&]\n  heap [child]\n");
 
     // A copy and moved children outlive the document's memory.
     std::unique_ptr<XMLElement> copy(a->Clone(true));
@@ -612,6 +613,7 @@ TEST(XMLReader, LoadedTreesOwnTheirTextsAndTakeEdits)
     a->MoveChildrenTo(&target);
     document.Clear();
     ASSERT_TRUE(LoadText(document, "<z>" + std::string(100000, 'y') + "</z>"));
-    EXPECT_EQ(Outline(copy.get()), "a k=a much longer value than the one read j=x new=added [onetwo]\n  renamed\n  c [&]\n  heap [child]\n");
+    EXPECT_EQ(Outline(copy.get()),
+              "a k=a much longer value than the one read j=x new=added [onetwo]\n  renamed\n  c [&]\n  heap [child]\n");
     EXPECT_EQ(Outline(&target), "t\n  renamed\n  c [&]\n  heap [child]\n");
 }
