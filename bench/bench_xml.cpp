@@ -211,7 +211,8 @@ BENCHMARK(Memchr)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(OursScaled)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
 
 // Console output as usual, plus the CPU time per parse and the counters of every run for the
-// ratios: plain runs, or the means when only aggregates are reported.
+// ratios: plain runs, or the medians when repetitions are reported (the machine may be
+// shared: a median shrugs off the odd slow run).
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
@@ -220,17 +221,17 @@ public:
             if (run.error_occurred || run.iterations == 0)
                 continue;
             bool plain = run.run_type == Run::RT_Iteration;
-            bool mean = run.run_type == Run::RT_Aggregate && run.aggregate_name == "mean";
-            if (!plain && !mean)
+            bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if (!plain && !median)
                 continue;
-            // A mean's accumulated time is already per iteration.
+            // A median's accumulated time is already per iteration.
             double iterations = plain ? static_cast<double>(run.iterations) : 1.0;
             std::string name = run.run_name.str();
             Result& result = results[name];
-            if (plain && result.fromMean)
+            if (plain && result.fromAggregate)
                 continue;
             result.seconds = run.cpu_accumulated_time / iterations;
-            result.fromMean = mean;
+            result.fromAggregate = median;
             auto allocs = run.counters.find("allocs/element");
             if (allocs != run.counters.end())
                 result.allocationsPerElement = allocs->second.value;
@@ -267,7 +268,7 @@ private:
     struct Result {
         double seconds = 0;
         double allocationsPerElement = 0;
-        bool fromMean = false;
+        bool fromAggregate = false;
     };
     std::map<std::string, Result> results;
 };

@@ -29,6 +29,40 @@ void CopyAreaAlphaN(ContextDescriptor& source, int32_t x, int32_t y, int32_t w, 
         BlendSpan<Depth>(target.GetPixelAddress(a.dx, a.dy + i), source.GetPixelAddress(a.x, a.y + i), a.w, weight);
 }
 
+// The first pixels of a keyed blend sixteen bytes at a time: blended everywhere, then keyed
+// pixels take the destination's own value back. The number of pixels done.
+template <int Depth>
+int32_t BlendKeyedBlocks(uint8_t* d, const uint8_t* s, int32_t w, uint32_t weight, uint32_t key)
+{
+    int32_t j = 0;
+#if defined(__SSE2__)
+    if constexpr (Depth == 15 || Depth == 16 || Depth == 32) {
+        if (!BlocksKeepOrder(d, s))
+            return 0;
+        constexpr int32_t bytes = BytesOf<Depth>(), lanes = 16 / bytes;
+        __m128i a = _mm_set1_epi16(static_cast<short>(weight)), na = _mm_set1_epi16(static_cast<short>(255 - weight));
+        __m128i aOdd = a, naOdd = na;
+        if (Depth == 32)
+            FourthByteKept(aOdd, naOdd);
+        for (; j + lanes <= w; j += lanes) {
+            __m128i sv = Load16(s + j * bytes), dv = Load16(d + j * bytes);
+            __m128i keyed, blended;
+            if constexpr (Depth == 32) {
+                keyed = _mm_cmpeq_epi32(sv, _mm_set1_epi32(static_cast<int>(key)));
+                blended = BlendBytes(sv, dv, a, na, aOdd, naOdd);
+            } else {
+                keyed = _mm_cmpeq_epi16(sv, _mm_set1_epi16(static_cast<short>(key)));
+                blended = BlendPixels16<Depth>(sv, dv, a, na);
+            }
+            Store16(d + j * bytes, Select(keyed, dv, blended));
+        }
+    }
+#else
+    (void)d, (void)s, (void)w, (void)weight, (void)key;
+#endif
+    return j;
+}
+
 template <int Depth>
 void CopyAreaAlphaKeyN(ContextDescriptor& source, int32_t x, int32_t y, int32_t w, int32_t h, int32_t dx, int32_t dy,
                        int32_t alpha, tColor key, ContextDescriptor* dest)
@@ -42,7 +76,8 @@ void CopyAreaAlphaKeyN(ContextDescriptor& source, int32_t x, int32_t y, int32_t 
     for (int32_t i = 0; i < h; ++i) {
         const uint8_t* s = source.GetPixelAddress(x, y + i);
         uint8_t* d = target.GetPixelAddress(dx, dy + i);
-        for (int32_t j = 0; j < w; ++j) {
+        int32_t j = BlendKeyedBlocks<Depth>(d, s, w, weight, k);
+        for (; j < w; ++j) {
             uint32_t v = LoadPixel(s + j * bytes, bytes);
             if (v != k)
                 StorePixel(d + j * bytes, bytes, BlendStoredAt<Depth>(v, LoadPixel(d + j * bytes, bytes), weight));
@@ -75,6 +110,133 @@ uint32_t MaskBlend(uint32_t s, uint32_t d, uint32_t f)
     return result;
 }
 
+#if defined(__SSE2__)
+// Eight 5- or 6-bit channels widened to 8 bits, exactly c * 255 / 31 (or / 63): the high
+// half of c * 255 times a constant, shifted.
+template <int Bits>
+inline __m128i WidenLanes(__m128i c)
+{
+    __m128i x = _mm_mullo_epi16(c, _mm_set1_epi16(255));
+    return Bits == 5 ? _mm_srli_epi16(_mm_mulhi_epu16(x, _mm_set1_epi16(8457)), 2)
+                     : _mm_srli_epi16(_mm_mulhi_epu16(x, _mm_set1_epi16(8323)), 3);
+}
+
+// A channel of eight 15- or 16-bit pixels as MixWidened: widened, blended with the lanes'
+// weights, narrowed.
+template <int Bits>
+inline __m128i MixWidenedLanes(__m128i s, __m128i d, __m128i f, __m128i nf)
+{
+    return _mm_srli_epi16(MixLanes(WidenLanes<Bits>(s), WidenLanes<Bits>(d), f, nf), 8 - Bits);
+}
+
+// Each pixel's weight in both 16-bit lanes of four 32-bit pixels, from their four bytes.
+inline __m128i PixelWeights32(__m128i fourWeights)
+{
+    return _mm_unpacklo_epi16(fourWeights, fourWeights);
+}
+
+// Four or eight bytes at m in 16-bit lanes.
+inline __m128i ByteLanes(const uint8_t* m, int count)
+{
+    __m128i bytes;
+    if (count == 4) {
+        int32_t four;
+        std::memcpy(&four, m, 4);
+        bytes = _mm_cvtsi32_si128(four);
+    } else {
+        bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(m));
+    }
+    return _mm_unpacklo_epi8(bytes, _mm_setzero_si128());
+}
+
+// The mask weights alpha * m / 255 of the bytes at m, in 16-bit lanes (four or eight).
+inline __m128i MaskWeights(const uint8_t* m, int count, __m128i alpha)
+{
+    return Div255Lanes(_mm_mullo_epi16(ByteLanes(m, count), alpha));
+}
+#endif
+
+// The first pixels of an alpha map drawn sixteen bytes at a time (32, 16 and 15 bits): the
+// stored value blended in with each map byte as its alpha, as the blendPixel routine does.
+// The number done.
+template <int Depth>
+int32_t AlphaMapBlocks(uint8_t* d, uint32_t value, const uint8_t* m, int32_t w)
+{
+    int32_t j = 0;
+#if defined(__SSE2__)
+    if constexpr (Depth == 15 || Depth == 16 || Depth == 32) {
+        constexpr int32_t bytes = BytesOf<Depth>(), lanes = 16 / bytes;
+        const __m128i full = _mm_set1_epi16(255);
+        __m128i source = Depth == 32 ? _mm_set1_epi32(static_cast<int>(value))
+                                     : _mm_set1_epi16(static_cast<short>(value));
+        for (; j + lanes <= w; j += lanes) {
+            __m128i f = ByteLanes(m + j, lanes), dv = Load16(d + j * bytes), out;
+            if constexpr (Depth == 32) {
+                __m128i even = PixelWeights32(f), odd = even, oddRest;
+                FourthByteKept(odd, oddRest);
+                out = BlendBytes(source, dv, even, _mm_sub_epi16(full, even), odd, oddRest);
+            } else {
+                out = BlendPixels16<Depth>(source, dv, f, _mm_sub_epi16(full, f));
+            }
+            Store16(d + j * bytes, out);
+        }
+    }
+#else
+    (void)d, (void)value, (void)m, (void)w;
+#endif
+    return j;
+}
+
+// AlphaMapBlocks for the depth of a destination; 0 at depths it does not serve.
+int32_t AlphaMapBlocksAt(int32_t depth, uint8_t* d, uint32_t value, const uint8_t* m, int32_t w)
+{
+    switch (depth) {
+    case 15: return AlphaMapBlocks<15>(d, value, m, w);
+    case 16: return AlphaMapBlocks<16>(d, value, m, w);
+    case 32: return AlphaMapBlocks<32>(d, value, m, w);
+    default: return 0;
+    }
+}
+
+// The first pixels of a masked blend sixteen bytes at a time (32, 16 and 15 bits); a mask
+// byte of 0 gives weight 0, which leaves the destination pixel as it is. The number done.
+template <int Depth>
+int32_t MaskBlendBlocks(uint8_t* d, const uint8_t* s, const uint8_t* m, int32_t w, uint32_t a)
+{
+    int32_t j = 0;
+#if defined(__SSE2__)
+    if constexpr (Depth == 15 || Depth == 16 || Depth == 32) {
+        if (!BlocksKeepOrder(d, s))
+            return 0;
+        constexpr int32_t bytes = BytesOf<Depth>(), lanes = 16 / bytes;
+        const __m128i alpha = _mm_set1_epi16(static_cast<short>(a)), full = _mm_set1_epi16(255);
+        for (; j + lanes <= w; j += lanes) {
+            __m128i f = MaskWeights(m + j, lanes, alpha);
+            __m128i sv = Load16(s + j * bytes), dv = Load16(d + j * bytes), out;
+            if constexpr (Depth == 32) {
+                __m128i even = PixelWeights32(f), odd = even, oddRest;
+                FourthByteKept(odd, oddRest);
+                out = BlendBytes(sv, dv, even, _mm_sub_epi16(full, even), odd, oddRest);
+            } else {
+                constexpr int redShift = Depth == 15 ? 10 : 11, greenBits = Depth == 15 ? 5 : 6;
+                const __m128i five = _mm_set1_epi16(31), green = _mm_set1_epi16((1 << greenBits) - 1);
+                __m128i nf = _mm_sub_epi16(full, f);
+                __m128i b = MixWidenedLanes<5>(_mm_and_si128(sv, five), _mm_and_si128(dv, five), f, nf);
+                __m128i g = MixWidenedLanes<greenBits>(_mm_and_si128(_mm_srli_epi16(sv, 5), green),
+                                                       _mm_and_si128(_mm_srli_epi16(dv, 5), green), f, nf);
+                __m128i r = MixWidenedLanes<5>(_mm_and_si128(_mm_srli_epi16(sv, redShift), five),
+                                               _mm_and_si128(_mm_srli_epi16(dv, redShift), five), f, nf);
+                out = _mm_or_si128(_mm_or_si128(_mm_slli_epi16(r, redShift), _mm_slli_epi16(g, 5)), b);
+            }
+            Store16(d + j * bytes, out);
+        }
+    }
+#else
+    (void)d, (void)s, (void)m, (void)w, (void)a;
+#endif
+    return j;
+}
+
 template <int Depth>
 void CopyAreaAlphaMaskN(ContextDescriptor& source, int32_t x, int32_t y, int32_t w, int32_t h, int32_t dx,
                         int32_t dy, int32_t alpha, const ContextDescriptor* mask, ContextDescriptor* dest)
@@ -88,7 +250,7 @@ void CopyAreaAlphaMaskN(ContextDescriptor& source, int32_t x, int32_t y, int32_t
         const uint8_t* s = source.GetPixelAddress(x, y + i);
         const uint8_t* m = mask->GetPixelAddress(x, y + i);
         uint8_t* d = target.GetPixelAddress(dx, dy + i);
-        for (int32_t j = 0; j < w; ++j) {
+        for (int32_t j = MaskBlendBlocks<Depth>(d, s, m, w, a); j < w; ++j) {
             if (!m[j])
                 continue;
             uint32_t f = a * m[j] / 255;
@@ -234,12 +396,13 @@ void ContextDescriptor::DrawAlphaMap(int32_t x, int32_t y, int32_t w, int32_t h,
     if (!dest->Routines().blendPixel || !ClipAreas(*dest, x, y, w, h, dx, dy, &a))
         return;
     uint8_t v[4];
-    detail::StorePixel(v, 4, dest->MapColor(colour));
+    uint32_t value = dest->MapColor(colour);
+    detail::StorePixel(v, 4, value);
     int32_t bytes = dest->GetBytesPerPixel();
     for (int32_t i = 0; i < a.h; ++i) {
         const uint8_t* m = GetPixelAddress(a.x, a.y + i);
         uint8_t* p = dest->GetPixelAddress(a.dx, a.dy + i);
-        for (int32_t j = 0; j < a.w; ++j)
+        for (int32_t j = detail::AlphaMapBlocksAt(d, p, value, m, a.w); j < a.w; ++j)
             dest->Routines().blendPixel(p + j * bytes, v, m[j]);
     }
 }

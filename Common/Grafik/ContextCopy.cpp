@@ -56,7 +56,20 @@ void CopyRowKeyN(ContextDescriptor& source, int32_t x, int32_t y, int32_t count,
         return;
     const uint8_t* s = source.GetPixelAddress(x, y);
     uint8_t* d = target.GetPixelAddress(dx, dy);
-    for (int32_t i = 0; i < count; ++i) {
+    int32_t i = 0;
+#if defined(__SSE2__)
+    if ((Bytes == 2 || Bytes == 4) && BlocksKeepOrder(d, s)) {
+        // Keyed pixels take the destination's own value back.
+        constexpr int32_t lanes = 16 / Bytes;
+        __m128i keys = Bytes == 2 ? _mm_set1_epi16(static_cast<short>(key)) : _mm_set1_epi32(static_cast<int>(key));
+        for (; i + lanes <= count; i += lanes) {
+            __m128i v = Load16(s + i * Bytes);
+            __m128i keyed = Bytes == 2 ? _mm_cmpeq_epi16(v, keys) : _mm_cmpeq_epi32(v, keys);
+            Store16(d + i * Bytes, Select(keyed, Load16(d + i * Bytes), v));
+        }
+    }
+#endif
+    for (; i < count; ++i) {
         uint32_t v = LoadPixel(s + i * Bytes, Bytes);
         if (v != key)
             StorePixel(d + i * Bytes, Bytes, v);
@@ -85,6 +98,103 @@ using detail::StorePixel;
 using detail::SaturatedSum;
 
 namespace {
+
+// 32-bit pixels that carry their alpha in the fourth byte over pixels without: 255 copies the
+// whole pixel, 0 leaves the destination, anything between moves each channel that many 256ths
+// of the way (rounding down) and leaves the fourth byte 0.
+uint32_t BlendOwnAlphaPixel(uint32_t s, uint32_t d)
+{
+    uint32_t alpha = s >> 24;
+    if (alpha == 255)
+        return s;
+    if (alpha == 0)
+        return d;
+    uint32_t out = 0;
+    for (int shift = 0; shift < 24; shift += 8) {
+        uint32_t o = (d >> shift) & 0xFF, c = (s >> shift) & 0xFF;
+        // o + floor((c - o) * alpha / 256), in unsigned terms.
+        out |= ((o * (256 - alpha) + c * alpha) >> 8) << shift;
+    }
+    return out;
+}
+
+void BlendOwnAlpha(uint8_t* d, const uint8_t* s, int32_t count)
+{
+    int32_t i = 0;
+#if defined(__SSE2__)
+    if (detail::BlocksKeepOrder(d, s)) {
+        const __m128i low = _mm_set1_epi16(0x00FF), colour = _mm_set1_epi32(0x00FFFFFF), top = _mm_set1_epi16(256);
+        for (; i + 4 <= count; i += 4) {
+            __m128i sv = detail::Load16(s + 4 * i), dv = detail::Load16(d + 4 * i);
+            __m128i alpha = _mm_srli_epi32(sv, 24);
+            // Each pixel's alpha in both of its 16-bit lanes.
+            __m128i weight = _mm_or_si128(alpha, _mm_slli_epi32(alpha, 16)), rest = _mm_sub_epi16(top, weight);
+            __m128i even = _mm_add_epi16(_mm_mullo_epi16(_mm_and_si128(dv, low), rest),
+                                         _mm_mullo_epi16(_mm_and_si128(sv, low), weight));
+            __m128i odd = _mm_add_epi16(_mm_mullo_epi16(_mm_srli_epi16(dv, 8), rest),
+                                        _mm_mullo_epi16(_mm_srli_epi16(sv, 8), weight));
+            __m128i blended = _mm_and_si128(
+                _mm_or_si128(_mm_srli_epi16(even, 8), _mm_and_si128(odd, _mm_set1_epi16(static_cast<short>(0xFF00)))),
+                colour);
+            __m128i whole = _mm_cmpeq_epi32(alpha, _mm_set1_epi32(255)),
+                    none = _mm_cmpeq_epi32(alpha, _mm_setzero_si128());
+            detail::Store16(d + 4 * i, detail::Select(whole, sv, detail::Select(none, dv, blended)));
+        }
+    }
+#endif
+    for (; i < count; ++i)
+        StorePixel(d + 4 * i, 4, BlendOwnAlphaPixel(LoadPixel(s + 4 * i, 4), LoadPixel(d + 4 * i, 4)));
+}
+
+// Copies of more than this many bytes write their destination around the caches: such a copy
+// would only push out of them what is there, the source included.
+constexpr size_t kStreamingCopyBytes = size_t(1) << 20;
+
+// One row of count bytes, the destination written with streaming stores.
+void CopyRowStreaming(uint8_t* d, const uint8_t* s, size_t count)
+{
+#if defined(__SSE2__)
+    size_t head = (16 - (reinterpret_cast<uintptr_t>(d) & 15)) & 15;
+    if (head > count)
+        head = count;
+    std::memcpy(d, s, head);
+    size_t k = head;
+    for (; k + 64 <= count; k += 64) {
+        __m128i a = detail::Load16(s + k), b = detail::Load16(s + k + 16), c = detail::Load16(s + k + 32),
+                e = detail::Load16(s + k + 48);
+        _mm_stream_si128(reinterpret_cast<__m128i*>(d + k), a);
+        _mm_stream_si128(reinterpret_cast<__m128i*>(d + k + 16), b);
+        _mm_stream_si128(reinterpret_cast<__m128i*>(d + k + 32), c);
+        _mm_stream_si128(reinterpret_cast<__m128i*>(d + k + 48), e);
+    }
+    std::memcpy(d + k, s + k, count - k);
+#else
+    std::memcpy(d, s, count);
+#endif
+}
+
+// The rows of a clipped same-format copy, each by the source's copyRow routine. Overlapping
+// copies within one context run bottom-up when moving down; large copies between separate
+// buffers stream their rows.
+void CopyRows(ContextDescriptor& source, ContextDescriptor& target, const tClippedArea& a)
+{
+    int32_t bytes = source.GetBytesPerPixel();
+    size_t rowBytes = static_cast<size_t>(a.w) * static_cast<size_t>(bytes);
+    if (bytes > 0 && bytes == target.GetBytesPerPixel() && rowBytes * static_cast<size_t>(a.h) > kStreamingCopyBytes &&
+        detail::SeparateBuffers(source, target)) {
+        for (int32_t i = 0; i < a.h; ++i)
+            CopyRowStreaming(target.GetPixelAddress(a.dx, a.dy + i), source.GetPixelAddress(a.x, a.y + i), rowBytes);
+#if defined(__SSE2__)
+        _mm_sfence();
+#endif
+        return;
+    }
+    bool upward = &target == &source && a.dy > a.y;
+    for (int32_t k = 0; k < a.h; ++k) {
+        int32_t i = upward ? a.h - 1 - k : k;
+        source.Routines().copyRow(source, a.x, a.y + i, a.w, a.dx, a.dy + i, &target);
+    }
+}
 
 // The first and last offset j of a rectangle axis (origin s0, size n0, placed at d0) for which
 // the source column s0 + j (or s0 + n0 - 1 - j when mirrored) and the destination column d0 + j
@@ -177,12 +287,7 @@ void ContextDescriptor::CopyAreaPlain(int32_t x, int32_t y, int32_t w, int32_t h
     tClippedArea a;
     if (!routines.copyRow || !ClipAreas(target, x, y, w, h, dx, dy, &a))
         return;
-    // Overlapping copies within one context run bottom-up when moving down.
-    bool upward = &target == this && a.dy > a.y;
-    for (int32_t k = 0; k < a.h; ++k) {
-        int32_t i = upward ? a.h - 1 - k : k;
-        routines.copyRow(*this, a.x, a.y + i, a.w, a.dx, a.dy + i, &target);
-    }
+    CopyRows(*this, target, a);
 }
 
 void ContextDescriptor::CopyArea(int32_t x, int32_t y, int32_t w, int32_t h, int32_t dx, int32_t dy,
@@ -203,6 +308,14 @@ void ContextDescriptor::CopyArea(int32_t x, int32_t y, int32_t w, int32_t h, int
     if (!ClipAreas(target, x, y, w, h, dx, dy, &a))
         return;
     if (FormatHasAlpha(format) && target.GetFormat() != format) {
+        if (format == A8R8G8B8 && target.GetDepth() == 32) {
+            // Row by row, as BlendPixel would do it pixel by pixel.
+            if (target.IsDisabled())
+                return;
+            for (int32_t i = 0; i < a.h; ++i)
+                BlendOwnAlpha(target.GetPixelAddress(a.dx, a.dy + i), GetPixelAddress(a.x, a.y + i), a.w);
+            return;
+        }
         for (int32_t i = 0; i < a.h; ++i) {
             for (int32_t j = 0; j < a.w; ++j) {
                 tColor c = GetPixel(a.x + j, a.y + i);
@@ -213,11 +326,7 @@ void ContextDescriptor::CopyArea(int32_t x, int32_t y, int32_t w, int32_t h, int
     }
     if (!routines.copyRow)
         return;
-    bool upward = &target == this && a.dy > a.y;
-    for (int32_t k = 0; k < a.h; ++k) {
-        int32_t i = upward ? a.h - 1 - k : k;
-        routines.copyRow(*this, a.x, a.y + i, a.w, a.dx, a.dy + i, &target);
-    }
+    CopyRows(*this, target, a);
 }
 
 void ContextDescriptor::CopyAreaKey(int32_t x, int32_t y, int32_t w, int32_t h, int32_t dx, int32_t dy, tColor key,

@@ -4,6 +4,7 @@
 #include "Grafik/ColorHelpers.h"
 #include "Grafik/ContextRoutines.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace QV::Graphic {
@@ -94,14 +95,20 @@ bool SetUpZoom(const ContextDescriptor& source, const ContextDescriptor& target,
     z.y0 = dy;
     z.x1 = std::min<int64_t>(static_cast<int64_t>(dx) + dw - 1, target.GetClipRight());
     z.y1 = std::min<int64_t>(static_cast<int64_t>(dy) + dh - 1, target.GetClipBottom());
+    // A start cut far off the destination lands far past the source: kept at 2^62, which
+    // stays clear of overflow however far the walk goes on from there.
+    auto skipped = [](int64_t cut, int64_t step) {
+        constexpr int64_t kFar = int64_t(1) << 62;
+        return step > 0 && cut > kFar / step ? kFar : cut * step;
+    };
     z.p0 = 0;
     z.q0 = 0;
     if (z.x0 < target.GetClipLeft()) {
-        z.p0 = (target.GetClipLeft() - z.x0) * z.stepX;
+        z.p0 = skipped(target.GetClipLeft() - z.x0, z.stepX);
         z.x0 = target.GetClipLeft();
     }
     if (z.y0 < target.GetClipTop()) {
-        z.q0 = (target.GetClipTop() - z.y0) * z.stepY;
+        z.q0 = skipped(target.GetClipTop() - z.y0, z.stepY);
         z.y0 = target.GetClipTop();
     }
     *walk = z;
@@ -131,26 +138,63 @@ void WalkZoomed(const ContextDescriptor& source, const ContextDescriptor& target
     }
 }
 
+// One row of a zoomed copy: count destination pixels from p on, a sample every step.
+template <int Bytes>
+void ZoomRow(uint8_t* to, const uint8_t* from, int64_t p, int64_t step, int64_t count, int64_t W)
+{
+    int64_t k = 0;
+#if defined(__SSE2__)
+    // Twice the width: every source pixel twice, sixteen source bytes at a time.
+    if (step == 0x8000 && (Bytes == 2 || Bytes == 4)) {
+        if ((p & 0xFFFF) && k < count) {
+            std::memcpy(to, from + (p >> 16) * Bytes, Bytes);
+            p += step;
+            ++k;
+        }
+        constexpr int64_t lanes = 16 / Bytes;
+        for (; k + 2 * lanes <= count && (p >> 16) + lanes <= W; k += 2 * lanes, p += 2 * lanes * step) {
+            __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + (p >> 16) * Bytes));
+            __m128i low = Bytes == 2 ? _mm_unpacklo_epi16(v, v) : _mm_unpacklo_epi32(v, v);
+            __m128i high = Bytes == 2 ? _mm_unpackhi_epi16(v, v) : _mm_unpackhi_epi32(v, v);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(to + k * Bytes), low);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(to + k * Bytes + 16), high);
+        }
+    }
+#else
+    (void)W;
+#endif
+    for (; k < count; ++k, p += step)
+        std::memcpy(to + k * Bytes, from + (p >> 16) * Bytes, Bytes);
+}
+
 // The plain zoomed copy row by row: samples move forward only, so each row copies up to the
-// first column past the source's width.
+// first column past the source's width. A row that samples the same source row as the one
+// above it copies that one, unless the source could have changed in between.
 template <int Bytes>
 void ZoomRows(const ContextDescriptor& source, ContextDescriptor& target, const tZoomWalk& z)
 {
     int64_t W = source.GetWidth(), H = source.GetHeight();
+    // The columns sampled inside the source: samples never move back.
+    int64_t count = z.x1 - z.x0 + 1;
+    if (z.p0 >= W * 65536)
+        count = 0;
+    else if (z.stepX > 0)
+        count = std::min(count, (W * 65536 - z.p0 + z.stepX - 1) / z.stepX);
+    bool reuse = detail::SeparateBuffers(source, target);
+    const uint8_t* previous = nullptr;
+    int64_t previousRow = -1;
     int64_t q = z.q0;
     for (int64_t y = z.y0; y <= z.y1; ++y, q += z.stepY) {
         int64_t qy = q >> 16;
         if (qy >= H)
             break;
-        const uint8_t* from = source.GetRow(static_cast<int32_t>(qy));
         uint8_t* to = target.GetRow(static_cast<int32_t>(y)) + z.x0 * Bytes;
-        int64_t p = z.p0;
-        for (int64_t x = z.x0; x <= z.x1; ++x, p += z.stepX, to += Bytes) {
-            int64_t px = p >> 16;
-            if (px >= W)
-                break;
-            std::memcpy(to, from + px * Bytes, Bytes);
-        }
+        if (reuse && qy == previousRow)
+            std::memcpy(to, previous, static_cast<size_t>(count) * Bytes);
+        else
+            ZoomRow<Bytes>(to, source.GetRow(static_cast<int32_t>(qy)), z.p0, z.stepX, count, W);
+        previous = to;
+        previousRow = qy;
     }
 }
 

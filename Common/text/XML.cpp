@@ -36,13 +36,6 @@ std::string& LineEndText()
     return *text;
 }
 
-// Separators of the parts of a tag. The writer puts single blanks; documents from elsewhere
-// also break tags over lines and indent attributes with tabs.
-bool IsTagSeparator(char c)
-{
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
-
 const char kCDATAStart[] = "![CDATA[";
 const size_t kCDATAStartLength = sizeof kCDATAStart - 1;
 
@@ -181,6 +174,25 @@ void XML::Dump() const
 // ---------------------------------------------------------------------------------------
 // Loading
 
+namespace {
+
+// Zero bytes behind every text the reader scans: the tag scan reads up to sixty-four bytes
+// at once and may look past the end of its text, never past these.
+constexpr size_t kScanPadding = 64;
+
+}  // namespace
+
+const char* XML::Keep(const char* bytes, size_t length)
+{
+    if (length > SIZE_MAX / 2)
+        return nullptr;
+    char* copy = static_cast<char*>(arena.Allocate(length + kScanPadding, 16));
+    if (length)
+        std::memcpy(copy, bytes, length);
+    std::memset(copy + length, 0, kScanPadding);
+    return copy;
+}
+
 bool XML::Load(const char* fileName)
 {
     if (!fileName) {
@@ -199,13 +211,14 @@ bool XML::LoadFromStream(IIOStream* stream)
     uint64_t size = stream->GetSize();
     if (size > 0xFFFFFFFFu)
         size = 0xFFFFFFFFu;
-    std::vector<char> buffer(static_cast<size_t>(size));
-    uint32_t got = size ? stream->ReadBlock(buffer.data(), static_cast<uint32_t>(size)) : 0;
+    // Read straight into the document's memory, where the tree's texts will point.
+    char* buffer = static_cast<char*>(arena.Allocate(static_cast<size_t>(size) + kScanPadding, 16));
+    uint32_t got = size ? stream->ReadBlock(buffer, static_cast<uint32_t>(size)) : 0;
     stream->Close();
     // Only what the stream delivered is parsed.
-    buffer.resize(got);
+    size_t n = std::min<size_t>(got, static_cast<size_t>(size));
+    std::memset(buffer + n, 0, kScanPadding);
 
-    size_t n = buffer.size();
     if (n >= 2 && static_cast<unsigned char>(buffer[0]) == 0xFF && static_cast<unsigned char>(buffer[1]) == 0xFE) {
         size_t units = (n - 2) / 2;
         std::wstring wide(units, L'\0');
@@ -215,9 +228,9 @@ bool XML::LoadFromStream(IIOStream* stream)
             wide[i] = static_cast<wchar_t>(low | (high << 8));
         }
         std::string narrow = WStringToString(wide);
-        return RunParse(narrow.data(), narrow.size());
+        return RunParse(Keep(narrow.data(), narrow.size()), narrow.size());
     }
-    return RunParse(buffer.data(), n);
+    return RunParse(buffer, n);
 }
 
 bool XML::LoadFromMemory(const void* bytes, size_t length)
@@ -225,14 +238,14 @@ bool XML::LoadFromMemory(const void* bytes, size_t length)
     Clear();
     if (!bytes)
         return false;
-    return RunParse(static_cast<const char*>(bytes), length);
+    return RunParse(Keep(static_cast<const char*>(bytes), length), length);
 }
 
 bool XML::RunParse(const char* bytes, size_t length)
 {
     DropScratchState();
     ++loadDepth;
-    bool parsed = Parse(bytes, length);
+    bool parsed = Scan(bytes, length);
     --loadDepth;
     if (parsed && topElement && !topElement->GetParent())
         root.AddChild(topElement);
@@ -240,43 +253,148 @@ bool XML::RunParse(const char* bytes, size_t length)
     return parsed;
 }
 
+bool XML::Parse(const char* bytes, size_t length)
+{
+    ClearText();
+    if (!bytes || length == 0)
+        return false;
+    return Scan(Keep(bytes, length), length);
+}
+
 namespace {
 
-// Bytes that mean something when a tag is split: quotes, '=' and the separators.
+// What a byte means to the tag scan.
+enum TagByte : uint8_t { kPlainByte, kBlank, kQuote, kEquals, kAmpersand, kAngle };
+
 // Built at compile time: documents are read during static initialisation too.
 struct TagByteTable {
-    bool special[256];
+    uint8_t kind[256];
 };
 
 constexpr TagByteTable MakeTagByteTable()
 {
     TagByteTable table{};
-    const char bytes[] = "\"'= \t\r\n";
-    for (size_t i = 0; i + 1 < sizeof bytes; ++i)
-        table.special[static_cast<unsigned char>(bytes[i])] = true;
+    // The writer puts single blanks; documents from elsewhere also break tags over lines and
+    // indent attributes with tabs.
+    table.kind[static_cast<unsigned char>(' ')] = kBlank;
+    table.kind[static_cast<unsigned char>('\t')] = kBlank;
+    table.kind[static_cast<unsigned char>('\r')] = kBlank;
+    table.kind[static_cast<unsigned char>('\n')] = kBlank;
+    table.kind[static_cast<unsigned char>('"')] = kQuote;
+    table.kind[static_cast<unsigned char>('\'')] = kQuote;
+    table.kind[static_cast<unsigned char>('=')] = kEquals;
+    table.kind[static_cast<unsigned char>('&')] = kAmpersand;
+    table.kind[static_cast<unsigned char>('<')] = kAngle;
+    table.kind[static_cast<unsigned char>('>')] = kAngle;
     return table;
 }
 
 constexpr TagByteTable kTagBytes = MakeTagByteTable();
 
-// The first '<' or '>' in [from, end), or end.
-const char* FindTagEnd(const char* from, const char* end)
+bool IsTagSeparator(char c)
+{
+    return kTagBytes.kind[static_cast<unsigned char>(c)] == kBlank;
+}
+
+// Bit i set: byte i of the sixteen at p may mean something to the tag scan. A few bytes
+// that mean nothing come along (the ranges "\t".."\r", " ".."'" and "<"..">"); the scan
+// looks each one up.
+inline unsigned TagByteCandidates(const char* p)
 {
 #if defined(__SSE2__)
-    // Sixteen bytes at a time: most tags end within a few blocks.
-    const __m128i open = _mm_set1_epi8('<');
-    const __m128i close = _mm_set1_epi8('>');
-    while (end - from >= 16) {
-        __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
-        int mask = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(block, open), _mm_cmpeq_epi8(block, close)));
-        if (mask)
-            return from + __builtin_ctz(static_cast<unsigned>(mask));
-        from += 16;
-    }
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    auto within = [v](char first, char width) {
+        __m128i offset = _mm_sub_epi8(v, _mm_set1_epi8(first));
+        return _mm_cmpeq_epi8(_mm_min_epu8(offset, _mm_set1_epi8(width)), offset);
+    };
+    __m128i any = _mm_or_si128(_mm_or_si128(within('\t', '\r' - '\t'), within(' ', '\'' - ' ')),
+                               within('<', '>' - '<'));
+    return static_cast<unsigned>(_mm_movemask_epi8(any));
+#else
+    unsigned mask = 0;
+    for (unsigned i = 0; i < 16; ++i)
+        mask |= (kTagBytes.kind[static_cast<unsigned char>(p[i])] != kPlainByte ? 1u : 0u) << i;
+    return mask;
 #endif
-    while (from < end && *from != '<' && *from != '>')
-        ++from;
-    return from;
+}
+
+// The first byte at or after from that means something to the tag scan, or limit; *expected
+// tells whether it is expect, which the usual shape has there (known without reading it back).
+inline size_t NextTagByte(const char* tag, size_t from, size_t limit, char expect, bool* expected)
+{
+    for (size_t base = from; base < limit; base += 16) {
+        unsigned candidates = TagByteCandidates(tag + base);
+#if defined(__SSE2__)
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(tag + base));
+        unsigned hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(expect))));
+#else
+        unsigned hits = 0;
+        for (unsigned i = 0; i < 16; ++i)
+            hits |= (tag[base + i] == expect ? 1u : 0u) << i;
+#endif
+        for (; candidates; candidates &= candidates - 1) {
+            unsigned at = static_cast<unsigned>(__builtin_ctz(candidates));
+            size_t j = base + at;
+            if (j >= limit)
+                break;
+            *expected = (hits >> at) & 1;
+            if (*expected || kTagBytes.kind[static_cast<unsigned char>(tag[j])] != kPlainByte)
+                return j;
+        }
+    }
+    *expected = false;
+    return limit;
+}
+
+// The bytes that mean something to the tag scan among sixty-four, one mask for each kind:
+// bit i stands for byte i.
+struct TagWindow {
+    uint64_t blank = 0, doubleQuote = 0, singleQuote = 0, equals = 0, ampersand = 0, angle = 0;
+};
+
+// Adds blocks of sixteen bytes at p, from block first on, to the window.
+inline void ClassifyTagBytes(const char* p, unsigned first, unsigned blocks, TagWindow& window)
+{
+    for (unsigned block = first; block < first + blocks; ++block) {
+        unsigned shift = 16 * block;
+#if defined(__SSE2__)
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + shift));
+        auto is = [v](char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); };
+        auto bits = [shift](__m128i m) {
+            return static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(m))) << shift;
+        };
+        window.blank |= bits(_mm_or_si128(_mm_or_si128(is(' '), is('\t')), _mm_or_si128(is('\r'), is('\n'))));
+        window.doubleQuote |= bits(is('"'));
+        window.singleQuote |= bits(is('\''));
+        window.equals |= bits(is('='));
+        window.ampersand |= bits(is('&'));
+        window.angle |= bits(_mm_or_si128(is('<'), is('>')));
+#else
+        for (unsigned i = 0; i < 16; ++i) {
+            char c = p[shift + i];
+            uint64_t bit = 1ull << (shift + i);
+            switch (kTagBytes.kind[static_cast<unsigned char>(c)]) {
+            case kBlank: window.blank |= bit; break;
+            case kQuote: (c == '"' ? window.doubleQuote : window.singleQuote) |= bit; break;
+            case kEquals: window.equals |= bit; break;
+            case kAmpersand: window.ampersand |= bit; break;
+            case kAngle: window.angle |= bit; break;
+            default: break;
+            }
+        }
+#endif
+    }
+}
+
+// The bits from bit n on (n below 64).
+inline uint64_t BitsFrom(unsigned n)
+{
+    return ~0ull << n;
+}
+
+inline unsigned LowestBit(uint64_t mask)
+{
+    return static_cast<unsigned>(__builtin_ctzll(mask));
 }
 
 // The first "]]" at or after from; null when there is none.
@@ -291,6 +409,14 @@ const char* FindCDATAEnd(const char* from, const char* end)
         from = bracket + 1;
     }
     return nullptr;
+}
+
+// The first '<' or '>' in [from, end), or end.
+const char* FindTagEnd(const char* from, const char* end)
+{
+    while (from < end && *from != '<' && *from != '>')
+        ++from;
+    return from;
 }
 
 // Where a "<!" declaration or comment starting at bang ends (its '>'); null when the data
@@ -315,15 +441,7 @@ const char* FindDeclarationEnd(const char* bang, const char* end)
     return nullptr;
 }
 
-bool HoldsNonBlank(const char* text, size_t length)
-{
-    for (size_t i = 0; i < length; ++i)
-        if (text[i] != ' ')
-            return true;
-    return false;
-}
-
-bool HoldsNonSpace(const char* text, size_t length)
+inline bool HoldsNonSpace(const char* text, size_t length)
 {
     for (size_t i = 0; i < length; ++i)
         if (!IsTagSeparator(text[i]))
@@ -331,7 +449,7 @@ bool HoldsNonSpace(const char* text, size_t length)
     return false;
 }
 
-bool SameText(std::string_view text, const char* bytes, size_t length)
+inline bool SameText(std::string_view text, const char* bytes, size_t length)
 {
     if (text.size() != length)
         return false;
@@ -343,7 +461,7 @@ bool SameText(std::string_view text, const char* bytes, size_t length)
 }
 
 // The bytes between a pair of the given quotes, or all of them.
-void StripQuotes(const char*& text, size_t& length, char quote)
+inline void StripQuotes(const char*& text, size_t& length, char quote)
 {
     if (length >= 2 && text[0] == quote && text[length - 1] == quote) {
         ++text;
@@ -351,93 +469,44 @@ void StripQuotes(const char*& text, size_t& length, char quote)
     }
 }
 
-}  // namespace
-
-bool XML::Parse(const char* bytes, size_t length)
+// The schema test every placed element passes: almost always decided by the length.
+inline bool IsInclude(std::string_view name)
 {
-    ClearText();
-    if (!bytes || length == 0)
-        return false;
-    const char* end = bytes + length;
-    const char* textStart = bytes;
-    const char* p = bytes;
-    while (p < end) {
-        const char* open = static_cast<const char*>(std::memchr(p, '<', static_cast<size_t>(end - p)));
-        if (!open)
-            break;
-        const char* tag = open + 1;
-        if (tag < end && *tag == '!' &&
-            !(static_cast<size_t>(end - tag) >= kCDATAStartLength && std::memcmp(tag, kCDATAStart, kCDATAStartLength) == 0)) {
-            // A comment or declaration: skipped; the text around it stays one text.
-            const char* close = FindDeclarationEnd(tag, end);
-            SpillText(textStart, open);
-            if (!close) {
-                comments.emplace_back(tag, static_cast<size_t>(end - tag));
-                textStart = end;
-                p = end;
-                break;
-            }
-            textStart = p = close + 1;
-            continue;
-        }
-        const char* scan = tag;
-        if (tag < end && *tag == '!') {
-            // Inside a CDATA section '<' and '>' are bytes of the tag.
-            const char* cdataEnd = FindCDATAEnd(tag + kCDATAStartLength, end);
-            if (!cdataEnd) {
-                Log("Parse Error: Tag not closed %s", std::string(tag, static_cast<size_t>(end - tag)).c_str());
-                return false;
-            }
-            scan = cdataEnd + 1;
-        }
-        const char* tagEnd = FindTagEnd(scan, end);
-        if (tagEnd == end || *tagEnd == '<') {
-            // Data cut inside a tag fails as well: the tag's element would be lost unnoticed.
-            Log("Parse Error: Tag not closed %s", std::string(tag, static_cast<size_t>(tagEnd - tag)).c_str());
-            return false;
-        }
-        SetText(textStart, open);
-        if (!ParseTagText(tag, static_cast<size_t>(tagEnd - tag))) {
-            Log("Error parsing tag (%s)", std::string(tag, static_cast<size_t>(tagEnd - tag)).c_str());
-            return false;
-        }
-        ClearText();
-        textStart = p = tagEnd + 1;
-    }
-    SetText(textStart, end);
-    while (textLength && textData[textLength - 1] == '\n')
-        --textLength;
-    while (textLength && textData[textLength - 1] == '\r')
-        --textLength;
-    return !openElement && textLength == 0;
+    return name.size() == 10 && name[0] == 'x' && std::memcmp(name.data(), "xs:include", 10) == 0;
 }
 
-void XML::SetText(const char* from, const char* to)
+}  // namespace
+
+inline void XML::SetText(const char* from, const char* to, bool references)
 {
     if (textSpill.empty()) {
         textData = from;
         textLength = static_cast<size_t>(to - from);
+        textReferences = references;
         return;
     }
+    textReferences = true;
     textSpill.append(from, static_cast<size_t>(to - from));
     textData = textSpill.data();
     textLength = textSpill.size();
 }
 
-void XML::SpillText(const char* from, const char* to)
+inline void XML::SpillText(const char* from, const char* to)
 {
     textSpill.append(from, static_cast<size_t>(to - from));
 }
 
-void XML::ClearText()
+inline void XML::ClearText()
 {
     textSpill.clear();
     textData = nullptr;
     textLength = 0;
 }
 
-void XML::TrimText()
+inline void XML::TrimText()
 {
+    if (!textLength)
+        return;
     size_t start = 0;
     while (start < textLength && textData[start] == ' ')
         ++start;
@@ -451,125 +520,341 @@ void XML::TrimText()
         --textLength;
 }
 
-void XML::AppendDecodedText(XMLElement* element)
+namespace {
+
+// The first '<' in [from, end), or end; references tells whether an '&' comes before it.
+inline const char* FindTextEnd(const char* from, const char* end, bool& references)
 {
-    // Appended in place: an element may collect text between many children.
-    XMLAppendDecoded(element->content, textData, textLength);
-    element->cdata = false;
+    references = false;
+#if defined(__SSE2__)
+    // Texts between tags are mostly short: sixteen bytes at a time, both bytes at once.
+    while (from < end) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+        unsigned open = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('<'))));
+        unsigned amp = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('&'))));
+        if (open) {
+            unsigned at = static_cast<unsigned>(__builtin_ctz(open));
+            references = references || (amp & ((1u << at) - 1)) != 0;
+            return std::min(end, from + at);
+        }
+        references = references || amp != 0;
+        from += 16;
+    }
+    return end;
+#else
+    const char* open = static_cast<const char*>(std::memchr(from, '<', static_cast<size_t>(end - from)));
+    if (!open)
+        open = end;
+    references = std::memchr(from, '&', static_cast<size_t>(open - from)) != nullptr;
+    return open;
+#endif
 }
 
-bool XML::AddAttributePart(XMLElement* element, const char* tag, size_t length, const TagPart& part)
+}  // namespace
+
+bool XML::Scan(const char* bytes, size_t length)
 {
-    if (part.equals == kNoEquals) {
-        // The first '=' after the part's start lies beyond it, or there is none.
-        bool later = std::memchr(tag + part.end, '=', length - part.end) != nullptr;
-        Log(later ? "no param set ('=' zuweit weg)" : "no param set (kein '=') ");
+    ClearText();
+    if (!bytes || length == 0)
         return false;
+    const char* end = bytes + length;
+    const char* textStart = bytes;
+    const char* p = bytes;
+    bool references = false;
+    while (p < end) {
+        const char* open = FindTextEnd(p, end, references);
+        if (open == end)
+            break;
+        const char* tag = open + 1;
+        size_t left = static_cast<size_t>(end - tag);
+        size_t tagLength;
+        bool scanned = false;
+        if (left && *tag == '!') {
+            if (!(left >= kCDATAStartLength && std::memcmp(tag, kCDATAStart, kCDATAStartLength) == 0)) {
+                // A comment or declaration: skipped; the text around it stays one text.
+                const char* close = FindDeclarationEnd(tag, end);
+                SpillText(textStart, open);
+                if (!close) {
+                    comments.emplace_back(tag, left);
+                    textStart = end;
+                    p = end;
+                    break;
+                }
+                textStart = p = close + 1;
+                continue;
+            }
+            // Inside a CDATA section '<' and '>' are bytes of the tag.
+            const char* cdataEnd = FindCDATAEnd(tag + kCDATAStartLength, end);
+            if (!cdataEnd) {
+                Log("Parse Error: Tag not closed %s", std::string(tag, left).c_str());
+                return false;
+            }
+            tagLength = static_cast<size_t>(FindTagEnd(cdataEnd + 1, end) - tag);
+        } else {
+            // One pass finds the tag's end and splits it on the way.
+            if (!ScanCommonTag(tag, left, &tagLength))
+                tagLength = ScanTag(tag, left, true);
+            scanned = true;
+        }
+        if (tagLength == left || tag[tagLength] == '<') {
+            // Data cut inside a tag fails as well: the tag's element would be lost unnoticed.
+            Log("Parse Error: Tag not closed %s", std::string(tag, tagLength).c_str());
+            return false;
+        }
+        SetText(textStart, open, references);
+        if (!ParseTagText(tag, tagLength, scanned)) {
+            Log("Error parsing tag (%s)", std::string(tag, tagLength).c_str());
+            return false;
+        }
+        ClearText();
+        textStart = p = tag + tagLength + 1;
     }
-    const char* name = tag + part.start;
-    size_t nameLength = part.equals - part.start;
-    const char* value = tag + part.equals + 1;
-    size_t valueLength = part.end - part.equals - 1;
+    SetText(textStart, end, true);
+    while (textLength && textData[textLength - 1] == '\n')
+        --textLength;
+    while (textLength && textData[textLength - 1] == '\r')
+        --textLength;
+    return !openElement && textLength == 0;
+}
+
+// Field by field: a record built aside and copied in would stall the loads that read it.
+inline void XML::AddTagPart(std::vector<TagPart>& parts, size_t start, size_t end, size_t equals, bool references)
+{
+    TagPart& part = parts.emplace_back();
+    part.start = start;
+    part.end = end;
+    part.equals = equals;
+    part.references = references;
+}
+
+bool XML::ScanCommonTag(const char* tag, size_t limit, size_t* stop)
+{
+    // The shape nearly every tag has: a name, then name="value" parts apart by blanks, all
+    // within sixty-four bytes. Its bytes are classified at once into masks, and the parts
+    // are walked from mask to mask: no step waits for the one before to read a byte. Anything
+    // else is left to the full scan, which would find the same here.
+    std::vector<TagPart>& parts = tagScan.parts;
+    parts.clear();
+    tagScan.last = TagPart{0, 0, kNoEquals, false};
+    tagScan.quoted = false;
+    if (tag[0] == '/') {
+        // A closing tag is a name alone, mostly short: the first byte that means something
+        // is its '>'.
+        bool closing;
+        size_t at = NextTagByte(tag, 0, limit, '>', &closing);
+        if (!closing)
+            return false;
+        tagScan.haveName = false;
+        tagScan.plain = true;
+        *stop = at;
+        return true;
+    }
+    // Sixteen bytes, thirty-two or sixty-four: as many as the tag needs.
+    TagWindow window;
+    uint64_t valid = limit < 64 ? (1ull << limit) - 1 : ~0ull;
+    ClassifyTagBytes(tag, 0, 1, window);
+    if (!(window.angle & valid)) {
+        ClassifyTagBytes(tag, 1, 1, window);
+        if (!(window.angle & valid)) {
+            ClassifyTagBytes(tag, 2, 2, window);
+            if (!(window.angle & valid))
+                return false;
+        }
+    }
+    unsigned end = LowestBit(window.angle & valid);
+    uint64_t inside = (1ull << end) - 1;
+    uint64_t blank = window.blank & inside;
+    uint64_t meaningful = ((blank | window.doubleQuote | window.singleQuote | window.equals | window.ampersand) &
+                           inside) |
+                          (1ull << end);
+    *stop = end;
+
+    unsigned at = LowestBit(meaningful);
+    if (at == end) {
+        tagScan.haveName = false;
+        tagScan.plain = true;
+        return true;
+    }
+    if (!((blank >> at) & 1))
+        return false;
+    tagScan.nameEnd = at;
+    tagScan.haveName = true;
+    tagScan.plain = false;
+    unsigned start = at + 1;
+    for (;;) {
+        // Runs of blanks make no parts; the byte at end is no blank.
+        start = LowestBit(~blank & BitsFrom(start));
+        at = LowestBit(meaningful & BitsFrom(start));
+        if (at == end) {
+            tagScan.last = TagPart{start, 0, kNoEquals, false};
+            return true;
+        }
+        unsigned quote = at + 1;
+        if (!((window.equals >> at) & 1) || quote >= end)
+            return false;
+        uint64_t quotes;
+        if ((window.doubleQuote >> quote) & 1)
+            quotes = window.doubleQuote;
+        else if ((window.singleQuote >> quote) & 1)
+            quotes = window.singleQuote;
+        else
+            return false;
+        uint64_t closing = quotes & inside & BitsFrom(quote + 1);
+        if (!closing)
+            return false;
+        unsigned close = LowestBit(closing);
+        bool references = (window.ampersand & BitsFrom(quote + 1) & ((1ull << close) - 1)) != 0;
+        unsigned after = close + 1;
+        if (after == end || (after + 1 == end && tag[after] == '/')) {
+            tagScan.last = TagPart{start, 0, at, references};
+            return true;
+        }
+        if (!((blank >> after) & 1))
+            return false;
+        AddTagPart(parts, start, after, at, references);
+        start = after + 1;
+    }
+}
+
+size_t XML::ScanTag(const char* tag, size_t limit, bool anglesEnd)
+{
+    // The open part lives in locals, not in a record: the loop stores and reads it often.
+    std::vector<TagPart>& parts = tagScan.parts;
+    parts.clear();
+    size_t start = 0, equals = kNoEquals, nameEnd = 0;
+    bool references = false, haveName = false, plain = true;
+    char quote = 0;
+    size_t stop = limit;
+    for (size_t base = 0; base < limit; base += 16) {
+        unsigned candidates = TagByteCandidates(tag + base);
+        if (limit - base < 16)
+            candidates &= (1u << (limit - base)) - 1;
+        while (candidates) {
+            size_t j = base + static_cast<size_t>(__builtin_ctz(candidates));
+            candidates &= candidates - 1;
+            char c = tag[j];
+            uint8_t kind = kTagBytes.kind[static_cast<unsigned char>(c)];
+            if (kind == kAngle && anglesEnd) {
+                stop = j;
+                goto done;
+            }
+            if (quote) {
+                // A quoted stretch: only the same quote closes it. Once the part has its
+                // '=', nothing inside matters.
+                if (c == quote)
+                    quote = 0;
+                else if (kind == kEquals && equals == kNoEquals)
+                    equals = j;
+                else if (kind == kAmpersand)
+                    references = true;
+                continue;
+            }
+            switch (kind) {
+            case kQuote:
+                quote = c;
+                plain = false;
+                break;
+            case kEquals:
+                if (equals == kNoEquals)
+                    equals = j;
+                plain = false;
+                break;
+            case kAmpersand: references = true; break;
+            case kBlank:
+                // The parts ended by a blank, with the first '=' of each.
+                if (!haveName) {
+                    nameEnd = j;
+                    haveName = true;
+                } else if (j > start) {
+                    AddTagPart(parts, start, j, equals, references);
+                }
+                start = j + 1;
+                equals = kNoEquals;
+                references = false;
+                plain = false;
+                break;
+            default: break;
+            }
+        }
+    }
+done:
+    tagScan.last = TagPart{start, 0, equals, references};
+    tagScan.nameEnd = nameEnd;
+    tagScan.haveName = haveName;
+    tagScan.quoted = quote != 0;
+    tagScan.plain = plain;
+    return stop;
+}
+
+void XML::AddAttributePart(XMLElement* element, const char* tag, size_t start, size_t end, size_t equals,
+                           bool references)
+{
+    const char* name = tag + start;
+    size_t nameLength = equals - start;
+    const char* value = tag + equals + 1;
+    size_t valueLength = end - equals - 1;
     StripQuotes(name, nameLength, '"');
     StripQuotes(name, nameLength, '\'');
     StripQuotes(value, valueLength, '"');
     StripQuotes(value, valueLength, '\'');
+    if (references) {
+        char* decoded = static_cast<char*>(arena.Allocate(valueLength, 1));
+        valueLength = XMLDecodeInto(decoded, value, valueLength);
+        value = decoded;
+    }
     // A repeated name keeps its first position and takes the last value.
-    std::pmr::string* slot = nullptr;
     for (auto& attribute : element->attributes)
         if (SameText(attribute.first, name, nameLength)) {
-            slot = &attribute.second;
-            break;
+            attribute.second.View(&arena, value, valueLength);
+            return;
         }
-    if (slot) {
-        slot->clear();
-    } else {
-        element->attributes.emplace_back(std::string_view(name, nameLength), std::string_view());
-        slot = &element->attributes.back().second;
-    }
-    XMLAppendDecoded(*slot, value, valueLength);
-    return true;
+    element->AppendAttribute(XMLElement::Text(name, nameLength), XMLElement::Text(value, valueLength));
 }
 
-XMLElement* XML::SplitElementTag(const char* tag, size_t length)
+bool XML::CheckAttributePart(const char* tag, size_t length, size_t end, size_t equals)
 {
-    std::unique_ptr<XMLElement> element(XMLElement::NewIn(&arena));
-    // The parts ended by a blank, with the first '=' of each; the list is kept between tags.
-    tagParts.clear();
-    bool haveName = false;
-    bool quoted = false;
-    TagPart part{0, 0, kNoEquals};
-    size_t i = 0;
-    while (i < length) {
-        while (i < length && !kTagBytes.special[static_cast<unsigned char>(tag[i])])
-            ++i;
-        if (i == length)
-            break;
-        char c = tag[i];
-        if (c == '"' || c == '\'') {
-            // A quoted stretch: only the same quote closes it. Once the part has its '=',
-            // nothing inside matters.
-            size_t from = i + 1;
-            const char* closing = nullptr;
-            if (part.equals != kNoEquals) {
-                closing = static_cast<const char*>(std::memchr(tag + from, c, length - from));
-            } else {
-                for (size_t j = from; j < length; ++j) {
-                    if (tag[j] == c) {
-                        closing = tag + j;
-                        break;
-                    }
-                    if (tag[j] == '=' && part.equals == kNoEquals)
-                        part.equals = j;
-                }
-            }
-            if (!closing) {
-                quoted = true;
-                break;
-            }
-            i = static_cast<size_t>(closing - tag) + 1;
-            continue;
-        }
-        if (c == '=' && part.equals == kNoEquals)
-            part.equals = i;
-        if (IsTagSeparator(c)) {
-            if (!haveName) {
-                element->name.assign(tag, i);
-                haveName = true;
-            } else if (i > part.start) {
-                part.end = i;
-                tagParts.push_back(part);
-            }
-            part = TagPart{i + 1, 0, kNoEquals};
-        }
-        ++i;
-    }
-    if (!haveName)
-        element->name.assign(tag, length);
-    bool lastPart = haveName && length > part.start;
-    // The parts ended by a blank are checked before an open quote at the end is reported.
-    element->attributes.reserve(tagParts.size() + (lastPart ? 1 : 0));
-    for (const TagPart& done : tagParts)
-        if (!AddAttributePart(element.get(), tag, length, done))
+    if (equals != kNoEquals)
+        return true;
+    // The first '=' after the part's start lies beyond it, or there is none.
+    bool later = std::memchr(tag + end, '=', length - end) != nullptr;
+    Log(later ? "no param set ('=' zuweit weg)" : "no param set (kein '=') ");
+    return false;
+}
+
+XMLElement* XML::BuildElement(const char* tag, size_t length)
+{
+    const TagScan& s = tagScan;
+    // The open part's fields one by one: a copy of the whole record would wait for the
+    // scan's stores to it.
+    size_t lastStart = s.last.start, lastEquals = s.last.equals;
+    bool lastReferences = s.last.references;
+    bool lastPart = s.haveName && length > lastStart;
+    // Every part is checked before anything is built, in the order the messages come: the
+    // parts ended by a blank, an open quote at the end, the last part.
+    for (const TagPart& done : s.parts)
+        if (!CheckAttributePart(tag, length, done.end, done.equals))
             return nullptr;
-    if (quoted) {
+    if (s.quoted) {
         Log("Parse error - no closing '\"'");
         return nullptr;
     }
-    if (lastPart) {
-        part.end = length;
-        if (!AddAttributePart(element.get(), tag, length, part))
-            return nullptr;
-    }
-    return element.release();
+    if (lastPart && !CheckAttributePart(tag, length, length, lastEquals))
+        return nullptr;
+    XMLElement* element = XMLElement::NewIn(&arena, s.parts.size() + (lastPart ? 1 : 0));
+    element->name.View(&arena, tag, s.haveName ? s.nameEnd : length);
+    for (const TagPart& done : s.parts)
+        AddAttributePart(element, tag, done.start, done.end, done.equals, done.references);
+    if (lastPart)
+        AddAttributePart(element, tag, lastStart, length, lastEquals, lastReferences);
+    return element;
 }
 
 bool XML::ParseTag(const std::string& tag)
 {
-    return ParseTagText(tag.data(), tag.size());
+    return ParseTagText(Keep(tag.data(), tag.size()), tag.size(), false);
 }
 
-bool XML::ParseTagText(const char* tag, size_t length)
+bool XML::ParseTagText(const char* tag, size_t length, bool scanned)
 {
     if (length == 0) {
         Log("XML::ParseTag empty tag");
@@ -578,8 +863,9 @@ bool XML::ParseTagText(const char* tag, size_t length)
     // Only a tag that begins as a comment is one; "!--" inside an attribute value is data.
     if (length >= 3 && tag[0] == '!' && tag[1] == '-' && tag[2] == '-')
         return true;
-    TrimText();
 
+    // A scan of the whole tag serves a start tag, a self-closing tag (its last byte, the '/',
+    // means nothing to the scan) and a closing tag with a plain name.
     TagKind kind = TagKind::Start;
     if (tag[0] == '?') {
         ++tag;
@@ -591,16 +877,18 @@ bool XML::ParseTagText(const char* tag, size_t length)
             return false;
         }
         kind = TagKind::Declaration;
+        scanned = false;
     } else if (tag[0] == '/') {
         if (length == 1) {
             SubStr(std::string(tag, length), 1);
             return false;
         }
+        if (scanned && tagScan.plain && !validating)
+            return CloseElement(tag + 1, length - 1);
         ++tag;
         --length;
         kind = TagKind::Closing;
-        if (!validating && IsPlainName(tag, length))
-            return CloseElement(tag, length);
+        scanned = false;
     } else if (tag[length - 1] == '/') {
         --length;
         kind = TagKind::SelfClosing;
@@ -613,16 +901,20 @@ bool XML::ParseTagText(const char* tag, size_t length)
             Log("XML::ParseTag CDATA without enclosing element");
             return false;
         }
-        openElement->content.assign(tag + kCDATAStartLength, length - kCDATAStartLength - 2);
+        openElement->Show(openElement->content, tag + kCDATAStartLength, length - kCDATAStartLength - 2);
         openElement->cdata = true;
         return true;
     }
 
-    std::unique_ptr<XMLElement> element(SplitElementTag(tag, length));
+    if (!scanned)
+        ScanTag(tag, length, false);
+    if (kind == TagKind::Closing && tagScan.plain && !validating)
+        return CloseElement(tag, length);
+    std::unique_ptr<XMLElement> element(BuildElement(tag, length));
     if (!element)
         return false;
-    if (!IsKnownType(element.get())) {
-        Log("Unknown element type %s", element->name.c_str());
+    if (validating && !IsKnownType(element.get())) {
+        Log("Unknown element type %s", element->GetName().c_str());
         return false;
     }
     if (kind == TagKind::Closing)
@@ -630,24 +922,18 @@ bool XML::ParseTagText(const char* tag, size_t length)
     return PlaceElement(element.release(), kind);
 }
 
-bool XML::IsPlainName(const char* text, size_t length)
-{
-    for (size_t i = 0; i < length; ++i)
-        if (kTagBytes.special[static_cast<unsigned char>(text[i])])
-            return false;
-    return true;
-}
-
 bool XML::CloseElement(const char* name, size_t length)
 {
+    // The text is trimmed where it is taken; other tags drop it.
+    TrimText();
     if (!openElement || !SameText(openElement->name, name, length)) {
         // A closing tag with no element open is refused as a mismatch.
         std::string openName = openElement ? openElement->GetName() : std::string();
         Log("mismatching closed tag! (%s != %s)", openName.c_str(), std::string(name, length).c_str());
         return false;
     }
-    if (!openElement->cdata && HoldsNonBlank(textData, textLength) &&
-        !(openElement->firstChild && !HoldsNonSpace(textData, textLength)))
+    // The text is trimmed: it holds a byte other than a blank exactly when it is not empty.
+    if (!openElement->cdata && textLength && !(openElement->firstChild && !HoldsNonSpace(textData, textLength)))
         AppendDecodedText(openElement);
     openElement = openElement->parent;
     return true;
@@ -670,27 +956,31 @@ bool XML::PlaceElement(XMLElement* element, TagKind kind)
             if (topElement && !topElement->GetParent())
                 delete topElement;
             topElement = element;
-            AddKnownType(element);
+            if (validating)
+                AddKnownType(element);
             if (kind == TagKind::Start)
                 openElement = element;
         } else {
             // Text before a child belongs to the open element, also before a self-closing
             // child: the writer puts an element's content in front of its first child.
             // Text of white space only is the layout of documents indented with tabs.
-            if (HoldsNonSpace(textData, textLength))
+            if (HoldsNonSpace(textData, textLength)) {
+                TrimText();
                 AppendDecodedText(openElement);
-            else
+            } else
                 openElement->cdata = false;
             ClearText();
-            AddKnownType(element);
-            openElement->AddChild(element);
+            if (validating)
+                AddKnownType(element);
+            // The open element and the new one both live in this document's arena.
+            openElement->LinkChild(element);
             if (kind == TagKind::Start)
                 openElement = element;
         }
         break;
     }
 
-    if (element->name == "xs:include") {
+    if (IsInclude(element->name)) {
         std::string location = element->GetAttribute("schemaLocation");
         if (!location.empty() && !IncludeSchema(IncludePath(location))) {
             Log("xs::include (%s) failed", location.c_str());
@@ -698,6 +988,26 @@ bool XML::PlaceElement(XMLElement* element, TagKind kind)
         }
     }
     return true;
+}
+
+void XML::AppendDecodedText(XMLElement* element)
+{
+    // Appended in place: an element may collect text between many children. Text in the
+    // document's memory without references is only pointed at.
+    bool references = textReferences && std::memchr(textData, '&', textLength) != nullptr;
+    XMLElement::Text& content = element->content;
+    if (content.empty() && !references && textSpill.empty()) {
+        element->Show(content, textData, textLength);
+    } else {
+        char* to = content.Extend(element->Resource(), textLength);
+        if (references) {
+            content.Grow(XMLDecodeInto(to, textData, textLength));
+        } else {
+            std::memcpy(to, textData, textLength);
+            content.Grow(textLength);
+        }
+    }
+    element->cdata = false;
 }
 
 // ---------------------------------------------------------------------------------------

@@ -83,20 +83,50 @@ public:
 private:
     enum class TagKind { Declaration, Closing, SelfClosing, Start };
 
-    // Parses the tag text of length bytes; the public ParseTag wraps it.
-    bool ParseTagText(const char* tag, size_t length);
-    QV::Strings::XMLElement* SplitElementTag(const char* tag, size_t length);
-    // One blank-separated part of a tag: [start, end) and its first '=', if any.
+    // A copy of bytes in the document's memory, where the elements' texts point.
+    const char* Keep(const char* bytes, size_t length);
+    // The scan of bytes kept in the document's memory; Parse and the loads wrap it.
+    bool Scan(const char* bytes, size_t length);
+    // Parses the tag text of length bytes in the document's memory; scanned: tagScan holds
+    // the scan of exactly these bytes.
+    bool ParseTagText(const char* tag, size_t length, bool scanned);
+    // One blank-separated part of a tag: [start, end), its first '=', if any, and whether an
+    // '&' occurs in it.
     struct TagPart {
         size_t start, end, equals;
+        bool references;
     };
     static constexpr size_t kNoEquals = static_cast<size_t>(-1);
-    bool AddAttributePart(QV::Strings::XMLElement* element, const char* tag, size_t length, const TagPart& part);
-    static bool IsPlainName(const char* text, size_t length);
+    // What one pass over a tag found: the name's end (at the first blank), the parts ended by
+    // a blank, the part still open at the end, a quote left open, and whether the tag is a
+    // plain name (no blank, quote or '=').
+    struct TagScan {
+        std::vector<TagPart> parts;
+        TagPart last;
+        size_t nameEnd;
+        bool haveName, quoted, plain;
+    };
+    // Scans the tag at tag, at most limit bytes, into tagScan; returns where it stopped: at
+    // the first '<' or '>' when anglesEnd, else at limit.
+    size_t ScanTag(const char* tag, size_t limit, bool anglesEnd);
+    // The same scan for tags of the usual shape, faster; false, having decided nothing, for
+    // any other tag. Stops only at '<' or '>'; *stop is where.
+    bool ScanCommonTag(const char* tag, size_t limit, size_t* stop);
+    static void AddTagPart(std::vector<TagPart>& parts, size_t start, size_t end, size_t equals, bool references);
+    // The element of the scanned tag, its text cut to length bytes; null after the message
+    // of the first faulty part.
+    QV::Strings::XMLElement* BuildElement(const char* tag, size_t length);
+    // A part [start, end) of the tag with its first '=' at equals, if any; references: an '&'
+    // occurs in it.
+    bool CheckAttributePart(const char* tag, size_t length, size_t end, size_t equals);
+    void AddAttributePart(QV::Strings::XMLElement* element, const char* tag, size_t start, size_t end, size_t equals,
+                          bool references);
     bool CloseElement(const char* name, size_t length);
     bool PlaceElement(QV::Strings::XMLElement* element, TagKind kind);
-    // The text buffer: a view into the input, or into textSpill once a comment split it.
-    void SetText(const char* from, const char* to);
+    // The text buffer: a view into the document's bytes, or into textSpill once a comment
+    // split it.
+    // references: the text may hold an '&'.
+    void SetText(const char* from, const char* to, bool references);
     void SpillText(const char* from, const char* to);
     void ClearText();
     void TrimText();
@@ -120,8 +150,9 @@ private:
     bool validating = false;
     const char* textData = nullptr;
     size_t textLength = 0;
+    bool textReferences = false;
     std::string textSpill;
-    std::vector<TagPart> tagParts;
+    TagScan tagScan;
     std::vector<std::string> comments;
 };
 

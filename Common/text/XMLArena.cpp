@@ -47,13 +47,8 @@ char* XMLArena::NewBlock(size_t size)
     return memory + kLinkSize;
 }
 
-void* XMLArena::do_allocate(size_t bytes, size_t alignment)
+void* XMLArena::AllocateInNewBlock(size_t bytes, size_t alignment)
 {
-    uintptr_t at = (reinterpret_cast<uintptr_t>(cursor) + alignment - 1) & ~(static_cast<uintptr_t>(alignment) - 1);
-    if (cursor && at + bytes <= reinterpret_cast<uintptr_t>(limit)) {
-        cursor = reinterpret_cast<char*>(at + bytes);
-        return reinterpret_cast<void*>(at);
-    }
     // Large pieces get a block of their own, so the current block keeps its free room.
     if (bytes + alignment > kBlockSize / 4) {
         char* own = NewBlock(bytes + alignment);
@@ -62,7 +57,7 @@ void* XMLArena::do_allocate(size_t bytes, size_t alignment)
     }
     cursor = NewBlock(kBlockSize);
     limit = cursor + kBlockSize;
-    return do_allocate(bytes, alignment);
+    return Allocate(bytes, alignment);
 }
 
 void XMLArena::Release()

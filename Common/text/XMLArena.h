@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory_resource>
 
 class XMLArena : public std::pmr::memory_resource {
@@ -15,6 +16,17 @@ public:
     ~XMLArena() override { Release(); }
 
     void Release();
+
+    // What the reader takes: the next piece of the current block, without a virtual call.
+    void* Allocate(size_t bytes, size_t alignment)
+    {
+        uintptr_t at = (reinterpret_cast<uintptr_t>(cursor) + alignment - 1) & ~(static_cast<uintptr_t>(alignment) - 1);
+        if (cursor && at + bytes <= reinterpret_cast<uintptr_t>(limit)) {
+            cursor = reinterpret_cast<char*>(at + bytes);
+            return reinterpret_cast<void*>(at);
+        }
+        return AllocateInNewBlock(bytes, alignment);
+    }
 
     // Set once an element from elsewhere is attached below one of this arena's elements:
     // from then on deleting a subtree of the arena must look at every element in it.
@@ -28,7 +40,8 @@ private:
     };
     static constexpr size_t kBlockSize = 64 * 1024;
 
-    void* do_allocate(size_t bytes, size_t alignment) override;
+    void* do_allocate(size_t bytes, size_t alignment) override { return Allocate(bytes, alignment); }
+    void* AllocateInNewBlock(size_t bytes, size_t alignment);
     void do_deallocate(void*, size_t, size_t) override {}
     bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override { return this == &other; }
     char* NewBlock(size_t size);

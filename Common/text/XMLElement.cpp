@@ -8,14 +8,18 @@
 #include "text/XMLEntities.h"
 #include "text/XMLSchema.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <new>
+#include <vector>
 
 namespace QV::Strings {
 
 namespace {
 
-// The mark in front of every element's memory; a multiple of the strictest alignment.
-constexpr size_t kMarkSize = alignof(std::max_align_t);
+// The mark in front of every element's memory, keeping the element's alignment.
+constexpr size_t kMarkSize = sizeof(uintptr_t) > alignof(XMLElement) ? sizeof(uintptr_t) : alignof(XMLElement);
 constexpr uintptr_t kHeapMark = 0x48454150;
 constexpr uintptr_t kArenaMark = 0x4152454E;
 
@@ -24,12 +28,123 @@ uintptr_t& MarkOf(void* memory)
     return *reinterpret_cast<uintptr_t*>(static_cast<char*>(memory) - kMarkSize);
 }
 
-bool Same(const std::pmr::string& a, const std::string& b)
+bool Same(std::string_view a, const std::string& b)
 {
-    return std::string_view(a) == std::string_view(b);
+    return a == std::string_view(b);
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------------------
+// Texts and attribute lists
+
+void XMLElement::Text::Release(std::pmr::memory_resource* resource)
+{
+    if (owned)
+        resource->deallocate(const_cast<char*>(bytes) - sizeof(size_t), Capacity() + sizeof(size_t), alignof(size_t));
+    bytes = "";
+    length = 0;
+    owned = 0;
+}
+
+void XMLElement::Text::Own(std::pmr::memory_resource* resource, size_t count)
+{
+    Release(resource);
+    char* block = static_cast<char*>(resource->allocate(count + sizeof(size_t), alignof(size_t)));
+    *reinterpret_cast<size_t*>(block) = count;
+    bytes = block + sizeof(size_t);
+    owned = 1;
+}
+
+void XMLElement::Text::Assign(std::pmr::memory_resource* resource, const char* from, size_t count)
+{
+    if (count > Capacity())
+        Own(resource, count);
+    if (count)
+        std::memmove(const_cast<char*>(bytes), from, count);
+    length = count;
+}
+
+char* XMLElement::Text::Extend(std::pmr::memory_resource* resource, size_t count)
+{
+    size_t capacity = Capacity();
+    if (!count || (owned && length + count <= capacity))
+        return const_cast<char*>(bytes) + length;
+    size_t room = std::max<size_t>(length + count, 2 * capacity);
+    const char* old = bytes;
+    size_t kept = length;
+    bool oldOwned = owned;
+    // The old bytes stay until they are copied: Own would release them first.
+    char* block = static_cast<char*>(resource->allocate(room + sizeof(size_t), alignof(size_t)));
+    *reinterpret_cast<size_t*>(block) = room;
+    char* grown = block + sizeof(size_t);
+    if (kept)
+        std::memcpy(grown, old, kept);
+    if (oldOwned)
+        resource->deallocate(const_cast<char*>(old) - sizeof(size_t), capacity + sizeof(size_t), alignof(size_t));
+    bytes = grown;
+    length = kept;
+    owned = 1;
+    return grown + kept;
+}
+
+XMLElement::Attribute* XMLElement::FindAttribute(std::string_view attributeName) const
+{
+    for (Attribute& attribute : attributes)
+        if (std::string_view(attribute.first) == attributeName)
+            return &attribute;
+    return nullptr;
+}
+
+void XMLElement::GrowAttributes()
+{
+    AttributeList& list = attributes;
+    uint32_t room = list.room ? 2 * list.room : 4;
+    Attribute* grown = static_cast<Attribute*>(resource->allocate(room * sizeof(Attribute), alignof(Attribute)));
+    for (uint32_t i = 0; i < list.count; ++i) {
+        new (&grown[i]) Attribute(std::move(list.items[i]));
+        list.items[i].~Attribute();
+    }
+    if (list.items && !inArena)
+        resource->deallocate(list.items, list.room * sizeof(Attribute), alignof(Attribute));
+    list.items = grown;
+    list.room = room;
+}
+
+void XMLElement::ClearAttributes()
+{
+    for (Attribute& attribute : attributes) {
+        attribute.first.Release(resource);
+        attribute.second.Release(resource);
+        attribute.~Attribute();
+    }
+    attributes.count = 0;
+}
+
+void XMLElement::ReleaseAttributes()
+{
+    ClearAttributes();
+    if (attributes.items && !inArena)
+        resource->deallocate(attributes.items, attributes.room * sizeof(Attribute), alignof(Attribute));
+    attributes.items = nullptr;
+    attributes.room = 0;
+}
+
+void XMLElement::CopyRecord(const XMLElement& other)
+{
+    name.Assign(resource, other.name.data(), other.name.size());
+    content.Assign(resource, other.content.data(), other.content.size());
+    cdata = other.cdata;
+    ClearAttributes();
+    for (const Attribute& attribute : other.attributes) {
+        Attribute& copy = AppendAttribute();
+        copy.first.Assign(resource, attribute.first.data(), attribute.first.size());
+        copy.second.Assign(resource, attribute.second.data(), attribute.second.size());
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Elements
 
 void* XMLElement::operator new(size_t size)
 {
@@ -45,32 +160,40 @@ void XMLElement::operator delete(void* memory) noexcept
         ::operator delete(static_cast<char*>(memory) - kMarkSize);
 }
 
-XMLElement* XMLElement::NewIn(std::pmr::memory_resource* arena)
+XMLElement* XMLElement::NewIn(XMLArena* arena, size_t attributeRoom)
 {
     if (!arena)
         return new XMLElement(std::pmr::new_delete_resource());
-    char* memory = static_cast<char*>(arena->allocate(sizeof(XMLElement) + kMarkSize, alignof(std::max_align_t)));
+    // The attribute list the tag needs lies right behind the element.
+    static_assert(sizeof(XMLElement) % alignof(Attribute) == 0, "attributes follow the element");
+    size_t bytes = kMarkSize + sizeof(XMLElement) + attributeRoom * sizeof(Attribute);
+    char* memory = static_cast<char*>(arena->Allocate(bytes, kMarkSize));
     MarkOf(memory + kMarkSize) = kArenaMark;
     XMLElement* element = new (memory + kMarkSize) XMLElement(arena);
     element->inArena = true;
+    if (attributeRoom) {
+        element->attributes.items = reinterpret_cast<Attribute*>(memory + kMarkSize + sizeof(XMLElement));
+        element->attributes.room = static_cast<uint32_t>(attributeRoom);
+    }
     return element;
 }
 
-XMLElement::XMLElement(std::pmr::memory_resource* resource)
-    : content(resource), attributes(resource), name(resource)
+XMLElement::XMLElement(std::pmr::memory_resource* resource) : resource(resource)
 {
 }
 
-XMLElement::XMLElement(const std::string& name, const std::string& content)
-    : content(content, std::pmr::new_delete_resource()),
-      attributes(std::pmr::new_delete_resource()),
-      name(name, std::pmr::new_delete_resource())
+XMLElement::XMLElement(const std::string& name, const std::string& content) : resource(std::pmr::new_delete_resource())
 {
+    this->name.Assign(resource, name.data(), name.size());
+    this->content.Assign(resource, content.data(), content.size());
 }
 
 XMLElement::~XMLElement()
 {
     ClearAll();
+    ReleaseAttributes();
+    name.Release(resource);
+    content.Release(resource);
     XMLForgetTypeDefinition(this);
 }
 
@@ -78,18 +201,15 @@ XMLElement& XMLElement::operator=(const XMLElement& other)
 {
     if (this == &other)
         return *this;
-    name = other.name;
-    content = other.content;
-    cdata = other.cdata;
+    CopyRecord(other);
     parent = other.parent;
-    attributes = other.attributes;
     return *this;
 }
 
 void XMLElement::ClearAll()
 {
     DeleteChildren();
-    attributes.clear();
+    ClearAttributes();
 }
 
 void XMLElement::DeleteChildren()
@@ -133,18 +253,18 @@ void XMLElement::SetContent(const std::string& text, bool decode)
 {
     cdata = false;
     if (!decode) {
-        content.assign(text.data(), text.size());
+        content.Assign(resource, text.data(), text.size());
         return;
     }
     // A reference runs from its "&" to the next ";", and every named reference ends in ";",
     // so decoding the references one by one gives what decoding the whole text gives.
-    content.clear();
-    XMLAppendDecoded(content, text.data(), text.size());
+    content.Assign(resource, nullptr, 0);
+    content.Grow(XMLDecodeInto(content.Extend(resource, text.size()), text.data(), text.size()));
 }
 
 void XMLElement::SetCDATA(const std::string& text)
 {
-    content.assign(text.data(), text.size());
+    content.Assign(resource, text.data(), text.size());
     cdata = true;
 }
 
@@ -167,28 +287,23 @@ std::string XMLElement::GetEncodedContent() const
 
 bool XMLElement::HasAttribute(const std::string& attributeName) const
 {
-    for (const auto& attribute : attributes)
-        if (Same(attribute.first, attributeName))
-            return true;
-    return false;
+    return FindAttribute(attributeName) != nullptr;
 }
 
 std::string XMLElement::GetAttribute(const std::string& attributeName) const
 {
-    for (const auto& attribute : attributes)
-        if (Same(attribute.first, attributeName))
-            return Copy(attribute.second);
-    return std::string();
+    const Attribute* attribute = FindAttribute(attributeName);
+    return attribute ? Copy(attribute->second) : std::string();
 }
 
 void XMLElement::SetAttribute(const std::string& attributeName, const std::string& value)
 {
-    for (auto& attribute : attributes)
-        if (Same(attribute.first, attributeName)) {
-            attribute.second.assign(value.data(), value.size());
-            return;
-        }
-    attributes.emplace_back(std::string_view(attributeName), std::string_view(value));
+    Attribute* attribute = FindAttribute(attributeName);
+    if (!attribute) {
+        attribute = &AppendAttribute();
+        attribute->first.Assign(resource, attributeName.data(), attributeName.size());
+    }
+    attribute->second.Assign(resource, value.data(), value.size());
 }
 
 void XMLElement::UpdateAttribute(const std::string& attributeName, const std::string& value)
@@ -212,15 +327,7 @@ void XMLElement::AddChild(XMLElement* child)
         return;
     if (inArena && (!child->inArena || child->Resource() != Resource()))
         static_cast<XMLArena*>(Resource())->MarkForeignChild();
-    child->parent = this;
-    child->previousSibling = lastChild;
-    child->nextSibling = nullptr;
-    if (lastChild)
-        lastChild->nextSibling = child;
-    else
-        firstChild = child;
-    lastChild = child;
-    ++childCount;
+    LinkChild(child);
 }
 
 void XMLElement::Unlink(XMLElement* child)
@@ -282,10 +389,7 @@ unsigned XMLElement::GetDepth() const
 XMLElement* XMLElement::Clone(bool deep) const
 {
     XMLElement* copy = new XMLElement;
-    copy->attributes = attributes;
-    copy->content = content;
-    copy->name = name;
-    copy->cdata = cdata;
+    copy->CopyRecord(*this);
     if (!deep)
         return copy;
     std::vector<std::pair<const XMLElement*, XMLElement*>> pending{{this, copy}};
@@ -324,11 +428,12 @@ void XMLElement::Dump(const std::string& prefix) const
     };
     auto opening = [](const XMLElement* element, const std::string& linePrefix) {
         Log("%s", linePrefix.c_str());
-        Log("Element %s (%x)", element->name.c_str(), static_cast<unsigned>(reinterpret_cast<uintptr_t>(element)));
+        Log("Element %s (%x)", Copy(element->name).c_str(),
+            static_cast<unsigned>(reinterpret_cast<uintptr_t>(element)));
         if (!element->content.empty())
-            Log("   Content %s", element->content.c_str());
+            Log("   Content %s", Copy(element->content).c_str());
         for (const auto& attribute : element->attributes)
-            Log(" %s=%s", attribute.first.c_str(), attribute.second.c_str());
+            Log(" %s=%s", Copy(attribute.first).c_str(), Copy(attribute.second).c_str());
         Log("%s", "");
     };
     opening(this, prefix);
@@ -344,7 +449,7 @@ void XMLElement::Dump(const std::string& prefix) const
             continue;
         }
         Log("%s", top.prefix.c_str());
-        Log("/Element %s", top.element->name.c_str());
+        Log("/Element %s", Copy(top.element->name).c_str());
         stack.pop_back();
     }
 }

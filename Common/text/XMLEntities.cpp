@@ -1,34 +1,35 @@
 // Entity encoding and decoding of XML text.
 #include "text/XMLEntities.h"
 
+#include <cstdint>
 #include <cstring>
 
 namespace {
 
-struct EntityReference {
-    const char* text;
-    size_t length;
-    char character;
-};
-
-const EntityReference kReferences[] = {
-    {"&lt;", 4, '<'}, {"&amp;", 5, '&'}, {"&gt;", 4, '>'}, {"&apos;", 6, '\''}, {"&quot;", 6, '"'},
-};
-
-char UpperAscii(char c)
+// The character of the reference at text, which holds an '&' and left bytes from there,
+// with the reference's length; 0 when none begins there. A letter matches in either case.
+char ReferenceAt(const char* text, size_t left, size_t* length)
 {
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-// True when the left bytes at text hold reference, ignoring letter case.
-bool MatchesAt(const char* text, size_t left, const EntityReference& reference)
-{
-    if (left < reference.length)
-        return false;
-    for (size_t i = 0; i < reference.length; ++i)
-        if (UpperAscii(text[i]) != UpperAscii(reference.text[i]))
-            return false;
-    return true;
+    auto letter = [text](size_t i, char lower) { return (text[i] | 0x20) == lower; };
+    if (left >= 4 && text[3] == ';' && letter(2, 't')) {
+        *length = 4;
+        if (letter(1, 'l'))
+            return '<';
+        if (letter(1, 'g'))
+            return '>';
+    }
+    if (left >= 5 && text[4] == ';' && letter(1, 'a') && letter(2, 'm') && letter(3, 'p')) {
+        *length = 5;
+        return '&';
+    }
+    if (left >= 6 && text[5] == ';') {
+        *length = 6;
+        if (letter(1, 'a') && letter(2, 'p') && letter(3, 'o') && letter(4, 's'))
+            return '\'';
+        if (letter(1, 'q') && letter(2, 'u') && letter(3, 'o') && letter(4, 't'))
+            return '"';
+    }
+    return 0;
 }
 
 const char* Reference(char c)
@@ -68,48 +69,42 @@ std::string XMLEncodeEntities(const std::string& text)
     return result;
 }
 
-namespace {
-
-template <class String>
-void AppendDecoded(String& out, const char* text, size_t length)
+size_t XMLDecodeInto(char* out, const char* text, size_t length)
 {
     const char* end = text + length;
-    const char* plain = text;
-    while (const char* amp = static_cast<const char*>(std::memchr(plain, '&', static_cast<size_t>(end - plain)))) {
-        out.append(plain, static_cast<size_t>(amp - plain));
-        const EntityReference* found = nullptr;
-        for (const EntityReference& reference : kReferences)
-            if (MatchesAt(amp, static_cast<size_t>(end - amp), reference)) {
-                found = &reference;
-                break;
+    char* to = out;
+    while (text < end) {
+        if (end - text >= 8) {
+            // Eight bytes at a time, copied whole; the first '&' among them, if any, is the
+            // lowest byte the zero-byte test marks.
+            uint64_t chunk;
+            std::memcpy(&chunk, text, 8);
+            uint64_t x = chunk ^ 0x2626262626262626ull;
+            uint64_t ampersands = (x - 0x0101010101010101ull) & ~x & 0x8080808080808080ull;
+            std::memmove(to, &chunk, 8);
+            if (!ampersands) {
+                to += 8;
+                text += 8;
+                continue;
             }
-        if (found) {
-            out += found->character;
-            plain = amp + found->length;
-        } else {
-            out += '&';
-            plain = amp + 1;
+            size_t plain = static_cast<size_t>(__builtin_ctzll(ampersands)) / 8;
+            to += plain;
+            text += plain;
+        } else if (*text != '&') {
+            *to++ = *text++;
+            continue;
         }
+        size_t referenceLength = 0;
+        char character = ReferenceAt(text, static_cast<size_t>(end - text), &referenceLength);
+        *to++ = character ? character : '&';
+        text += character ? referenceLength : 1;
     }
-    out.append(plain, static_cast<size_t>(end - plain));
-}
-
-}  // namespace
-
-void XMLAppendDecoded(std::string& out, const char* text, size_t length)
-{
-    AppendDecoded(out, text, length);
-}
-
-void XMLAppendDecoded(std::pmr::string& out, const char* text, size_t length)
-{
-    AppendDecoded(out, text, length);
+    return static_cast<size_t>(to - out);
 }
 
 std::string XMLDecodeEntities(const std::string& text)
 {
-    std::string result;
-    result.reserve(text.size());
-    XMLAppendDecoded(result, text.data(), text.size());
+    std::string result(text.size(), '\0');
+    result.resize(XMLDecodeInto(result.data(), text.data(), text.size()));
     return result;
 }

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstddef>
-#include <memory_resource>
 #include <string>
 
 // Replaces & < > ' " by their references.
@@ -14,6 +13,5 @@ void XMLAppendEncoded(std::string& out, const char* text, size_t length);
 // Replaces the five references, in any letter case, by their characters, left to right;
 // characters a replacement produces are not looked at again ("&amp;gt;" gives "&gt;").
 std::string XMLDecodeEntities(const std::string& text);
-// The same, appended to out.
-void XMLAppendDecoded(std::string& out, const char* text, size_t length);
-void XMLAppendDecoded(std::pmr::string& out, const char* text, size_t length);
+// The same, written to out (room for length bytes; out may be text itself); the bytes written.
+size_t XMLDecodeInto(char* out, const char* text, size_t length);

@@ -542,3 +542,78 @@ TEST(XMLFiles, SavesKilledMidwayLeaveTheLastCommittedFile)
         EXPECT_EQ(loaded.FirstElement()->GetChildCount(), 300u);
     }
 }
+
+TEST(XMLReader, TagsSplitAlikeWhereverTheirPartsFall)
+{
+    // The reader looks at a tag sixteen, thirty-two or sixty-four bytes at a time: the same
+    // parts must come out wherever a quote, an '=', a blank or the end falls.
+    struct Shape {
+        const char* attributes;  // after the name
+        const char* outline;     // after the name in the outline
+    };
+    const Shape shapes[] = {
+        {" a=\"1\" b='&lt;2' c=\"x y\"/", " a=1 b=<2 c=x y"},
+        {" a=\"1\"\t\tb=\"2\"\r\n c=\"3\" ", " a=1 b=2 c=3"},
+        {" a=\"'q'\" b='\"' c=\"=\" /", " a=q b=\" c=="},
+        {" a=1 b=\"&amp;&AMP;\"/", " a=1 b=&&"},
+        {" a=\"1\" a=\"2\" b=\"3\"", " a=2 b=3"},
+        {" a=\"x\"b=\"y\"", " a=x\"b=\"y"},
+    };
+    for (const Shape& shape : shapes) {
+        for (size_t pad = 0; pad < 70; ++pad) {
+            std::string name = "n" + std::string(pad, 'x');
+            std::string text = "<" + name + shape.attributes + ">";
+            if (text[text.size() - 2] != '/')
+                text += "</" + name + ">";
+            XML document;
+            ASSERT_TRUE(LoadText(document, text)) << text;
+            EXPECT_EQ(Outline(document.FirstElement()), name + shape.outline + "\n") << text;
+        }
+    }
+    const Shape failures[] = {
+        {" a=\"1", "Parse error - no closing '\"'"},
+        {" a=\"1\" b", "no param set (kein '=') "},
+        {" a b=\"1\"", "no param set ('=' zuweit weg)"},
+    };
+    for (const Shape& failure : failures) {
+        for (size_t pad = 0; pad < 70; ++pad) {
+            std::string tag = "n" + std::string(pad, 'x') + failure.attributes;
+            LogViewer viewer;
+            XML document;
+            EXPECT_FALSE(LoadText(document, "<" + tag + "></n>")) << tag;
+            EXPECT_EQ(viewer.Lines(), (std::vector<std::string>{std::string(failure.outline) + "\n",
+                                                                "Error parsing tag (" + tag + ")\n"}))
+                << tag;
+        }
+    }
+}
+
+TEST(XMLReader, LoadedTreesOwnTheirTextsAndTakeEdits)
+{
+    XML document;
+    {
+        std::string text = "<a k=\"v&amp;w\" j='x'>one<b/>two<c>&lt;three&gt;</c></a>";
+        ASSERT_TRUE(LoadText(document, text));
+        text.assign(text.size(), '#');  // the caller's bytes change after the load
+    }
+    XMLElement* a = document.FirstElement();
+    EXPECT_EQ(Outline(a), "a k=v&w j=x [onetwo]\n  b\n  c [<three>]\n");
+
+    a->SetAttribute("k", "a much longer value than the one read");
+    a->SetAttribute("new", "added");
+    a->FindElement("c")->SetContent("&amp;", true);
+    a->FirstChild()->SetName("renamed");
+    a->AddChild(new XMLElement("heap", "child"));
+    EXPECT_EQ(Outline(a),
+              "a k=a much longer value than the one read j=x new=added [onetwo]\n  renamed\n  c [&]\n  heap [child]\n");
+
+    // A copy and moved children outlive the document's memory.
+    std::unique_ptr<XMLElement> copy(a->Clone(true));
+    XMLElement target("t");
+    a->MoveChildrenTo(&target);
+    document.Clear();
+    ASSERT_TRUE(LoadText(document, "<z>" + std::string(100000, 'y') + "</z>"));
+    EXPECT_EQ(Outline(copy.get()),
+              "a k=a much longer value than the one read j=x new=added [onetwo]\n  renamed\n  c [&]\n  heap [child]\n");
+    EXPECT_EQ(Outline(&target), "t\n  renamed\n  c [&]\n  heap [child]\n");
+}
