@@ -48,7 +48,8 @@ public:
                 std::printf("%-36s %15s\n", pair.first.c_str(), "n/a");
                 continue;
             }
-            std::printf("%-36s %15.2f\n", pair.first.substr(0, pair.first.rfind('/')).c_str(), ours->second / other->second);
+            std::printf("%-36s %15.2f\n", pair.first.substr(0, pair.first.rfind('/')).c_str(),
+                        ours->second / other->second);
         }
     }
 

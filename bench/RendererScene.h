@@ -14,8 +14,8 @@
 
 namespace BenchScene {
 
-const int kAtlas = 64;               // texels a side
-const int kGlyph = 32;               // the score's glyph texture, texels a side
+const int kAtlas = 64;  // texels a side
+const int kGlyph = 32;  // the score's glyph texture, texels a side
 const tColor kAmbientReflectance = 0xFF808080u;
 
 struct tUnit {
@@ -77,7 +77,10 @@ inline std::vector<Raster::Vertex> Sphere(float radius, tColor colour)
     return out;
 }
 
-inline int Wrap(int i, int n) { return ((i % n) + n) % n; }
+inline int Wrap(int i, int n)
+{
+    return ((i % n) + n) % n;
+}
 
 // The maze is centred on the origin and its pattern is fixed to the world's cells, so mazes of
 // any size look the same around the centre; the camera's view lies within a 20 x 15 maze.
@@ -108,8 +111,8 @@ inline tScene Make(int mazeWidth, int mazeHeight)
     vector3 player(0.5f, 0.5f, 0.5f);
     scene.units.push_back(tUnit{Sphere(0.4f, 0xFFFFE040u), player});
     for (int i = 0; i < 4; ++i)
-        scene.units.push_back(tUnit{Sphere(0.4f, 0xFFE04040u + 0x30u * unsigned(i)),
-                                    vector3(-5.5f + 4.0f * float(i), 2.5f, 0.5f)});
+        scene.units.push_back(
+            tUnit{Sphere(0.4f, 0xFFE04040u + 0x30u * unsigned(i)), vector3(-5.5f + 4.0f * float(i), 2.5f, 0.5f)});
     for (int y = 0; y < kGlyph; ++y)
         for (int x = 0; x < kGlyph; ++x)
             scene.glyph.push_back((uint32_t((y * kGlyph + x) * 7 & 0xFF) << 24) | 0x00FFFFFFu);

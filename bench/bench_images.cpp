@@ -44,7 +44,8 @@ std::unique_ptr<ImageData> MakePicture(int32_t format)
         auto indexed = std::make_unique<ImageData>();
         indexed->CreateData(kWidth, kHeight, P8, 0);
         for (uint32_t i = 0; i < 256; ++i)
-            indexed->GetPalette()->SetColor(i, static_cast<uint8_t>(i), static_cast<uint8_t>(i * 3), static_cast<uint8_t>(255 - i));
+            indexed->GetPalette()->SetColor(i, static_cast<uint8_t>(i), static_cast<uint8_t>(i * 3),
+                                            static_cast<uint8_t>(255 - i));
         for (int y = 0; y < kHeight; ++y)
             for (int x = 0; x < kWidth; ++x)
                 indexed->GetRow(y)[x] = static_cast<uint8_t>((x / 8 + y / 8) % 16);
@@ -55,8 +56,9 @@ std::unique_ptr<ImageData> MakePicture(int32_t format)
         alpha->CreateData(kWidth, kHeight, A8R8G8B8, 0);
         for (int y = 0; y < kHeight; ++y)
             for (int x = 0; x < kWidth; ++x)
-                reinterpret_cast<uint32_t*>(alpha->GetRow(y))[x] =
-                    (reinterpret_cast<uint32_t*>(picture->GetRow(y))[x] & 0x00FFFFFF) | static_cast<uint32_t>(x % 256) << 24;
+                reinterpret_cast<uint32_t*>(alpha->GetRow(y))[x] = (reinterpret_cast<uint32_t*>(picture->GetRow(y))[x] &
+                                                                    0x00FFFFFF) |
+                                                                   static_cast<uint32_t>(x % 256) << 24;
         return alpha;
     }
     return std::unique_ptr<ImageData>(picture->ConvertTo(format));
@@ -206,8 +208,8 @@ void ConvertSdl(benchmark::State& state, Conversion c)
     ImageData target;
     target.CreateData(kWidth, kHeight, c.to, 0);
     for (auto _ : state) {
-        if (SDL_ConvertPixels(kWidth, kHeight, c.sdlFrom, source->GetData(), source->GetPitch(), c.sdlTo, target.GetData(),
-                              target.GetPitch()) != 0)
+        if (SDL_ConvertPixels(kWidth, kHeight, c.sdlFrom, source->GetData(), source->GetPitch(), c.sdlTo,
+                              target.GetData(), target.GetPitch()) != 0)
             state.SkipWithError(SDL_GetError());
         benchmark::DoNotOptimize(target.GetData());
     }
@@ -220,8 +222,10 @@ int main(int argc, char** argv)
     std::vector<std::pair<std::string, std::string>> pairs;
     for (const char* file : {"bmp 24-bit", "bmp 8-bit", "tga 24-bit", "tga 32-bit", "tga 24-bit RLE"}) {
         std::string base = std::string("decode ") + file;
-        benchmark::RegisterBenchmark((base + "/ours").c_str(), DecodeOurs, std::string(file))->Unit(benchmark::kMicrosecond);
-        benchmark::RegisterBenchmark((base + "/stb_image").c_str(), DecodeStb, std::string(file), false)->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark((base + "/ours").c_str(), DecodeOurs, std::string(file))
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark((base + "/stb_image").c_str(), DecodeStb, std::string(file), false)
+            ->Unit(benchmark::kMicrosecond);
         benchmark::RegisterBenchmark((base + "/stb_image same layout").c_str(), DecodeStb, std::string(file), true)
             ->Unit(benchmark::kMicrosecond);
         pairs.emplace_back(base + "/ours", base + "/stb_image");

@@ -56,7 +56,11 @@ public:
         Raw(s.data(), s.size());
     }
     void Raw(const void* p, size_t n) { bytes.insert(bytes.end(), (const uint8_t*)p, (const uint8_t*)p + n); }
-    void SizeAt(size_t at) { uint32_t n = uint32_t(bytes.size() - at - 4); std::memcpy(&bytes[at], &n, 4); }
+    void SizeAt(size_t at)
+    {
+        uint32_t n = uint32_t(bytes.size() - at - 4);
+        std::memcpy(&bytes[at], &n, 4);
+    }
 };
 
 std::vector<uint8_t> SaveWithVector(CLevel& level)

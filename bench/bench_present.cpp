@@ -46,7 +46,8 @@ public:
         for (int i = 0; i < 2; ++i) {  // both buffers Present swaps between
             renderer.BeginScene();
             renderer.Clear(1, 1);
-            renderer.FillRect(0, 0, kFrameWidth, kFrameHeight, 0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFFFFFFFFu, 0.0f);
+            renderer.FillRect(0, 0, kFrameWidth, kFrameHeight, 0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFFFFFFFFu,
+                              0.0f);
             renderer.FillRect(0, 0, kFrameWidth / 2, kFrameHeight / 2, 0xFF000000u, 0xFFFFFF00u, 0xFF00FFFFu,
                               0xFFFF00FFu, 0.0f);
             renderer.EndScene();

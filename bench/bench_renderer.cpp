@@ -162,7 +162,8 @@ private:
         FILE* file = std::fopen(path.c_str(), "wb");
         if (!file)
             return nullptr;
-        unsigned char header[18] = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, (unsigned char)side, 0, (unsigned char)side, 0, 32, 0x28};
+        unsigned char header[18] = {0, 0,  2,   0, 0, 0, 0, 0, 0, 0, 0, 0, (unsigned char)side, 0, (unsigned char)side,
+                                    0, 32, 0x28};
         std::fwrite(header, 1, 18, file);
         for (uint32_t c : texels)
             std::fwrite(&c, 4, 1, file);  // little-endian BGRA
@@ -306,7 +307,8 @@ bool CheckFrames(const std::vector<tPair>& pairs, const std::string& dumpFolder)
 void CheckMazesFramed()
 {
     for (const char* size : {"640x480", "1280x960"}) {
-        auto small = Frames().find(std::string(size) + " 20x15/ours"), large = Frames().find(std::string(size) + " 40x30/ours");
+        auto small = Frames().find(std::string(size) + " 20x15/ours"),
+             large = Frames().find(std::string(size) + " 40x30/ours");
         if (small != Frames().end() && large != Frames().end())
             std::printf("%-36s %s\n", size,
                         small->second == large->second ? "the 40x30 frame equals the 20x15 frame"
@@ -319,7 +321,8 @@ bool CheckThreadsMatch()
 {
     bool all = true;
     for (const tCase& c : Cases()) {
-        auto one = Frames().find(c.name + "/ours"), many = Frames().find(c.name + " " + std::to_string(kThreads) + " threads/ours");
+        auto one = Frames().find(c.name + "/ours"),
+             many = Frames().find(c.name + " " + std::to_string(kThreads) + " threads/ours");
         if (one == Frames().end() || many == Frames().end())
             continue;
         bool same = one->second == many->second;
@@ -353,7 +356,9 @@ int main(int argc, char** argv)
             continue;
         }
         flags.erase(std::remove_if(flags.begin(), flags.end(),
-                                   [&](const std::string& f) { return f.compare(0, name.size() + 1, name + "=") == 0; }),
+                                   [&](const std::string& f) {
+                                       return f.compare(0, name.size() + 1, name + "=") == 0;
+                                   }),
                     flags.end());
         flags.push_back(arg);
     }
@@ -369,10 +374,12 @@ int main(int argc, char** argv)
         std::string ours = c.name + "/ours", mesa = c.name + "/OSMesa";
         std::string threaded = c.name + " " + std::to_string(kThreads) + " threads";
         std::string oursThreaded = threaded + "/ours", llvmpipe = threaded + "/llvmpipe";
-        benchmark::RegisterBenchmark(ours.c_str(), [&c, ours](benchmark::State& s) { Ours(s, c, 1, ours); })
-            ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(mesa.c_str(), [&c, mesa](benchmark::State& s) { OSMesa(s, c, mesa); })
-            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(ours.c_str(), [&c, ours](benchmark::State& s) {
+            Ours(s, c, 1, ours);
+        })->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(mesa.c_str(), [&c, mesa](benchmark::State& s) {
+            OSMesa(s, c, mesa);
+        })->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(oursThreaded.c_str(),
                                      [&c, oursThreaded](benchmark::State& s) { Ours(s, c, kThreads, oursThreaded); })
             ->Unit(benchmark::kMillisecond)
@@ -400,7 +407,8 @@ int main(int argc, char** argv)
     std::vector<std::pair<std::string, std::string>> mazes;
     for (const char* size : {"640x480", "1280x960"})
         for (const char* threads : {"", " 4 threads"})
-            mazes.push_back({std::string(size) + " 40x30" + threads + "/ours", std::string(size) + " 20x15" + threads + "/ours"});
+            mazes.push_back(
+                {std::string(size) + " 40x30" + threads + "/ours", std::string(size) + " 20x15" + threads + "/ours"});
     reporter.PrintRatios({mazes[0], mazes[2]}, RatioReporter::CPU_TIME, "ours: 40x30 maze / 20x15 maze");
     reporter.PrintRatios({mazes[1], mazes[3]}, RatioReporter::WALL_TIME, "ours: 40x30 maze / 20x15 maze");
     std::vector<tPair> compared = cpuPairs;

@@ -145,8 +145,8 @@ void Measure(benchmark::State& state, const std::string& text, Parse parse)
     size_t made = allocations.load() - before;
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
     if (state.iterations() > 0)
-        state.counters["allocs/element"] =
-            static_cast<double>(made) / static_cast<double>(state.iterations()) / static_cast<double>(ElementCount(text));
+        state.counters["allocs/element"] = static_cast<double>(made) / static_cast<double>(state.iterations()) /
+                                           static_cast<double>(ElementCount(text));
 }
 
 bool ParseOurs(const std::string& text)
@@ -190,7 +190,8 @@ void Memchr(benchmark::State& state)
     Measure(state, Document(static_cast<int>(state.range(0))), [](const std::string& text) {
         size_t tags = 0;
         const char* end = text.data() + text.size();
-        for (const char* p = text.data(); (p = static_cast<const char*>(std::memchr(p, '<', static_cast<size_t>(end - p)))); ++p)
+        for (const char* p = text.data();
+             (p = static_cast<const char*>(std::memchr(p, '<', static_cast<size_t>(end - p)))); ++p)
             ++tags;
         benchmark::DoNotOptimize(tags);
         return tags > 0;
@@ -260,7 +261,8 @@ public:
         for (int scale : {1, 4, 16}) {
             auto found = results.find("OursScaled/" + std::to_string(scale));
             if (found != results.end())
-                std::printf("  %2dx %8.3f\n", scale, found->second.seconds * 1e9 / static_cast<double>(GeneratedDocument(scale).size()));
+                std::printf("  %2dx %8.3f\n", scale,
+                            found->second.seconds * 1e9 / static_cast<double>(GeneratedDocument(scale).size()));
         }
     }
 

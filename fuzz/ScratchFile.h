@@ -14,10 +14,7 @@
 
 class ScratchFile {
 public:
-    explicit ScratchFile(const char* extension)
-        : name(Folder() + "/qvfuzz-" + std::to_string(getpid()) + extension)
-    {
-    }
+    explicit ScratchFile(const char* extension) : name(Folder() + "/qvfuzz-" + std::to_string(getpid()) + extension) {}
     ~ScratchFile() { unlink(name.c_str()); }
 
     // Replaces the file's contents; false when it cannot be written.

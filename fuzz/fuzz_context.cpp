@@ -91,11 +91,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         case 17: source->CopyRow(x, y, w, dx, dy, dest); break;
         case 18: source->CopyRowKey(x, y, w, dx, dy, colour, dest); break;
         case 19: source->CopyAreaRotated(x, y, in.Zoom() * 30, in.Zoom(), in.Zoom(), dest); break;
-        case 20: source->CopyAreaRotatedAlphaMaskTint(x, y, in.Zoom() * 30, in.Zoom(), in.Zoom(), alpha, colour, mask.get(), dest); break;
-        case 21: source->CopyAreaRotatedAddKeyTint(x, y, in.Zoom() * 30, in.Zoom(), in.Zoom(), colour, in.Word(), dest); break;
+        case 20:
+            source->CopyAreaRotatedAlphaMaskTint(x, y, in.Zoom() * 30, in.Zoom(), in.Zoom(), alpha, colour, mask.get(),
+                                                 dest);
+            break;
+        case 21:
+            source->CopyAreaRotatedAddKeyTint(x, y, in.Zoom() * 30, in.Zoom(), in.Zoom(), colour, in.Word(), dest);
+            break;
         case 22: source->CopyAreaZoom(x, y, w, h, dx, dy, in.Size(), in.Size(), dest); break;
         case 23: source->CopyAreaZoomKey(x, y, w, h, dx, dy, in.Size(), in.Size(), colour, dest); break;
-        case 24: source->CopyAreaZoomAlphaMask(x, y, w, h, dx, dy, in.Size(), in.Size(), alpha, mask.get(), dest); break;
+        case 24:
+            source->CopyAreaZoomAlphaMask(x, y, w, h, dx, dy, in.Size(), in.Size(), alpha, mask.get(), dest);
+            break;
         case 25: source->CopyAreaAlpha(x, y, w, h, dx, dy, alpha, dest); break;
         case 26: source->CopyAreaAlphaKey(x, y, w, h, dx, dy, alpha, colour, dest); break;
         case 27: source->CopyAreaAlphaMaskTint(x, y, w, h, dx, dy, alpha, colour, mask.get(), dest); break;

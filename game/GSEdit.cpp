@@ -107,7 +107,10 @@ ICloneAble* CreateEditor()
 
 [[maybe_unused]] const bool registered = CCloneFactory::Instance()->Register(STATE_NAME, &CreateEditor, true);
 
-std::string Number(int64_t value) { return std::to_string(value); }
+std::string Number(int64_t value)
+{
+    return std::to_string(value);
+}
 
 template <class Control>
 Control* Bind(Control* control, int eventType, CGSEdit* editor, tHandler handler)
@@ -315,10 +318,22 @@ void CGSEdit::Shift(int32_t columns, int32_t rows)
     Rebuild();
 }
 
-void CGSEdit::OnShiftWest(const COutputEvent&) { Shift(-1, 0); }
-void CGSEdit::OnShiftEast(const COutputEvent&) { Shift(1, 0); }
-void CGSEdit::OnShiftNorth(const COutputEvent&) { Shift(0, -1); }
-void CGSEdit::OnShiftSouth(const COutputEvent&) { Shift(0, 1); }
+void CGSEdit::OnShiftWest(const COutputEvent&)
+{
+    Shift(-1, 0);
+}
+void CGSEdit::OnShiftEast(const COutputEvent&)
+{
+    Shift(1, 0);
+}
+void CGSEdit::OnShiftNorth(const COutputEvent&)
+{
+    Shift(0, -1);
+}
+void CGSEdit::OnShiftSouth(const COutputEvent&)
+{
+    Shift(0, 1);
+}
 
 void CGSEdit::OnAddTile(const COutputEvent&)
 {

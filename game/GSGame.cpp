@@ -39,7 +39,10 @@ ICloneAble* CreateGSGame()
 
 const bool registered = CCloneFactory::Instance()->Register("GSGame", &CreateGSGame, true);
 
-void RequestMenu() { CEventQueue::Instance()->Queue("App.ChangeState", "GSMenu", 0, 0, 0, 0); }
+void RequestMenu()
+{
+    CEventQueue::Instance()->Queue("App.ChangeState", "GSMenu", 0, 0, 0, 0);
+}
 
 tViewport View(const tViewport& screen, uint32_t x, uint32_t y, uint32_t width, uint32_t height)
 {

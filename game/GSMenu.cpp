@@ -21,7 +21,10 @@ const tMenuLine MENU_LINES[] = {
     {20, 120, "ESC QUIT"},
 };
 
-ICloneAble* MakeMenu() { return new CGSMenu; }
+ICloneAble* MakeMenu()
+{
+    return new CGSMenu;
+}
 
 [[maybe_unused]] const bool registered = CCloneFactory::Instance()->Register(STATE_NAME, &MakeMenu, true);
 

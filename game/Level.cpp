@@ -10,7 +10,10 @@
 using Pimble::tTile;
 
 CLevel::CLevel() = default;
-CLevel::~CLevel() { Clear(); }
+CLevel::~CLevel()
+{
+    Clear();
+}
 
 void CLevel::AddTile(int32_t x, int32_t y, const tTile& tile)
 {

@@ -16,7 +16,6 @@ enum : uint16_t { LEVEL_CHUNK = 1, CELL_CHUNK = 2 };
 constexpr uint64_t SizeBytes = 8;
 constexpr uint64_t MinCellBytes = 10;
 
-
 // The bytes AppendTile puts out.
 uint64_t TileBytes(const tTile& tile)
 {

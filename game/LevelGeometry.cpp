@@ -31,7 +31,10 @@ bool EdgeCovered(const TileStack& neighbour, int nearA, int nearB, int32_t heigh
     return false;
 }
 
-float Z(const tTile& tile, int corner) { return tile.height[corner] * 0.5f; }
+float Z(const tTile& tile, int corner)
+{
+    return tile.height[corner] * 0.5f;
+}
 
 // Where a wall below the corner ends.
 float WallBottom(const tTile& tile, int corner)
@@ -133,16 +136,14 @@ void CLevel::BuildGeometry(KRenderer* renderer)
                     add(s[Pimble::FACE_TOP], vector3(fx, fy, Z(tile, 0)), vector3(fx + 1, fy, Z(tile, 1)),
                         vector3(fx, fy + 1, Z(tile, 2)), vector3(fx + 1, fy + 1, Z(tile, 3)));
                     if (!EdgeCovered(Field(x, y + 1), 0, 1, tile.height[2], tile.height[3]))
-                        add(s[Pimble::FACE_SOUTH], vector3(fx, fy + 1, Z(tile, 2)),
-                            vector3(fx + 1, fy + 1, Z(tile, 3)), vector3(fx, fy + 1, WallBottom(tile, 2)),
-                            vector3(fx + 1, fy + 1, WallBottom(tile, 3)));
+                        add(s[Pimble::FACE_SOUTH], vector3(fx, fy + 1, Z(tile, 2)), vector3(fx + 1, fy + 1, Z(tile, 3)),
+                            vector3(fx, fy + 1, WallBottom(tile, 2)), vector3(fx + 1, fy + 1, WallBottom(tile, 3)));
                     if (!EdgeCovered(Field(x - 1, y), 1, 3, tile.height[0], tile.height[2]))
                         add(s[Pimble::FACE_WEST], vector3(fx, fy, Z(tile, 0)), vector3(fx, fy + 1, Z(tile, 2)),
                             vector3(fx, fy, WallBottom(tile, 0)), vector3(fx, fy + 1, WallBottom(tile, 2)));
                     if (!EdgeCovered(Field(x + 1, y), 0, 2, tile.height[1], tile.height[3]))
-                        add(s[Pimble::FACE_EAST], vector3(fx + 1, fy + 1, Z(tile, 3)),
-                            vector3(fx + 1, fy, Z(tile, 1)), vector3(fx + 1, fy + 1, WallBottom(tile, 3)),
-                            vector3(fx + 1, fy, WallBottom(tile, 1)));
+                        add(s[Pimble::FACE_EAST], vector3(fx + 1, fy + 1, Z(tile, 3)), vector3(fx + 1, fy, Z(tile, 1)),
+                            vector3(fx + 1, fy + 1, WallBottom(tile, 3)), vector3(fx + 1, fy, WallBottom(tile, 1)));
                 } else if (tile.shape == Pimble::SHAPE_PYRAMID) {
                     const tImageSection* top = s[Pimble::FACE_TOP];
                     AddPyramid(MeshFor(pass, top->texture), tile, fx, fy, *top);

@@ -8,7 +8,6 @@
 #include "math/Material.h"
 #include "win/AppPath.h"
 
-
 namespace {
 
 const int SCREEN_WIDTH = 640;
@@ -20,7 +19,10 @@ const int STATE_MAG_FILTER = 23;
 const uint32_t FILTER_BILINEAR = 26;
 const int EFFECTS_VOLUME = 20;
 
-QV::IEnvironment* Locator() { return QV::Service::Environment::Instance(); }
+QV::IEnvironment* Locator()
+{
+    return QV::Service::Environment::Instance();
+}
 
 const char* const ASSET_PROJECT = "pimbleland.assetproject";
 const char* const INPUT_LIBRARY = "dxinput.dll";
@@ -28,9 +30,15 @@ const char* const SOUND_LIBRARY = "dx8sound.dll";
 
 }  // namespace
 
-CPimbleland::CPimbleland() { projectLoaded = Kelvra::Asset::InitAppData(ASSET_PROJECT, ""); }
+CPimbleland::CPimbleland()
+{
+    projectLoaded = Kelvra::Asset::InitAppData(ASSET_PROJECT, "");
+}
 
-std::string CPimbleland::LibraryPath(const char* library) { return AppPathString("%s", library); }
+std::string CPimbleland::LibraryPath(const char* library)
+{
+    return AppPathString("%s", library);
+}
 
 bool CPimbleland::FailStart(const char* reason)
 {
@@ -106,10 +114,22 @@ void CPimbleland::Render(KRenderer* target)
     gui.Display();
 }
 
-void CPimbleland::Update(float elapsed) { CGUIComponentDisplayer::Instance().Update(elapsed); }
+void CPimbleland::Update(float elapsed)
+{
+    CGUIComponentDisplayer::Instance().Update(elapsed);
+}
 
-void CPimbleland::FixedUpdate() { IGameStateManager<KRenderer>::FixedUpdate(); }
+void CPimbleland::FixedUpdate()
+{
+    IGameStateManager<KRenderer>::FixedUpdate();
+}
 
-bool CPimbleland::ProcessEvent(const QV::Gamebase::tKFrameEvent& event) { return CKFrameApp::ProcessEvent(event); }
+bool CPimbleland::ProcessEvent(const QV::Gamebase::tKFrameEvent& event)
+{
+    return CKFrameApp::ProcessEvent(event);
+}
 
-bool CPimbleland::ProcessEvent(const COutputEvent& event) { return IGameStateManager<KRenderer>::ProcessEvent(event); }
+bool CPimbleland::ProcessEvent(const COutputEvent& event)
+{
+    return IGameStateManager<KRenderer>::ProcessEvent(event);
+}

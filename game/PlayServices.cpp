@@ -63,11 +63,26 @@ bool WasMappedKeyPressed(int32_t id)
     return input && input->WasMappedKeyPressed(id);
 }
 
-tBoundingBox MeshBounds(const char* mesh) { return Assets().MeshBounds(mesh); }
-KVertexBuffer* VertexBuffer(const char* mesh) { return Assets().VertexBuffer(mesh); }
-KTexture* Texture(const char* image) { return Assets().Texture(image); }
-tImageSection Section(const std::string& name) { return Assets().Section(name); }
-KFont* Font(const char* font) { return Assets().Font(font); }
+tBoundingBox MeshBounds(const char* mesh)
+{
+    return Assets().MeshBounds(mesh);
+}
+KVertexBuffer* VertexBuffer(const char* mesh)
+{
+    return Assets().VertexBuffer(mesh);
+}
+KTexture* Texture(const char* image)
+{
+    return Assets().Texture(image);
+}
+tImageSection Section(const std::string& name)
+{
+    return Assets().Section(name);
+}
+KFont* Font(const char* font)
+{
+    return Assets().Font(font);
+}
 
 void PlaySound(const char* sound)
 {

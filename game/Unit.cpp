@@ -16,12 +16,22 @@ constexpr int MaxMovesPerUpdate = 64;
 
 }  // namespace
 
-void CUnit::Render(KRenderer*) {}
-void CUnit::Update(CLevel*, float) {}
-void CUnit::OnEnterTile(CLevel*, tTile*) {}
+void CUnit::Render(KRenderer*)
+{
+}
+void CUnit::Update(CLevel*, float)
+{
+}
+void CUnit::OnEnterTile(CLevel*, tTile*)
+{
+}
 
-void CMovingUnit::ChooseDirection(CLevel*) {}
-void CMovingUnit::Steer(CLevel*) {}
+void CMovingUnit::ChooseDirection(CLevel*)
+{
+}
+void CMovingUnit::Steer(CLevel*)
+{
+}
 
 void CMovingUnit::Reverse()
 {
@@ -94,10 +104,22 @@ void CMovingUnit::TurnWhereBlocked(CLevel* level)
         return;
     int first = DIR_NONE, second = DIR_NONE;
     switch (direction) {
-    case DIR_EAST: first = DIR_NORTH; second = DIR_SOUTH; break;
-    case DIR_WEST: first = DIR_SOUTH; second = DIR_NORTH; break;
-    case DIR_NORTH: first = DIR_WEST; second = DIR_EAST; break;
-    case DIR_SOUTH: first = DIR_EAST; second = DIR_WEST; break;
+    case DIR_EAST:
+        first = DIR_NORTH;
+        second = DIR_SOUTH;
+        break;
+    case DIR_WEST:
+        first = DIR_SOUTH;
+        second = DIR_NORTH;
+        break;
+    case DIR_NORTH:
+        first = DIR_WEST;
+        second = DIR_EAST;
+        break;
+    case DIR_SOUTH:
+        first = DIR_EAST;
+        second = DIR_WEST;
+        break;
     default: direction = DIR_NONE; return;
     }
     direction = open(first) ? first : open(second) ? second : DIR_NONE;
@@ -124,5 +146,11 @@ static void RenderStill(const CUnit& unit, KRenderer* renderer, const char* mesh
     renderer->DrawVertexBuffer(PlayServices::VertexBuffer(mesh), 0, 0);
 }
 
-void CPellet::Render(KRenderer* renderer) { RenderStill(*this, renderer, "Pellet"); }
-void CPowerPellet::Render(KRenderer* renderer) { RenderStill(*this, renderer, "PowerPellet"); }
+void CPellet::Render(KRenderer* renderer)
+{
+    RenderStill(*this, renderer, "Pellet");
+}
+void CPowerPellet::Render(KRenderer* renderer)
+{
+    RenderStill(*this, renderer, "PowerPellet");
+}

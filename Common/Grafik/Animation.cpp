@@ -4,7 +4,9 @@
 #include "Grafik/Image.h"
 #include "core/Log.h"
 
-Animation::Animation(uint32_t initialMode) : position(0), mode(initialMode) {}
+Animation::Animation(uint32_t initialMode) : position(0), mode(initialMode)
+{
+}
 
 Animation::Animation(const char* fileName) : position(0), mode(0)
 {

@@ -14,8 +14,8 @@ using namespace QV::Graphic;
 
 namespace {
 
-constexpr uint32_t kBodyHeaderBytes = 8;  // u16 width, u16 height, u32 transparent colour
-constexpr uint32_t kFrameHeaderBytes = 8;  // f32 delay, u32 reserved
+constexpr uint32_t kBodyHeaderBytes = 8;    // u16 width, u16 height, u32 transparent colour
+constexpr uint32_t kFrameHeaderBytes = 8;   // f32 delay, u32 reserved
 constexpr uint32_t kButtonHeaderBytes = 4;  // u16 width, u16 height
 
 uint32_t U32(const uint8_t* p)

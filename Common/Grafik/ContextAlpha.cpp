@@ -97,11 +97,11 @@ template <int Depth>
 uint32_t MaskBlend(uint32_t s, uint32_t d, uint32_t f)
 {
     if (Depth == 15)
-        return MixWidened((s >> 10) & 31, (d >> 10) & 31, f, 5) << 10 | MixWidened((s >> 5) & 31, (d >> 5) & 31, f, 5) << 5 |
-               MixWidened(s & 31, d & 31, f, 5);
+        return MixWidened((s >> 10) & 31, (d >> 10) & 31, f, 5) << 10 |
+               MixWidened((s >> 5) & 31, (d >> 5) & 31, f, 5) << 5 | MixWidened(s & 31, d & 31, f, 5);
     if (Depth == 16)
-        return MixWidened((s >> 11) & 31, (d >> 11) & 31, f, 5) << 11 | MixWidened((s >> 5) & 63, (d >> 5) & 63, f, 6) << 5 |
-               MixWidened(s & 31, d & 31, f, 5);
+        return MixWidened((s >> 11) & 31, (d >> 11) & 31, f, 5) << 11 |
+               MixWidened((s >> 5) & 63, (d >> 5) & 63, f, 6) << 5 | MixWidened(s & 31, d & 31, f, 5);
     if (Depth == 8)
         return f == 0 ? d : (f >= 255 ? s : Mix255(s & 0xFF, d & 0xFF, f));
     uint32_t result = Depth == 32 ? (d & 0xFF000000u) : 0;
@@ -238,8 +238,8 @@ int32_t MaskBlendBlocks(uint8_t* d, const uint8_t* s, const uint8_t* m, int32_t 
 }
 
 template <int Depth>
-void CopyAreaAlphaMaskN(ContextDescriptor& source, int32_t x, int32_t y, int32_t w, int32_t h, int32_t dx,
-                        int32_t dy, int32_t alpha, const ContextDescriptor* mask, ContextDescriptor* dest)
+void CopyAreaAlphaMaskN(ContextDescriptor& source, int32_t x, int32_t y, int32_t w, int32_t h, int32_t dx, int32_t dy,
+                        int32_t alpha, const ContextDescriptor* mask, ContextDescriptor* dest)
 {
     constexpr int32_t bytes = BytesOf<Depth>();
     ContextDescriptor& target = dest ? *dest : source;
@@ -262,8 +262,8 @@ void CopyAreaAlphaMaskN(ContextDescriptor& source, int32_t x, int32_t y, int32_t
 
 }  // namespace
 
-void CopyAreaAlphaGeneric(ContextDescriptor& source, int32_t x, int32_t y, int32_t w, int32_t h, int32_t dx,
-                          int32_t dy, int32_t alpha, ContextDescriptor* dest)
+void CopyAreaAlphaGeneric(ContextDescriptor& source, int32_t x, int32_t y, int32_t w, int32_t h, int32_t dx, int32_t dy,
+                          int32_t alpha, ContextDescriptor* dest)
 {
     ContextDescriptor& target = dest ? *dest : source;
     if (!source.MatchFormat(target) || source.IsDisabled() || alpha <= 0)

@@ -36,8 +36,8 @@ void CopyRowBytes(ContextDescriptor& source, int32_t x, int32_t y, int32_t count
     std::memmove(target.GetPixelAddress(dx, dy), source.GetPixelAddress(x, y), static_cast<size_t>(count) * bytes);
 }
 
-void CopyRowKey4(ContextDescriptor& source, int32_t x, int32_t y, int32_t count, int32_t dx, int32_t dy,
-                 uint32_t key, ContextDescriptor* dest)
+void CopyRowKey4(ContextDescriptor& source, int32_t x, int32_t y, int32_t count, int32_t dx, int32_t dy, uint32_t key,
+                 ContextDescriptor* dest)
 {
     ContextDescriptor& target = dest ? *dest : source;
     for (int32_t i = 0; i < count; ++i) {
@@ -48,8 +48,8 @@ void CopyRowKey4(ContextDescriptor& source, int32_t x, int32_t y, int32_t count,
 }
 
 template <int Bytes>
-void CopyRowKeyN(ContextDescriptor& source, int32_t x, int32_t y, int32_t count, int32_t dx, int32_t dy,
-                 uint32_t key, ContextDescriptor* dest)
+void CopyRowKeyN(ContextDescriptor& source, int32_t x, int32_t y, int32_t count, int32_t dx, int32_t dy, uint32_t key,
+                 ContextDescriptor* dest)
 {
     ContextDescriptor& target = dest ? *dest : source;
     if (count <= 0 || target.GetBytesPerPixel() != Bytes)
@@ -80,6 +80,7 @@ void CopyRowKeyN(ContextDescriptor& source, int32_t x, int32_t y, int32_t count,
 
 void CopyRoutinesFor(int32_t depth, tContextRoutines& table)
 {
+    // clang-format off
     switch (depth) {
     case 1: table.copyRow = CopyRowSubByte; break;
     case 4: table.copyRow = CopyRowSubByte; table.copyRowKey = CopyRowKey4; break;
@@ -89,13 +90,14 @@ void CopyRoutinesFor(int32_t depth, tContextRoutines& table)
     case 32: table.copyRow = CopyRowBytes; table.copyRowKey = CopyRowKeyN<4>; break;
     default: break;
     }
+    // clang-format on
 }
 
 }  // namespace detail
 
 using detail::LoadPixel;
-using detail::StorePixel;
 using detail::SaturatedSum;
+using detail::StorePixel;
 
 namespace {
 
@@ -226,8 +228,8 @@ bool ContextDescriptor::MatchFormat(const ContextDescriptor& dest)
     return ConvertSelfTo(dest.GetFormat(), 0, 0, 0, 0, 0, 0, 0);
 }
 
-bool ContextDescriptor::ClipAreas(const ContextDescriptor& dest, int32_t x, int32_t y, int32_t w, int32_t h,
-                                  int32_t dx, int32_t dy, tClippedArea* area) const
+bool ContextDescriptor::ClipAreas(const ContextDescriptor& dest, int32_t x, int32_t y, int32_t w, int32_t h, int32_t dx,
+                                  int32_t dy, tClippedArea* area) const
 {
     if (disabled || !data || !dest.GetData())
         return false;
@@ -301,8 +303,8 @@ void ContextDescriptor::CopyArea(int32_t x, int32_t y, int32_t w, int32_t h, int
             Log("CopyArea: ConvertSelfTo failed");
             return;
         }
-        Log("CopyArea - %x (%d,%d) Converted To %d!", static_cast<unsigned>(reinterpret_cast<uintptr_t>(this)),
-            width, height, depth);
+        Log("CopyArea - %x (%d,%d) Converted To %d!", static_cast<unsigned>(reinterpret_cast<uintptr_t>(this)), width,
+            height, depth);
     }
     tClippedArea a;
     if (!ClipAreas(target, x, y, w, h, dx, dy, &a))
@@ -366,8 +368,8 @@ bool MatchFormatLogged(ContextDescriptor& source, const ContextDescriptor& targe
 namespace {
 
 // The additive copies: per-byte saturated sums, the key tested on the untinted source colour.
-void AddCopy(ContextDescriptor& source, int32_t x, int32_t y, int32_t w, int32_t h, int32_t dx, int32_t dy,
-             bool useKey, tColor key, ContextDescriptor* dest, tColor tint)
+void AddCopy(ContextDescriptor& source, int32_t x, int32_t y, int32_t w, int32_t h, int32_t dx, int32_t dy, bool useKey,
+             tColor key, ContextDescriptor* dest, tColor tint)
 {
     ContextDescriptor& target = dest ? *dest : source;
     if (!MatchFormatLogged(source, target))
@@ -395,8 +397,8 @@ void ContextDescriptor::CopyAreaAdd(int32_t x, int32_t y, int32_t w, int32_t h, 
     AddCopy(*this, x, y, w, h, dx, dy, false, 0, dest, 0xFFFFFFFFu);
 }
 
-void ContextDescriptor::CopyAreaAddKey(int32_t x, int32_t y, int32_t w, int32_t h, int32_t dx, int32_t dy,
-                                       tColor key, ContextDescriptor* dest)
+void ContextDescriptor::CopyAreaAddKey(int32_t x, int32_t y, int32_t w, int32_t h, int32_t dx, int32_t dy, tColor key,
+                                       ContextDescriptor* dest)
 {
     AddCopy(*this, x, y, w, h, dx, dy, true, key, dest, 0xFFFFFFFFu);
 }

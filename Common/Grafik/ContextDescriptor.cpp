@@ -194,8 +194,8 @@ void ContextDescriptor::Clear()
     routines.copyAreaAlpha = detail::CopyAreaAlphaGeneric;
 }
 
-bool ContextDescriptor::ConvertSelfToDepth(int32_t newDepth, int32_t newPitch, uint32_t useKey, tColor key,
-                                           int32_t x, int32_t y, int32_t w, int32_t h)
+bool ContextDescriptor::ConvertSelfToDepth(int32_t newDepth, int32_t newPitch, uint32_t useKey, tColor key, int32_t x,
+                                           int32_t y, int32_t w, int32_t h)
 {
     return ConvertSelfTo(FormatFromDepth(newDepth), newPitch, static_cast<uint8_t>(useKey & 0xFF), key, x, y, w, h);
 }
@@ -221,8 +221,8 @@ ContextDescriptor* ContextDescriptor::ConvertTo(int32_t newFormat, int32_t newPi
     return result;
 }
 
-ContextDescriptor* ContextDescriptor::ConvertToDepth(int32_t newDepth, int32_t newPitch, uint8_t useKey,
-                                                     tColor key, int32_t x, int32_t y, int32_t w, int32_t h) const
+ContextDescriptor* ContextDescriptor::ConvertToDepth(int32_t newDepth, int32_t newPitch, uint8_t useKey, tColor key,
+                                                     int32_t x, int32_t y, int32_t w, int32_t h) const
 {
     return ConvertTo(FormatFromDepth(newDepth), newPitch, useKey, key, x, y, w, h);
 }
@@ -237,7 +237,8 @@ void ContextDescriptor::SetupDepth()
     case 1: row = (w + 7) / 8; break;
     case 4: row = (w + 1) / 2; break;
     case 8: row = w; break;
-    case 15: case 16: row = 2 * w; break;
+    case 15:
+    case 16: row = 2 * w; break;
     case 24: row = 3 * w; break;
     case 32: row = 4 * w; break;
     default: return;
@@ -259,16 +260,13 @@ int32_t ContextDescriptor::GetPaletteIndex(tColor colour) const
 uint32_t ContextDescriptor::MapColor(tColor colour) const
 {
     switch (depth) {
-    case 1: case 4: case 8:
-        return static_cast<uint32_t>(GetPaletteIndex(colour));
-    case 15:
-        return ((colour & 0xFF0000) >> 19) << 10 | ((colour & 0xFF00) >> 11) << 5 | (colour & 0xFF) >> 3;
-    case 16:
-        return ((colour & 0xF80000) >> 19) << 11 | ((colour & 0xFC00) >> 10) << 5 | (colour & 0xF8) >> 3;
-    case 24:
-        return colour & 0xFFFFFF;
-    default:
-        return colour;
+    case 1:
+    case 4:
+    case 8: return static_cast<uint32_t>(GetPaletteIndex(colour));
+    case 15: return ((colour & 0xFF0000) >> 19) << 10 | ((colour & 0xFF00) >> 11) << 5 | (colour & 0xFF) >> 3;
+    case 16: return ((colour & 0xF80000) >> 19) << 11 | ((colour & 0xFC00) >> 10) << 5 | (colour & 0xF8) >> 3;
+    case 24: return colour & 0xFFFFFF;
+    default: return colour;
     }
 }
 
@@ -311,12 +309,12 @@ void ContextDescriptor::PutDirectPixel(int32_t x, int32_t y, uint32_t value)
                     : static_cast<uint8_t>(((value & 0x0F) << 4) | (b & 0x0F));
         break;
     }
-    case 8: case 15: case 16: case 24: case 32:
-        detail::StorePixel(row + static_cast<ptrdiff_t>(x) * GetBytesPerPixel(), GetBytesPerPixel(), value);
-        break;
-    default:
-        Log("ContextDescriptor::PutDirectPixel unsupported depth %d\n", depth);
-        break;
+    case 8:
+    case 15:
+    case 16:
+    case 24:
+    case 32: detail::StorePixel(row + static_cast<ptrdiff_t>(x) * GetBytesPerPixel(), GetBytesPerPixel(), value); break;
+    default: Log("ContextDescriptor::PutDirectPixel unsupported depth %d\n", depth); break;
     }
 }
 
@@ -328,11 +326,12 @@ uint32_t ContextDescriptor::GetDirectPixel(int32_t x, int32_t y) const
     switch (depth) {
     case 1: return (row[x >> 3] >> (7 - (x & 7))) & 1;
     case 4: return (x & 1) ? (row[x >> 1] & 0x0F) : (row[x >> 1] >> 4);
-    case 8: case 15: case 16: case 24: case 32:
-        return detail::LoadPixel(row + static_cast<ptrdiff_t>(x) * GetBytesPerPixel(), GetBytesPerPixel());
-    default:
-        Log("ContextDescriptor::GetDirectPixel unsupported depth %d\n", depth);
-        return 0;
+    case 8:
+    case 15:
+    case 16:
+    case 24:
+    case 32: return detail::LoadPixel(row + static_cast<ptrdiff_t>(x) * GetBytesPerPixel(), GetBytesPerPixel());
+    default: Log("ContextDescriptor::GetDirectPixel unsupported depth %d\n", depth); return 0;
     }
 }
 

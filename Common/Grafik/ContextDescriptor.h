@@ -26,13 +26,13 @@ struct tContextRoutines {
     void (*copyPixel)(uint8_t* destination, const uint8_t* source);
     void (*blendPixel)(uint8_t* destination, const uint8_t* source, int32_t alpha);
     void (*copyPixelMasked)(uint8_t* destination, const uint8_t* source, const uint8_t* mask);
-    void (*copyAreaAlpha)(ContextDescriptor& source, int32_t x, int32_t y, int32_t w, int32_t h, int32_t dx,
-                          int32_t dy, int32_t alpha, ContextDescriptor* dest);
+    void (*copyAreaAlpha)(ContextDescriptor& source, int32_t x, int32_t y, int32_t w, int32_t h, int32_t dx, int32_t dy,
+                          int32_t alpha, ContextDescriptor* dest);
     void (*copyAreaAlphaMask)(ContextDescriptor& source, int32_t x, int32_t y, int32_t w, int32_t h, int32_t dx,
                               int32_t dy, int32_t alpha, const ContextDescriptor* mask, ContextDescriptor* dest);
-    void (*copyAreaZoomAlphaMask)(ContextDescriptor& source, int32_t sx, int32_t sy, int32_t sw, int32_t sh,
-                                  int32_t dx, int32_t dy, int32_t dw, int32_t dh, int32_t alpha,
-                                  const ContextDescriptor* mask, ContextDescriptor* dest);
+    void (*copyAreaZoomAlphaMask)(ContextDescriptor& source, int32_t sx, int32_t sy, int32_t sw, int32_t sh, int32_t dx,
+                                  int32_t dy, int32_t dw, int32_t dh, int32_t alpha, const ContextDescriptor* mask,
+                                  ContextDescriptor* dest);
     void (*copyAreaAlphaKey)(ContextDescriptor& source, int32_t x, int32_t y, int32_t w, int32_t h, int32_t dx,
                              int32_t dy, int32_t alpha, tColor key, ContextDescriptor* dest);
     void (*fillBoxAlpha)(ContextDescriptor& cd, int32_t x, int32_t y, int32_t w, int32_t h, tColor colour,
@@ -86,8 +86,8 @@ public:
     bool ConvertSelfToDepth(int32_t depth, int32_t pitch = 0, uint32_t useKey = 0, tColor key = 0, int32_t x = 0,
                             int32_t y = 0, int32_t w = 0, int32_t h = 0);
     // A new context (the caller's) holding a converted copy, or null.
-    ContextDescriptor* ConvertTo(int32_t format, int32_t pitch = 0, uint8_t useKey = 0, tColor key = 0,
-                                 int32_t x = 0, int32_t y = 0, int32_t w = 0, int32_t h = 0) const;
+    ContextDescriptor* ConvertTo(int32_t format, int32_t pitch = 0, uint8_t useKey = 0, tColor key = 0, int32_t x = 0,
+                                 int32_t y = 0, int32_t w = 0, int32_t h = 0) const;
     ContextDescriptor* ConvertToDepth(int32_t depth, int32_t pitch = 0, uint8_t useKey = 0, tColor key = 0,
                                       int32_t x = 0, int32_t y = 0, int32_t w = 0, int32_t h = 0) const;
 
@@ -125,7 +125,8 @@ public:
     bool ReplaceColor(tColor oldColour, tColor newColour);
 
     // Area copies, called on the source; dest null means the source itself.
-    void CopyArea(int32_t x, int32_t y, int32_t w, int32_t h, int32_t dx, int32_t dy, ContextDescriptor* dest = nullptr);
+    void CopyArea(int32_t x, int32_t y, int32_t w, int32_t h, int32_t dx, int32_t dy,
+                  ContextDescriptor* dest = nullptr);
     void CopyAreaPlain(int32_t x, int32_t y, int32_t w, int32_t h, int32_t dx, int32_t dy,
                        ContextDescriptor* dest = nullptr);
     void CopyAreaKey(int32_t x, int32_t y, int32_t w, int32_t h, int32_t dx, int32_t dy, tColor key,
@@ -160,20 +161,19 @@ public:
                               ContextDescriptor* dest = nullptr);
     void CopyAreaRotatedAlphaMask(int32_t cx, int32_t cy, float angle, float zoomX, float zoomY, int32_t alpha,
                                   const ContextDescriptor* mask, ContextDescriptor* dest = nullptr);
-    void CopyAreaRotatedAlphaMaskTint(int32_t cx, int32_t cy, float angle, float zoomX, float zoomY,
-                                      int32_t alpha, tColor tint, const ContextDescriptor* mask,
-                                      ContextDescriptor* dest = nullptr);
+    void CopyAreaRotatedAlphaMaskTint(int32_t cx, int32_t cy, float angle, float zoomX, float zoomY, int32_t alpha,
+                                      tColor tint, const ContextDescriptor* mask, ContextDescriptor* dest = nullptr);
     void CopyAreaRotatedAddKey(int32_t cx, int32_t cy, float angle, float zoomX, float zoomY, tColor key,
                                ContextDescriptor* dest = nullptr);
     void CopyAreaRotatedAddKeyTint(int32_t cx, int32_t cy, float angle, float zoomX, float zoomY, tColor key,
                                    tColor tint, ContextDescriptor* dest = nullptr);
-    void CopyAreaZoom(int32_t sx, int32_t sy, int32_t sw, int32_t sh, int32_t dx, int32_t dy, int32_t dw,
-                      int32_t dh, ContextDescriptor* dest = nullptr);
-    void CopyAreaZoomKey(int32_t sx, int32_t sy, int32_t sw, int32_t sh, int32_t dx, int32_t dy, int32_t dw,
-                         int32_t dh, tColor key, ContextDescriptor* dest = nullptr);
+    void CopyAreaZoom(int32_t sx, int32_t sy, int32_t sw, int32_t sh, int32_t dx, int32_t dy, int32_t dw, int32_t dh,
+                      ContextDescriptor* dest = nullptr);
+    void CopyAreaZoomKey(int32_t sx, int32_t sy, int32_t sw, int32_t sh, int32_t dx, int32_t dy, int32_t dw, int32_t dh,
+                         tColor key, ContextDescriptor* dest = nullptr);
     // Alpha 0-32 here (32: the source replaces the destination).
-    void CopyAreaZoomAlphaMask(int32_t sx, int32_t sy, int32_t sw, int32_t sh, int32_t dx, int32_t dy,
-                               int32_t dw, int32_t dh, int32_t alpha, const ContextDescriptor* mask,
+    void CopyAreaZoomAlphaMask(int32_t sx, int32_t sy, int32_t sw, int32_t sh, int32_t dx, int32_t dy, int32_t dw,
+                               int32_t dh, int32_t alpha, const ContextDescriptor* mask,
                                ContextDescriptor* dest = nullptr);
 
     // Run-list copies: per row a u16 count and count run bytes (bits 7-6 type, 5-0 length, 0 =
@@ -188,14 +188,13 @@ public:
     // Alpha copies; alpha 0 (destination unchanged) to 255 (source replaces destination).
     void CopyAreaAlpha(int32_t x, int32_t y, int32_t w, int32_t h, int32_t dx, int32_t dy, int32_t alpha,
                        ContextDescriptor* dest = nullptr);
-    void CopyAreaAlphaKey(int32_t x, int32_t y, int32_t w, int32_t h, int32_t dx, int32_t dy, int32_t alpha,
-                          tColor key, ContextDescriptor* dest = nullptr);
+    void CopyAreaAlphaKey(int32_t x, int32_t y, int32_t w, int32_t h, int32_t dx, int32_t dy, int32_t alpha, tColor key,
+                          ContextDescriptor* dest = nullptr);
     // The mask: an 8-bit context of the source's size.
     void CopyAreaAlphaMask(int32_t x, int32_t y, int32_t w, int32_t h, int32_t dx, int32_t dy, int32_t alpha,
                            const ContextDescriptor* mask, ContextDescriptor* dest = nullptr);
-    void CopyAreaAlphaMaskTint(int32_t x, int32_t y, int32_t w, int32_t h, int32_t dx, int32_t dy,
-                               int32_t alpha, tColor tint, const ContextDescriptor* mask,
-                               ContextDescriptor* dest = nullptr);
+    void CopyAreaAlphaMaskTint(int32_t x, int32_t y, int32_t w, int32_t h, int32_t dx, int32_t dy, int32_t alpha,
+                               tColor tint, const ContextDescriptor* mask, ContextDescriptor* dest = nullptr);
     // Called on an 8-bit map: draws colour into dest with the map's bytes as alpha.
     void DrawAlphaMap(int32_t x, int32_t y, int32_t w, int32_t h, int32_t dx, int32_t dy, tColor colour,
                       ContextDescriptor* dest);
@@ -211,8 +210,8 @@ public:
     // The format step of the area copies: the source converts itself for good to dest's format.
     bool MatchFormat(const ContextDescriptor& dest);
     // The two-rectangle clip; false when nothing is left.
-    bool ClipAreas(const ContextDescriptor& dest, int32_t x, int32_t y, int32_t w, int32_t h, int32_t dx,
-                   int32_t dy, tClippedArea* area) const;
+    bool ClipAreas(const ContextDescriptor& dest, int32_t x, int32_t y, int32_t w, int32_t h, int32_t dx, int32_t dy,
+                   tClippedArea* area) const;
     // True when (x, y) lies inside the clip rectangle.
     bool InClip(int32_t x, int32_t y) const
     {

@@ -76,6 +76,7 @@ void FillBoxAlphaN(ContextDescriptor& cd, int32_t x, int32_t y, int32_t w, int32
 
 void LineRoutinesFor(int32_t depth, tContextRoutines& table)
 {
+    // clang-format off
     switch (depth) {
     case 1: table.hLine = HLine1; break;
     case 4: table.hLine = HLine4; break;
@@ -86,6 +87,7 @@ void LineRoutinesFor(int32_t depth, tContextRoutines& table)
     case 32: table.hLine = HLineN<4>; break;
     default: break;
     }
+    // clang-format on
 }
 
 }  // namespace detail
@@ -237,7 +239,8 @@ void ContextDescriptor::FillBoxAlpha(int32_t x, int32_t y, int32_t w, int32_t h,
     right = right > clipRight ? clipRight : right;
     bottom = bottom > clipBottom ? clipBottom : bottom;
     routines.fillBoxAlpha(*this, static_cast<int32_t>(left), static_cast<int32_t>(top),
-                          static_cast<int32_t>(right - left + 1), static_cast<int32_t>(bottom - top + 1), colour, alpha);
+                          static_cast<int32_t>(right - left + 1), static_cast<int32_t>(bottom - top + 1), colour,
+                          alpha);
 }
 
 bool ContextDescriptor::ReplaceColor(tColor oldColour, tColor newColour)

@@ -27,7 +27,8 @@ void Put1(ContextDescriptor& cd, int32_t x, int32_t y, uint32_t v)
 void Put4(ContextDescriptor& cd, int32_t x, int32_t y, uint32_t v)
 {
     uint8_t* p = At(cd, x >> 1, y, 1);
-    *p = (x & 1) ? static_cast<uint8_t>((*p & 0xF0) | (v & 0x0F)) : static_cast<uint8_t>(((v & 0x0F) << 4) | (*p & 0x0F));
+    *p = (x & 1) ? static_cast<uint8_t>((*p & 0xF0) | (v & 0x0F))
+                 : static_cast<uint8_t>(((v & 0x0F) << 4) | (*p & 0x0F));
 }
 
 template <int Bytes>
@@ -91,8 +92,9 @@ template <int Depth>
 void BlendN(uint8_t* d, const uint8_t* s, int32_t alpha)
 {
     constexpr int32_t bytes = Depth == 15 ? 2 : Depth / 8;
-    StorePixel(d, bytes, BlendStoredAt<Depth>(LoadPixel(s, bytes), LoadPixel(d, bytes),
-                                              static_cast<uint32_t>(ClampAlpha(alpha, 255))));
+    StorePixel(d, bytes,
+               BlendStoredAt<Depth>(LoadPixel(s, bytes), LoadPixel(d, bytes),
+                                    static_cast<uint32_t>(ClampAlpha(alpha, 255))));
 }
 
 template <int Bytes>
@@ -106,6 +108,7 @@ void CopyMaskedN(uint8_t* d, const uint8_t* s, const uint8_t* mask)
 
 void PixelRoutinesFor(int32_t depth, tContextRoutines& table)
 {
+    // clang-format off
     switch (depth) {
     case 1: table.putPixel = Put1; table.getPixel = Get1; break;
     case 4: table.putPixel = Put4; table.getPixel = Get4; break;
@@ -128,6 +131,7 @@ void PixelRoutinesFor(int32_t depth, tContextRoutines& table)
         break;
     default: break;
     }
+    // clang-format on
 }
 
 }  // namespace QV::Graphic::detail

@@ -18,7 +18,11 @@ inline uint32_t LoadPixel(const uint8_t* p, int32_t bytes)
     case 1: return p[0];
     case 2: return static_cast<uint32_t>(p[0] | p[1] << 8);
     case 3: return p[0] | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16;
-    case 4: { uint32_t v; std::memcpy(&v, p, 4); return v; }
+    case 4: {
+        uint32_t v;
+        std::memcpy(&v, p, 4);
+        return v;
+    }
     default: return 0;
     }
 }
@@ -177,14 +181,14 @@ inline __m128i Select(__m128i mask, __m128i yes, __m128i no)
 #endif
 
 // Each family fills its own entries of the table for a depth.
-void PixelRoutinesFor(int32_t depth, tContextRoutines& table);   // 1, 3, 4, 5, 6
-void LineRoutinesFor(int32_t depth, tContextRoutines& table);    // 2, 11
-void CopyRoutinesFor(int32_t depth, tContextRoutines& table);    // 12, 13
-void AlphaRoutinesFor(int32_t depth, tContextRoutines& table);   // 7, 8, 10
-void ZoomRoutinesFor(int32_t depth, tContextRoutines& table);    // 9
+void PixelRoutinesFor(int32_t depth, tContextRoutines& table);  // 1, 3, 4, 5, 6
+void LineRoutinesFor(int32_t depth, tContextRoutines& table);   // 2, 11
+void CopyRoutinesFor(int32_t depth, tContextRoutines& table);   // 12, 13
+void AlphaRoutinesFor(int32_t depth, tContextRoutines& table);  // 7, 8, 10
+void ZoomRoutinesFor(int32_t depth, tContextRoutines& table);   // 9
 // The depth-independent alpha copy (entry 7 of every depth without its own).
-void CopyAreaAlphaGeneric(ContextDescriptor& source, int32_t x, int32_t y, int32_t w, int32_t h, int32_t dx,
-                          int32_t dy, int32_t alpha, ContextDescriptor* dest);
+void CopyAreaAlphaGeneric(ContextDescriptor& source, int32_t x, int32_t y, int32_t w, int32_t h, int32_t dx, int32_t dy,
+                          int32_t alpha, ContextDescriptor* dest);
 
 // Blends a span of pixels at 15, 16, 24 or 32 bits in place: d = blend of s over d with weight
 // a (0-255), channel by channel as BlendStoredAt, several channels per machine word.

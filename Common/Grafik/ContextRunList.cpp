@@ -91,17 +91,18 @@ void ContextDescriptor::CopyAreaCompressed(int32_t x, int32_t y, int32_t w, int3
     int32_t bytes = GetBytesPerPixel();
     if (disabled || bytes == 0 || target.GetBytesPerPixel() != bytes || !ClipAreas(target, x, y, w, h, dx, dy, &a))
         return;
-    WalkRuns(a, width, list, listBytes, [&](int type, int32_t sx, int32_t tx, int32_t column, int32_t length, int32_t i) {
-        const uint8_t* s = GetPixelAddress(sx, a.y + i);
-        uint8_t* d = target.GetPixelAddress(tx, a.dy + i);
-        if (type == 0 || (type == 1 && (!alpha || !routines.blendPixel))) {
-            std::memmove(d, s, static_cast<size_t>(length) * bytes);
-        } else if (type == 1) {
-            for (int32_t k = 0; k < length; ++k)
-                routines.blendPixel(d + k * bytes, s + k * bytes,
-                                    static_cast<int32_t>(alpha->GetDirectPixel(column + k, a.oy + i)));
-        }
-    });
+    WalkRuns(a, width, list, listBytes,
+             [&](int type, int32_t sx, int32_t tx, int32_t column, int32_t length, int32_t i) {
+                 const uint8_t* s = GetPixelAddress(sx, a.y + i);
+                 uint8_t* d = target.GetPixelAddress(tx, a.dy + i);
+                 if (type == 0 || (type == 1 && (!alpha || !routines.blendPixel))) {
+                     std::memmove(d, s, static_cast<size_t>(length) * bytes);
+                 } else if (type == 1) {
+                     for (int32_t k = 0; k < length; ++k)
+                         routines.blendPixel(d + k * bytes, s + k * bytes,
+                                             static_cast<int32_t>(alpha->GetDirectPixel(column + k, a.oy + i)));
+                 }
+             });
 }
 
 void ContextDescriptor::CopyAreaCompressedTint(int32_t x, int32_t y, int32_t w, int32_t h, int32_t dx, int32_t dy,
@@ -118,15 +119,16 @@ void ContextDescriptor::CopyAreaCompressedTint(int32_t x, int32_t y, int32_t w, 
     tClippedArea a;
     if (!ClipAreas(target, x, y, w, h, dx, dy, &a))
         return;
-    WalkRuns(a, width, list, listBytes, [&](int type, int32_t sx, int32_t tx, int32_t column, int32_t length, int32_t i) {
-        if (type == 2)
-            return;
-        for (int32_t k = 0; k < length; ++k) {
-            tColor colour = ModulateColor(tint, GetPixel(sx + k, a.y + i));
-            int32_t weight = alpha ? static_cast<int32_t>(alpha->GetDirectPixel(column + k, a.oy + i)) : 255;
-            target.BlendPixel(tx + k, a.dy + i, colour, weight);
-        }
-    });
+    WalkRuns(a, width, list, listBytes,
+             [&](int type, int32_t sx, int32_t tx, int32_t column, int32_t length, int32_t i) {
+                 if (type == 2)
+                     return;
+                 for (int32_t k = 0; k < length; ++k) {
+                     tColor colour = ModulateColor(tint, GetPixel(sx + k, a.y + i));
+                     int32_t weight = alpha ? static_cast<int32_t>(alpha->GetDirectPixel(column + k, a.oy + i)) : 255;
+                     target.BlendPixel(tx + k, a.dy + i, colour, weight);
+                 }
+             });
 }
 
 }  // namespace QV::Graphic

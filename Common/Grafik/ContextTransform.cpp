@@ -59,16 +59,17 @@ void WalkRotated(const ContextDescriptor& source, const ContextDescriptor& targe
     int64_t y1 = std::min<int64_t>(cy + ey, target.GetClipBottom());
     if (x0 > x1 || y0 > y1)
         return;
-    int64_t SX = TruncClamped(W / 2.0 * 65536.0) - TruncClamped(static_cast<double>(L) * cy + static_cast<double>(M) * cx) +
-                 M * x0 + L * y0;
-    int64_t SY = TruncClamped(H / 2.0 * 65536.0) - TruncClamped(static_cast<double>(N) * cy + static_cast<double>(U) * cx) +
-                 U * x0 + N * y0;
+    int64_t SX = TruncClamped(W / 2.0 * 65536.0) -
+                 TruncClamped(static_cast<double>(L) * cy + static_cast<double>(M) * cx) + M * x0 + L * y0;
+    int64_t SY = TruncClamped(H / 2.0 * 65536.0) -
+                 TruncClamped(static_cast<double>(N) * cy + static_cast<double>(U) * cx) + U * x0 + N * y0;
     for (int64_t y = y0; y <= y1; ++y) {
         int64_t p = SX, q = SY;
         for (int64_t x = x0; x <= x1; ++x) {
             int64_t px = p >> 16, qy = q >> 16;
             if (px >= 0 && qy >= 0 && px < W && qy < H)
-                visit(static_cast<int32_t>(px), static_cast<int32_t>(qy), static_cast<int32_t>(x), static_cast<int32_t>(y));
+                visit(static_cast<int32_t>(px), static_cast<int32_t>(qy), static_cast<int32_t>(x),
+                      static_cast<int32_t>(y));
             p += M;
             q += U;
         }
@@ -133,7 +134,8 @@ void WalkZoomed(const ContextDescriptor& source, const ContextDescriptor& target
         for (int64_t x = z.x0; x <= z.x1; ++x, p += z.stepX) {
             int64_t px = p >> 16;
             if (px >= 0 && px < W)
-                visit(static_cast<int32_t>(px), static_cast<int32_t>(qy), static_cast<int32_t>(x), static_cast<int32_t>(y));
+                visit(static_cast<int32_t>(px), static_cast<int32_t>(qy), static_cast<int32_t>(x),
+                      static_cast<int32_t>(y));
         }
     }
 }
@@ -335,7 +337,8 @@ namespace {
 
 template <int Depth>
 void CopyAreaZoomAlphaMaskN(ContextDescriptor& source, int32_t, int32_t, int32_t sw, int32_t sh, int32_t dx, int32_t dy,
-                            int32_t dw, int32_t dh, int32_t alpha, const ContextDescriptor* mask, ContextDescriptor* dest)
+                            int32_t dw, int32_t dh, int32_t alpha, const ContextDescriptor* mask,
+                            ContextDescriptor* dest)
 {
     constexpr int32_t bytes = Depth == 15 ? 2 : Depth / 8;
     ContextDescriptor& target = dest ? *dest : source;
@@ -352,7 +355,8 @@ void CopyAreaZoomAlphaMaskN(ContextDescriptor& source, int32_t, int32_t, int32_t
         auto mix = [u](uint32_t sc, uint32_t dc) { return (u * sc + (32 - u) * dc) / 32; };
         uint32_t v;
         if (Depth == 15) {
-            v = mix((s >> 10) & 31, (o >> 10) & 31) << 10 | mix((s >> 5) & 31, (o >> 5) & 31) << 5 | mix(s & 31, o & 31);
+            v = mix((s >> 10) & 31, (o >> 10) & 31) << 10 | mix((s >> 5) & 31, (o >> 5) & 31) << 5 |
+                mix(s & 31, o & 31);
         } else {
             v = Depth == 32 ? (o & 0xFF000000u) : 0;
             for (int shift = 0; shift < 24; shift += 8)

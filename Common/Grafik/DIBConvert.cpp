@@ -77,8 +77,8 @@ ImageData CreateImageFromHDIB(HGLOBAL dib)
     const uint64_t masks = header.biCompression == kBitFields ? kMaskBytes : 0;
     const uint64_t rowBytes = DIBRowBytes(bits, width > 0 ? width : 0);
     const uint64_t bitsAt = static_cast<uint64_t>(header.biSize) + tableBytes + masks;
-    if (blockBytes < kHeaderBytes || header.biSize < kHeaderBytes || width <= 0 || rows == 0 ||
-        width > INT32_MAX || rows > INT32_MAX || header.biSize > blockBytes || bitsAt > blockBytes ||
+    if (blockBytes < kHeaderBytes || header.biSize < kHeaderBytes || width <= 0 || rows == 0 || width > INT32_MAX ||
+        rows > INT32_MAX || header.biSize > blockBytes || bitsAt > blockBytes ||
         rowBytes * static_cast<uint64_t>(rows) > blockBytes - bitsAt) {
         Log("HDIB damaged: the block does not hold what its header describes");
         GlobalUnlock(dib);
@@ -124,7 +124,14 @@ HGLOBAL CreateHDIBFromImage(const ImageData& image)
 {
     const int32_t depth = image.GetDepth();
     switch (depth) {
-    case 1: case 2: case 4: case 8: case 15: case 16: case 24: case 32: break;
+    case 1:
+    case 2:
+    case 4:
+    case 8:
+    case 15:
+    case 16:
+    case 24:
+    case 32: break;
     default: return nullptr;
     }
     const uint32_t bits = depth == 15 ? 16 : static_cast<uint32_t>(depth);

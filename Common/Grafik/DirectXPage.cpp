@@ -28,7 +28,12 @@ SharedDisplay& Display()
 }  // namespace
 
 DirectXPage::DirectXPage()
-    : paletteDirty(0), locked(0), drawingState(0), holdsDisplay(true), pagePalette{}, shownPalette{},
+    : paletteDirty(0),
+      locked(0),
+      drawingState(0),
+      holdsDisplay(true),
+      pagePalette{},
+      shownPalette{},
       hasDisplayPalette(false)
 {
     SharedDisplay& display = Display();

@@ -244,7 +244,12 @@ bool CFormatBMP::CanSave(ImageData* image)
     if (!image)
         return false;
     switch (image->GetFormat()) {
-    case P8: case P1: case P4: case X1R5G5B5: case R8G8B8: case X8R8G8B8: return true;
+    case P8:
+    case P1:
+    case P4:
+    case X1R5G5B5:
+    case R8G8B8:
+    case X8R8G8B8: return true;
     default: return false;
     }
 }
@@ -265,7 +270,8 @@ tImageSet* CFormatBMP::LoadImageSet(const char* fileName)
         return nullptr;
     }
     const bool bottomUp = header.height >= 0;
-    const int64_t height = header.height >= 0 ? static_cast<int64_t>(header.height) : -static_cast<int64_t>(header.height);
+    const int64_t height = header.height >= 0 ? static_cast<int64_t>(header.height)
+                                              : -static_cast<int64_t>(header.height);
     if (header.width < 0 || height > kMaxImageSide)
         return nullptr;
     const int64_t pixelBytes = ImageData::RowSizeFor(format, header.width) * height;
@@ -308,9 +314,7 @@ tImageSet* CFormatBMP::LoadImageSet(const char* fileName)
             image->ConvertSelfTo(X1R5G5B5);
         break;
     }
-    default:
-        ReadRows(file, fileSize, *image, bottomUp);
-        break;
+    default: ReadRows(file, fileSize, *image, bottomUp); break;
     }
     file.Close();
 

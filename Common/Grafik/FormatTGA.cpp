@@ -111,7 +111,8 @@ void DecodeRunLength(const std::vector<uint8_t>& data, ImageData& image, bool to
         } else {
             while (n > 0 && rowsLeft > 0) {
                 // Only whole pixels the data still holds are copied.
-                const int32_t available = static_cast<int32_t>(std::min<size_t>((size - i) / bytes, static_cast<size_t>(n)));
+                const int32_t available = static_cast<int32_t>(
+                    std::min<size_t>((size - i) / bytes, static_cast<size_t>(n)));
                 const int32_t stretch = std::min(available, leftInRow);
                 if (stretch == 0)
                     return;
@@ -167,7 +168,8 @@ bool CFormatTGA::IsFileOfType(const char* fileName)
     if (!fileName || !file.Open(fileName, STREAM_READ))
         return false;
     const uint64_t size = file.GetSize();
-    if (size >= kFooterBytes && file.SetPosition(static_cast<int64_t>(size - kFooterBytes), SEEK_FROM_BEGIN) != 0xFFFFFFFFu) {
+    if (size >= kFooterBytes &&
+        file.SetPosition(static_cast<int64_t>(size - kFooterBytes), SEEK_FROM_BEGIN) != 0xFFFFFFFFu) {
         char footer[kFooterBytes] = {};
         if (file.ReadBlock(footer, kFooterBytes) == kFooterBytes && std::memcmp(footer + 8, kFooterSignature, 16) == 0)
             return true;
@@ -180,7 +182,11 @@ bool CFormatTGA::CanSave(ImageData* image)
     if (!image)
         return false;
     switch (image->GetFormat()) {
-    case P8: case X1R5G5B5: case R8G8B8: case X8R8G8B8: case A8R8G8B8: return true;
+    case P8:
+    case X1R5G5B5:
+    case R8G8B8:
+    case X8R8G8B8:
+    case A8R8G8B8: return true;
     default: return false;
     }
 }

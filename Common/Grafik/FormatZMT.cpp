@@ -49,7 +49,8 @@ uint8_t DepthOfFormat(int32_t format)
     case X1R5G5B5: return 15;
     case R5G6B5: return 16;
     case R8G8B8: return 24;
-    case X8R8G8B8: case A8R8G8B8: return 32;
+    case X8R8G8B8:
+    case A8R8G8B8: return 32;
     default: return 0;
     }
 }
@@ -148,7 +149,7 @@ tImageSet* CFormatZMT::LoadImageSet(const char* fileName)
         // One 0 byte, then 256 entries. The absolute seek empties the stream's read cache and
         // puts the handle at the entries for the palette's own reader.
         const int64_t entries = static_cast<int64_t>(file.GetPosition()) + 1;
-            if (image->GetPalette() && file.SetPosition(entries, 0) != 0xFFFFFFFFu)
+        if (image->GetPalette() && file.SetPosition(entries, 0) != 0xFFFFFFFFu)
             image->GetPalette()->LoadAt(file.GetHandle());
     } else {
         image->SetPalette(nullptr);

@@ -11,9 +11,23 @@
 namespace QV::Graphic {
 
 GFXPage::GFXPage()
-    : pixels(nullptr), originX(0), originY(0), depth(0), formatFlags(0), width(0), height(0), pitch(0),
-      clipLeft(0), clipTop(0), clipRight(0), clipBottom(0), dc(nullptr), window(nullptr),
-      paletteHandle(nullptr), bitmap(nullptr), previousBitmap(nullptr)
+    : pixels(nullptr),
+      originX(0),
+      originY(0),
+      depth(0),
+      formatFlags(0),
+      width(0),
+      height(0),
+      pitch(0),
+      clipLeft(0),
+      clipTop(0),
+      clipRight(0),
+      clipBottom(0),
+      dc(nullptr),
+      window(nullptr),
+      paletteHandle(nullptr),
+      bitmap(nullptr),
+      previousBitmap(nullptr)
 {
 }
 
@@ -22,8 +36,12 @@ GFXPage::~GFXPage()
     Reset();
 }
 
-void GFXPage::SetPalette(Palette*) {}
-void GFXPage::GetPalette(Palette*) {}
+void GFXPage::SetPalette(Palette*)
+{
+}
+void GFXPage::GetPalette(Palette*)
+{
+}
 
 bool GFXPage::Create(HWND newWindow, int32_t newWidth, int32_t newHeight, uint8_t newDepth)
 {
@@ -36,7 +54,8 @@ bool GFXPage::Create(HWND newWindow, int32_t newWidth, int32_t newHeight, uint8_
     case 1: row = (static_cast<int64_t>(width) + 7) / 8; break;
     case 4: row = (static_cast<int64_t>(width) + 1) / 2; break;
     case 8: row = width; break;
-    case 15: case 16: row = 2 * static_cast<int64_t>(width); break;
+    case 15:
+    case 16: row = 2 * static_cast<int64_t>(width); break;
     case 24: row = 3 * static_cast<int64_t>(width); break;
     case 32: row = 4 * static_cast<int64_t>(width); break;
     default: break;
@@ -161,7 +180,8 @@ void GFXPage::PutPixel(int32_t x, int32_t y, uint32_t colour, bool absolute)
         break;
     }
     case 8: row[x] = static_cast<uint8_t>(colour); break;
-    case 15: case 16: {
+    case 15:
+    case 16: {
         uint16_t v = static_cast<uint16_t>(colour);
         std::memcpy(row + 2 * static_cast<ptrdiff_t>(x), &v, 2);
         break;
@@ -188,7 +208,8 @@ uint32_t GFXPage::GetPixel(int32_t x, int32_t y)
     case 1: return (row[x >> 3] >> (7 - (x & 7))) & 1;
     case 4: return (x & 1) ? (row[x >> 1] & 0x0F) : (row[x >> 1] >> 4);
     case 8: return row[x];
-    case 15: case 16: {
+    case 15:
+    case 16: {
         uint16_t v;
         std::memcpy(&v, row + 2 * static_cast<ptrdiff_t>(x), 2);
         return v;
@@ -202,9 +223,7 @@ uint32_t GFXPage::GetPixel(int32_t x, int32_t y)
         std::memcpy(&v, row + 4 * static_cast<ptrdiff_t>(x), 4);
         return v;
     }
-    default:
-        Log("GFXPage::GetPixel unsupported depth %d\n", depth);
-        return 0;
+    default: Log("GFXPage::GetPixel unsupported depth %d\n", depth); return 0;
     }
 }
 
@@ -252,12 +271,14 @@ void GFXPage::HLine(int32_t x1, int32_t x2, int32_t y, uint32_t colour, bool abs
         if (x2 > x1 && !(x2 & 1))
             PutPixel(x2--, y, colour, true);
         if (x1 < x2)
-            std::memset(row + (x1 >> 1), static_cast<int>((colour & 0x0F) * 17), static_cast<size_t>((x2 - x1 + 1) / 2));
+            std::memset(row + (x1 >> 1), static_cast<int>((colour & 0x0F) * 17),
+                        static_cast<size_t>((x2 - x1 + 1) / 2));
         else if (x1 == x2)
             PutPixel(x1, y, colour, true);
         break;
     case 8: std::memset(row + x1, static_cast<int>(colour & 0xFF), n); break;
-    case 15: case 16: {
+    case 15:
+    case 16: {
         uint16_t v = static_cast<uint16_t>(colour);
         uint8_t* p = row + 2 * static_cast<ptrdiff_t>(x1);
         for (size_t i = 0; i < n; ++i)
@@ -279,9 +300,7 @@ void GFXPage::HLine(int32_t x1, int32_t x2, int32_t y, uint32_t colour, bool abs
             std::memcpy(p + 4 * i, &colour, 4);
         break;
     }
-    default:
-        Log("GFXPage::HLine unsupported depth %d\n", depth);
-        break;
+    default: Log("GFXPage::HLine unsupported depth %d\n", depth); break;
     }
 }
 
@@ -419,9 +438,12 @@ void GFXPage::Darken(int32_t x, int32_t y, uint32_t steps)
         return;
     uint32_t v = GetPixel(x, y);
     for (uint32_t i = 0; i < (steps > 64 ? 64 : steps); ++i) {
-        if (v & 0x7C00) v -= 0x0400;
-        if (v & 0x03E0) v -= 0x0020;
-        if (v & 0x001F) v -= 0x0001;
+        if (v & 0x7C00)
+            v -= 0x0400;
+        if (v & 0x03E0)
+            v -= 0x0020;
+        if (v & 0x001F)
+            v -= 0x0001;
     }
     PutPixel(x, y, v);
 }
@@ -432,9 +454,12 @@ void GFXPage::Brighten(int32_t x, int32_t y, uint32_t steps)
         return;
     uint32_t v = GetPixel(x, y);
     for (uint32_t i = 0; i < (steps > 64 ? 64 : steps); ++i) {
-        if ((v & 0x7C00) != 0x7C00) v += 0x0400;
-        if ((v & 0x03E0) != 0x03E0) v += 0x0020;
-        if ((v & 0x001F) != 0x001F) v += 0x0001;
+        if ((v & 0x7C00) != 0x7C00)
+            v += 0x0400;
+        if ((v & 0x03E0) != 0x03E0)
+            v += 0x0020;
+        if ((v & 0x001F) != 0x001F)
+            v += 0x0001;
     }
     PutPixel(x, y, v);
 }
@@ -452,7 +477,9 @@ uint32_t GFXPage::PackColor(uint8_t red, uint8_t green, uint8_t blue, uint8_t al
     case 15: return static_cast<uint32_t>(red & 31) << 10 | static_cast<uint32_t>(green & 31) << 5 | (blue & 31);
     case 16: return static_cast<uint32_t>(red & 31) << 11 | static_cast<uint32_t>(green & 63) << 5 | (blue & 31);
     case 24: return static_cast<uint32_t>(red) << 16 | static_cast<uint32_t>(green) << 8 | blue;
-    case 32: return static_cast<uint32_t>(alpha) << 24 | static_cast<uint32_t>(red) << 16 | static_cast<uint32_t>(green) << 8 | blue;
+    case 32:
+        return static_cast<uint32_t>(alpha) << 24 | static_cast<uint32_t>(red) << 16 |
+               static_cast<uint32_t>(green) << 8 | blue;
     default: return 0;
     }
 }
@@ -468,10 +495,13 @@ uint32_t GFXPage::MakeColor(uint8_t red, uint8_t green, uint8_t blue, uint8_t al
 
 uint32_t GFXPage::ColorRefToPixel(uint32_t colour) const
 {
-    uint8_t r = static_cast<uint8_t>(colour), g = static_cast<uint8_t>(colour >> 8), b = static_cast<uint8_t>(colour >> 16);
+    uint8_t r = static_cast<uint8_t>(colour), g = static_cast<uint8_t>(colour >> 8),
+            b = static_cast<uint8_t>(colour >> 16);
     switch (depth) {
-    case 15: case 16: return MakeColor(r, g, b, 0);
-    case 24: case 32: return static_cast<uint32_t>(r) << 16 | static_cast<uint32_t>(g) << 8 | b;
+    case 15:
+    case 16: return MakeColor(r, g, b, 0);
+    case 24:
+    case 32: return static_cast<uint32_t>(r) << 16 | static_cast<uint32_t>(g) << 8 | b;
     default: return 0;
     }
 }
@@ -481,7 +511,8 @@ uint32_t GFXPage::RGBToPixel(uint32_t colour) const
     switch (depth) {
     case 15: return (colour & 0xF80000) >> 9 | (colour & 0xF800) >> 6 | (colour & 0xF8) >> 3;
     case 16: return (colour & 0xF80000) >> 8 | (colour & 0xFC00) >> 5 | (colour & 0xF8) >> 3;
-    case 24: case 32: return colour;
+    case 24:
+    case 32: return colour;
     default: return 0;
     }
 }

@@ -27,7 +27,11 @@ public:
 
     bool Create(HWND window, int32_t width, int32_t height, uint8_t depth);
     bool Reset();
-    void SetOrigin(int32_t x, int32_t y) { originX = x; originY = y; }
+    void SetOrigin(int32_t x, int32_t y)
+    {
+        originX = x;
+        originY = y;
+    }
     void SetPitch(int32_t newPitch) { pitch = newPitch; }
     // Four times -1 selects the whole page; edges are ordered and kept on the page.
     void SetClip(int32_t left, int32_t top, int32_t right, int32_t bottom);

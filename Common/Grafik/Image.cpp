@@ -11,7 +11,9 @@
 
 using QV::Graphic::ImageData;
 
-Image::Image() : depth(0), runList(nullptr), pixels(nullptr), width(0), height(0), runListSize(0), transparent(0) {}
+Image::Image() : depth(0), runList(nullptr), pixels(nullptr), width(0), height(0), runListSize(0), transparent(0)
+{
+}
 
 Image::Image(uint16_t w, uint16_t h, uint8_t d, uint32_t t) : Image()
 {
@@ -27,8 +29,16 @@ Image::Image(const ImageData& data) : Image()
 {
     int32_t format = data.GetFormat();
     switch (format) {
-    case 1: case 2: case 3: case 4: case 5: case 6: case 7: case 8: case 11: case 12:
-        break;
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+    case 6:
+    case 7:
+    case 8:
+    case 11:
+    case 12: break;
     default:
         // Format 13 has no pixel memory to copy from.
         Log("Cannot create image from ImageData Format %d\n", static_cast<int>(format));
@@ -124,7 +134,8 @@ uint32_t Image::BytesPerPixel(uint8_t d)
 {
     switch (d) {
     case 8: return 1;
-    case 15: case 16: return 2;
+    case 15:
+    case 16: return 2;
     case 24: return 3;
     case 32: return 4;
     default: return 0;
@@ -147,16 +158,15 @@ uint32_t Image::GetPixel(int32_t x, int32_t y) const
     const uint8_t* p = pixels + static_cast<size_t>(y) * GetRowSize();
     switch (depth) {
     case 8: return p[x];
-    case 15: case 16: return static_cast<uint32_t>(p[2 * x] | p[2 * x + 1] << 8);
+    case 15:
+    case 16: return static_cast<uint32_t>(p[2 * x] | p[2 * x + 1] << 8);
     case 24: return p[3 * x] | static_cast<uint32_t>(p[3 * x + 1]) << 8 | static_cast<uint32_t>(p[3 * x + 2]) << 16;
     case 32: {
         uint32_t v;
         std::memcpy(&v, p + 4 * x, 4);
         return v;
     }
-    default:
-        Log("Fehler: Image.GetPixel Unsupported Format %lu.", static_cast<unsigned long>(depth));
-        return 0;
+    default: Log("Fehler: Image.GetPixel Unsupported Format %lu.", static_cast<unsigned long>(depth)); return 0;
     }
 }
 
@@ -167,7 +177,8 @@ void Image::SetPixel(int32_t x, int32_t y, uint32_t value)
     uint8_t* p = pixels + static_cast<size_t>(y) * GetRowSize();
     switch (depth) {
     case 8: p[x] = static_cast<uint8_t>(value); break;
-    case 15: case 16:
+    case 15:
+    case 16:
         p[2 * x] = static_cast<uint8_t>(value);
         p[2 * x + 1] = static_cast<uint8_t>(value >> 8);
         break;
@@ -177,16 +188,19 @@ void Image::SetPixel(int32_t x, int32_t y, uint32_t value)
         p[3 * x + 2] = static_cast<uint8_t>(value >> 16);
         break;
     case 32: std::memcpy(p + 4 * x, &value, 4); break;
-    default:
-        Log("Fehler: Image.GetPixel Unsupported Format %lu.", static_cast<unsigned long>(depth));
-        break;
+    default: Log("Fehler: Image.GetPixel Unsupported Format %lu.", static_cast<unsigned long>(depth)); break;
     }
 }
 
 void Image::SetTransparentColor(tColor c)
 {
     switch (depth) {
-    case 1: case 2: case 4: case 8: case 24: case 32: transparent = c; break;
+    case 1:
+    case 2:
+    case 4:
+    case 8:
+    case 24:
+    case 32: transparent = c; break;
     case 15: transparent = (c & 0xF80000) >> 9 | (c & 0xF800) >> 6 | ((c >> 3) & 0x1F); break;
     case 16: transparent = (c & 0xF80000) >> 8 | (c & 0xFC00) >> 5 | ((c >> 3) & 0x1F); break;
     default: break;
@@ -197,7 +211,10 @@ tColor Image::GetTransparentColor(const Palette* palette) const
 {
     uint32_t t = transparent;
     switch (depth) {
-    case 1: case 2: case 4: case 8:
+    case 1:
+    case 2:
+    case 4:
+    case 8:
         if (!palette)
             return t;
         // The index comes from files: one past the palette is given raw, as without a palette.
@@ -205,12 +222,9 @@ tColor Image::GetTransparentColor(const Palette* palette) const
             return t;
         return static_cast<tColor>(palette->GetRed(t)) << 16 | static_cast<tColor>(palette->GetGreen(t)) << 8 |
                palette->GetBlue(t);
-    case 15:
-        return (((t >> 10) & 31) * 255 / 31) << 16 | (((t >> 5) & 31) * 255 / 31) << 8 | (t & 31) * 255 / 31;
-    case 16:
-        return (((t >> 11) & 31) * 255 / 31) << 16 | (((t >> 5) & 63) * 255 / 63) << 8 | (t & 31) * 255 / 31;
-    default:
-        return t;
+    case 15: return (((t >> 10) & 31) * 255 / 31) << 16 | (((t >> 5) & 31) * 255 / 31) << 8 | (t & 31) * 255 / 31;
+    case 16: return (((t >> 11) & 31) * 255 / 31) << 16 | (((t >> 5) & 63) * 255 / 63) << 8 | (t & 31) * 255 / 31;
+    default: return t;
     }
 }
 

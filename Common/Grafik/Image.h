@@ -90,8 +90,8 @@ public:
                        int32_t clipX, int32_t clipY, int32_t bytesPerPixel);
     void PutCompressedAlphaMask(QV::Graphic::GFXPage* page, uint8_t* pageAt, const uint8_t* imageAt, int32_t w,
                                 int32_t h, int32_t clipX, int32_t clipY, int32_t bytesPerPixel, Image* mask);
-    void PutCompressedAlpha(QV::Graphic::GFXPage* page, uint8_t* pageAt, const uint8_t* imageAt, int32_t w,
-                            int32_t h, int32_t clipX, int32_t clipY, int32_t bytesPerPixel, Image* colourSource);
+    void PutCompressedAlpha(QV::Graphic::GFXPage* page, uint8_t* pageAt, const uint8_t* imageAt, int32_t w, int32_t h,
+                            int32_t clipX, int32_t clipY, int32_t bytesPerPixel, Image* colourSource);
     // 8-bit images: every pixel but the transparent one, `from` written as `to`.
     int PutImageReplaceColor(QV::Graphic::GFXPage* page, int32_t x, int32_t y, uint8_t from, uint8_t to);
     // 15/16 bits: each row stretched horizontally by the width factor the table gives for it.

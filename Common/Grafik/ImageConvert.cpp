@@ -55,7 +55,10 @@ bool KnownDepth(uint8_t d)
 // The pixel routines below are fixed per pair at compile time, so that each pixel costs a few
 // shifts even where nothing is inlined (as in the sanitizer builds).
 template <uint8_t D>
-constexpr uint32_t kBytes = D == 8 ? 1 : D == 15 || D == 16 ? 2 : D == 24 ? 3 : 4;
+constexpr uint32_t kBytes = D == 8               ? 1
+                            : D == 15 || D == 16 ? 2
+                            : D == 24            ? 3
+                                                 : 4;
 
 template <uint8_t D>
 uint32_t ReadValue(const uint8_t* p)
@@ -74,9 +77,9 @@ void WriteValue(uint8_t* p, uint32_t v)
 {
     p[0] = static_cast<uint8_t>(v);
     p[1] = static_cast<uint8_t>(v >> 8);
-    if constexpr (kBytes<D> > 2)
+    if constexpr (kBytes < D >> 2)
         p[2] = static_cast<uint8_t>(v >> 16);
-    if constexpr (kBytes<D> > 3)
+    if constexpr (kBytes < D >> 3)
         p[3] = static_cast<uint8_t>(v >> 24);
 }
 

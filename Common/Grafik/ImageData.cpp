@@ -16,11 +16,15 @@ constexpr int32_t kMaxBufferBytes = INT32_MAX;
 int32_t DepthOfFormat(int32_t format)
 {
     switch (format) {
-    case P8: case A8: return 8;
-    case A1R5G5B5: case R5G6B5: case A4R4G4B4: return 16;
+    case P8:
+    case A8: return 8;
+    case A1R5G5B5:
+    case R5G6B5:
+    case A4R4G4B4: return 16;
     case X1R5G5B5: return 15;
     case R8G8B8: return 24;
-    case X8R8G8B8: case A8R8G8B8: return 32;
+    case X8R8G8B8:
+    case A8R8G8B8: return 32;
     case P4: return 4;
     case P1: return 1;
     case P2: return 2;
@@ -31,10 +35,15 @@ int32_t DepthOfFormat(int32_t format)
 int32_t BytesPerPixelOfFormat(int32_t format)
 {
     switch (format) {
-    case P8: case A8: return 1;
-    case A1R5G5B5: case X1R5G5B5: case R5G6B5: case A4R4G4B4: return 2;
+    case P8:
+    case A8: return 1;
+    case A1R5G5B5:
+    case X1R5G5B5:
+    case R5G6B5:
+    case A4R4G4B4: return 2;
     case R8G8B8: return 3;
-    case X8R8G8B8: case A8R8G8B8: return 4;
+    case X8R8G8B8:
+    case A8R8G8B8: return 4;
     default: return 0;
     }
 }
@@ -47,15 +56,32 @@ uint32_t PaletteEntryARGB(const Palette* palette, uint32_t index)
     return 0xFF000000u | static_cast<uint32_t>(entry[0]) << 16 | static_cast<uint32_t>(entry[1]) << 8 | entry[2];
 }
 
-uint32_t Widen5(uint32_t v) { return v * 255 / 31; }
-uint32_t Widen6(uint32_t v) { return v * 255 / 63; }
-uint32_t Widen4(uint32_t v) { return v * 255 / 15; }
+uint32_t Widen5(uint32_t v)
+{
+    return v * 255 / 31;
+}
+uint32_t Widen6(uint32_t v)
+{
+    return v * 255 / 63;
+}
+uint32_t Widen4(uint32_t v)
+{
+    return v * 255 / 15;
+}
 
 }  // namespace
 
 ImageData::ImageData()
-    : data(nullptr), width(0), height(0), pitch(0), rowSize(0), colorKey(0), format(PF_NONE),
-      palette(nullptr), ownsData(0), colorKeyEnabled(0)
+    : data(nullptr),
+      width(0),
+      height(0),
+      pitch(0),
+      rowSize(0),
+      colorKey(0),
+      format(PF_NONE),
+      palette(nullptr),
+      ownsData(0),
+      colorKeyEnabled(0)
 {
 }
 
@@ -78,7 +104,8 @@ ImageData& ImageData::operator=(const ImageData& other)
         return *this;
     CreateData(other.width, other.height, other.format, 0);
     if (palette && other.palette && palette->GetData() && other.palette->GetData()) {
-        uint32_t shared = palette->GetCount() < other.palette->GetCount() ? palette->GetCount() : other.palette->GetCount();
+        uint32_t shared = palette->GetCount() < other.palette->GetCount() ? palette->GetCount()
+                                                                          : other.palette->GetCount();
         std::memcpy(palette->GetData(), other.palette->GetData(), static_cast<size_t>(shared) * 3);
     }
     colorKey = other.colorKey;
@@ -128,7 +155,8 @@ bool ImageData::CreateData(int32_t newWidth, int32_t newHeight, int32_t newForma
 
     int64_t bytes = static_cast<int64_t>(pitch) * newHeight;
     if (row < 0 || row > kMaxBufferBytes || newHeight < 0 || bytes > kMaxBufferBytes) {
-        Log("ImageData::CreateData new failed to alloc %d bytes", bytes > kMaxBufferBytes || bytes < 0 ? -1 : static_cast<int>(bytes));
+        Log("ImageData::CreateData new failed to alloc %d bytes",
+            bytes > kMaxBufferBytes || bytes < 0 ? -1 : static_cast<int>(bytes));
         return false;
     }
     if (bytes > 0) {
@@ -189,7 +217,8 @@ uint8_t* ImageData::GetPixelAddress(int32_t x, int32_t y) const
     if (x < 0 || x >= width || y < 0 || y >= height)
         return data;
     int32_t depth = GetDepth();
-    ptrdiff_t offset = depth > 7 ? static_cast<ptrdiff_t>(x) * GetBytesPerPixel() : static_cast<ptrdiff_t>(x) * depth / 8;
+    ptrdiff_t offset = depth > 7 ? static_cast<ptrdiff_t>(x) * GetBytesPerPixel()
+                                 : static_cast<ptrdiff_t>(x) * depth / 8;
     return data + static_cast<ptrdiff_t>(y) * pitch + offset;
 }
 
@@ -197,32 +226,34 @@ uint32_t ImageData::GetPixel(int32_t x, int32_t y) const
 {
     const uint8_t* p = GetPixelAddress(x, y);
     switch (format) {
-    case P8: case A8:
-        return p ? p[0] : 0;
-    case A1R5G5B5: case X1R5G5B5: case R5G6B5: case A4R4G4B4:
-        return p ? static_cast<uint32_t>(p[0] | p[1] << 8) : 0;
-    case R8G8B8:
-        return p ? static_cast<uint32_t>(p[0] | p[1] << 8 | p[2] << 16) : 0;
-    case X8R8G8B8: case A8R8G8B8:
+    case P8:
+    case A8: return p ? p[0] : 0;
+    case A1R5G5B5:
+    case X1R5G5B5:
+    case R5G6B5:
+    case A4R4G4B4: return p ? static_cast<uint32_t>(p[0] | p[1] << 8) : 0;
+    case R8G8B8: return p ? static_cast<uint32_t>(p[0] | p[1] << 8 | p[2] << 16) : 0;
+    case X8R8G8B8:
+    case A8R8G8B8:
         return p ? static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
                        static_cast<uint32_t>(p[3]) << 24
                  : 0;
-    default:
-        Log("ImageData::GetPixel unsupported format %d\n", static_cast<int>(format));
-        return 0;
+    default: Log("ImageData::GetPixel unsupported format %d\n", static_cast<int>(format)); return 0;
     }
 }
 
 tColor ImageData::GetPixelARGB(int32_t x, int32_t y) const
 {
     switch (format) {
-    case P8: case A8: {
+    case P8:
+    case A8: {
         uint32_t index = GetPixel(x, y);
         return palette ? PaletteEntryARGB(palette, index) : index;
     }
     case A1R5G5B5: {
         uint32_t v = GetPixel(x, y);
-        return ((v >> 15) & 1) * 0xFF000000u | Widen5((v >> 10) & 31) << 16 | Widen5((v >> 5) & 31) << 8 | Widen5(v & 31);
+        return ((v >> 15) & 1) * 0xFF000000u | Widen5((v >> 10) & 31) << 16 | Widen5((v >> 5) & 31) << 8 |
+               Widen5(v & 31);
     }
     case X1R5G5B5: {
         uint32_t v = GetPixel(x, y);
@@ -232,19 +263,14 @@ tColor ImageData::GetPixelARGB(int32_t x, int32_t y) const
         uint32_t v = GetPixel(x, y);
         return 0xFF000000u | Widen5((v >> 11) & 31) << 16 | Widen6((v >> 5) & 63) << 8 | Widen5(v & 31);
     }
-    case R8G8B8:
-        return 0xFF000000u | GetPixel(x, y);
-    case X8R8G8B8:
-        return 0xFF000000u | GetPixel(x, y);
-    case A8R8G8B8:
-        return GetPixel(x, y);
+    case R8G8B8: return 0xFF000000u | GetPixel(x, y);
+    case X8R8G8B8: return 0xFF000000u | GetPixel(x, y);
+    case A8R8G8B8: return GetPixel(x, y);
     case A4R4G4B4: {
         uint32_t v = GetPixel(x, y);
         return Widen4((v >> 12) & 15) << 24 | Widen4((v >> 8) & 15) << 16 | Widen4((v >> 4) & 15) << 8 | Widen4(v & 15);
     }
-    default:
-        Log("ImageData::GetPixel unsupported format %d\n", static_cast<int>(format));
-        return 0;
+    default: Log("ImageData::GetPixel unsupported format %d\n", static_cast<int>(format)); return 0;
     }
 }
 

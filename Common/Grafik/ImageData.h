@@ -21,8 +21,8 @@ public:
     virtual ~ImageData();
 
     // Converts the rectangle (w, h of 0: the whole buffer) into pixels of the new format.
-    virtual bool ConvertSelfTo(int32_t format, int32_t pitch = 0, uint8_t useKey = 0, tColor key = 0,
-                               int32_t x = 0, int32_t y = 0, int32_t w = 0, int32_t h = 0);
+    virtual bool ConvertSelfTo(int32_t format, int32_t pitch = 0, uint8_t useKey = 0, tColor key = 0, int32_t x = 0,
+                               int32_t y = 0, int32_t w = 0, int32_t h = 0);
     // Views memory that the buffer does not own; the palette is kept.
     virtual void SetData(int32_t width, int32_t height, int32_t pitch, int32_t format, uint8_t* pixels);
     // Makes owned, zero-filled pixels (pitch 0: unpadded rows); indexed formats get a black palette.
@@ -60,11 +60,11 @@ public:
     Palette* GetPalette() const { return palette; }
 
     // Writes the rectangle converted into target rows 0 … h-1; the target has its format and pixels.
-    bool ConvertInto(ImageData* target, uint8_t useKey = 0, tColor key = 0,
-                     int32_t x = 0, int32_t y = 0, int32_t w = 0, int32_t h = 0) const;
+    bool ConvertInto(ImageData* target, uint8_t useKey = 0, tColor key = 0, int32_t x = 0, int32_t y = 0, int32_t w = 0,
+                     int32_t h = 0) const;
     // A new buffer (the caller's) holding the converted rectangle, or null.
-    ImageData* ConvertTo(int32_t format, int32_t pitch = 0, uint8_t useKey = 0, tColor key = 0,
-                         int32_t x = 0, int32_t y = 0, int32_t w = 0, int32_t h = 0) const;
+    ImageData* ConvertTo(int32_t format, int32_t pitch = 0, uint8_t useKey = 0, tColor key = 0, int32_t x = 0,
+                         int32_t y = 0, int32_t w = 0, int32_t h = 0) const;
 
     static ePixelFormat FormatFromDepth(int32_t depth);
     // Storage bits of a format (16 for X1R5G5B5, whose depth is 15).

@@ -35,7 +35,10 @@ inline void Store16(uint8_t* p, uint32_t v)
     uint16_t w = static_cast<uint16_t>(v);
     std::memcpy(p, &w, 2);
 }
-inline uint32_t Load24(const uint8_t* p) { return static_cast<uint32_t>(p[0] | p[1] << 8 | p[2] << 16); }
+inline uint32_t Load24(const uint8_t* p)
+{
+    return static_cast<uint32_t>(p[0] | p[1] << 8 | p[2] << 16);
+}
 inline uint32_t Load32(const uint8_t* p)
 {
     uint32_t v;
@@ -53,22 +56,55 @@ inline void StoreBGR(uint8_t* p, uint32_t r, uint32_t g, uint32_t b)
     p[2] = static_cast<uint8_t>(r);
 }
 
-inline uint32_t Pack555(uint32_t r, uint32_t g, uint32_t b) { return (r >> 3) << 10 | (g >> 3) << 5 | b >> 3; }
-inline uint32_t Pack565(uint32_t r, uint32_t g, uint32_t b) { return (r >> 3) << 11 | (g >> 2) << 5 | b >> 3; }
+inline uint32_t Pack555(uint32_t r, uint32_t g, uint32_t b)
+{
+    return (r >> 3) << 10 | (g >> 3) << 5 | b >> 3;
+}
+inline uint32_t Pack565(uint32_t r, uint32_t g, uint32_t b)
+{
+    return (r >> 3) << 11 | (g >> 2) << 5 | b >> 3;
+}
 // v × 255 / 31 for every 5-bit v.
 constexpr uint8_t kWiden5[32] = {0,   8,   16,  24,  32,  41,  49,  57,  65,  74,  82,  90,  98,  106, 115, 123,
                                  131, 139, 148, 156, 164, 172, 180, 189, 197, 205, 213, 222, 230, 238, 246, 255};
-inline uint32_t Widen5(uint32_t v) { return kWiden5[v & 31]; }
-inline uint32_t Green6(uint32_t g5) { return (g5 * 63 + 15) / 31; }
-inline uint32_t Word555To565(uint32_t v) { return ((v >> 10) & 31) << 11 | Green6((v >> 5) & 31) << 5 | (v & 31); }
-inline uint32_t Pack555Of32(uint32_t p) { return Pack555((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF); }
-inline uint32_t Pack565Of32(uint32_t p) { return Pack565((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF); }
-inline bool KeyMatches32(const ConversionContext& c, uint32_t p) { return (p & 0xFFFFFF) == c.key; }
+inline uint32_t Widen5(uint32_t v)
+{
+    return kWiden5[v & 31];
+}
+inline uint32_t Green6(uint32_t g5)
+{
+    return (g5 * 63 + 15) / 31;
+}
+inline uint32_t Word555To565(uint32_t v)
+{
+    return ((v >> 10) & 31) << 11 | Green6((v >> 5) & 31) << 5 | (v & 31);
+}
+inline uint32_t Pack555Of32(uint32_t p)
+{
+    return Pack555((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+}
+inline uint32_t Pack565Of32(uint32_t p)
+{
+    return Pack565((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+}
+inline bool KeyMatches32(const ConversionContext& c, uint32_t p)
+{
+    return (p & 0xFFFFFF) == c.key;
+}
 
 // Index of pixel n in a row of the indexed source formats.
-inline uint32_t Index8(const uint8_t* s, int32_t n) { return s[n]; }
-inline uint32_t Index4(const uint8_t* s, int32_t n) { return n & 1 ? s[n >> 1] & 0x0F : s[n >> 1] >> 4; }
-inline uint32_t Index1(const uint8_t* s, int32_t n) { return (s[n >> 3] >> (7 - (n & 7))) & 1; }
+inline uint32_t Index8(const uint8_t* s, int32_t n)
+{
+    return s[n];
+}
+inline uint32_t Index4(const uint8_t* s, int32_t n)
+{
+    return n & 1 ? s[n >> 1] & 0x0F : s[n >> 1] >> 4;
+}
+inline uint32_t Index1(const uint8_t* s, int32_t n)
+{
+    return (s[n >> 3] >> (7 - (n & 7))) & 1;
+}
 
 // Rows of the indexed sources, one routine per target form, generic over the index reader.
 template <uint32_t (*Index)(const uint8_t*, int32_t)>
@@ -471,8 +507,7 @@ RowRoutine FindRowRoutine(int32_t from, int32_t to)
         case X8R8G8B8: return from == P4 ? IndexedToOpaque32<Index4> : IndexedToOpaque32<Index1>;
         default: return nullptr;
         }
-    default:
-        return nullptr;
+    default: return nullptr;
     }
 }
 
@@ -500,7 +535,8 @@ void CopyPaletteEntries(const Palette* from, Palette* to)
 
 }  // namespace
 
-bool ImageData::ConvertInto(ImageData* target, uint8_t useKey, tColor key, int32_t x, int32_t y, int32_t w, int32_t h) const
+bool ImageData::ConvertInto(ImageData* target, uint8_t useKey, tColor key, int32_t x, int32_t y, int32_t w,
+                            int32_t h) const
 {
     if (!target) {
         Log("ImageData::ConvertInto no targetdata");
@@ -545,8 +581,8 @@ bool ImageData::ConvertInto(ImageData* target, uint8_t useKey, tColor key, int32
     if (plainCopy) {
         const int32_t depth = GetDepth();
         int64_t offset = depth > 7 ? static_cast<int64_t>(x) * GetBytesPerPixel() : static_cast<int64_t>(x) * depth / 8;
-        int64_t bytes = std::min({RowSizeFor(format, w), static_cast<int64_t>(rowSize) - offset,
-                                  static_cast<int64_t>(target->rowSize)});
+        int64_t bytes = std::min(
+            {RowSizeFor(format, w), static_cast<int64_t>(rowSize) - offset, static_cast<int64_t>(target->rowSize)});
         if (bytes <= 0)
             return true;
         for (int32_t r = 0; r < h; ++r)
@@ -566,8 +602,9 @@ bool ImageData::ConvertInto(ImageData* target, uint8_t useKey, tColor key, int32
     const bool packedSource = format == P4 || format == P1;
     const int32_t sourceBytes = GetBytesPerPixel();
     for (int32_t r = 0; r < h; ++r) {
-        const uint8_t* s = packedSource ? data + static_cast<ptrdiff_t>(r) * pitch
-                                        : data + static_cast<ptrdiff_t>(y + r) * pitch + static_cast<ptrdiff_t>(x) * sourceBytes;
+        const uint8_t* s = packedSource
+                               ? data + static_cast<ptrdiff_t>(r) * pitch
+                               : data + static_cast<ptrdiff_t>(y + r) * pitch + static_cast<ptrdiff_t>(x) * sourceBytes;
         routine(context, s, target->data + static_cast<ptrdiff_t>(r) * target->pitch, w);
     }
     return true;
@@ -589,7 +626,8 @@ ImageData* ImageData::ConvertTo(int32_t newFormat, int32_t newPitch, uint8_t use
     uint8_t keyFlag = newFormat == format && !FormatHasAlpha(format) ? 0 : useKey;
     if (!ConvertInto(result, keyFlag, key, x, y, w, h)) {
         delete result;
-        Log("ImageData::ConvertTo Unsupported Conversion %d to %d.\n", static_cast<int>(format), static_cast<int>(newFormat));
+        Log("ImageData::ConvertTo Unsupported Conversion %d to %d.\n", static_cast<int>(format),
+            static_cast<int>(newFormat));
         return nullptr;
     }
     if (newFormat == P8)
@@ -610,7 +648,8 @@ bool ImageData::ConvertSelfTo(int32_t newFormat, int32_t newPitch, uint8_t useKe
     ImageData converted;
     if (!converted.CreateData(w, h, newFormat, newPitch)) {
         int64_t bytes = static_cast<int64_t>(converted.pitch) * h;
-        Log("ImageData::ConvertSelfTo new failed to alloc %d bytes", bytes > INT32_MAX || bytes < 0 ? -1 : static_cast<int>(bytes));
+        Log("ImageData::ConvertSelfTo new failed to alloc %d bytes",
+            bytes > INT32_MAX || bytes < 0 ? -1 : static_cast<int>(bytes));
         return false;
     }
     if (!ConvertInto(&converted, useKey, key, x, y, w, h)) {

@@ -14,7 +14,8 @@ void ReadStoredRows(IIOStream& file, uint64_t fileSize, QV::Graphic::ImageData& 
         return;
     const uint64_t position = file.GetPosition();
     const uint64_t left = position < fileSize ? fileSize - position : 0;
-    const uint64_t wanted = std::min<uint64_t>(static_cast<uint64_t>(storedRowBytes) * static_cast<uint64_t>(height), left);
+    const uint64_t wanted = std::min<uint64_t>(static_cast<uint64_t>(storedRowBytes) * static_cast<uint64_t>(height),
+                                               left);
     if (wanted == 0)
         return;
     // Rows without padding in an image without gaps: one read straight into the image, and

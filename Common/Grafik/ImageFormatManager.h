@@ -16,7 +16,8 @@ public:
     // The description of the first handler that claims the file, or "Unknown".
     virtual std::string GetFormatName(const char* fileName) = 0;
     // The first image a claiming handler loads; the handler is stored in *handler when given.
-    virtual QV::Graphic::ImageData* LoadImageData(const char* fileName, CAbstractFormatInterface** handler = nullptr) = 0;
+    virtual QV::Graphic::ImageData* LoadImageData(const char* fileName,
+                                                  CAbstractFormatInterface** handler = nullptr) = 0;
     virtual tImageSet* LoadImageSet(const char* fileName, CAbstractFormatInterface** handler = nullptr) = 0;
     // Saved by the first handler that can store the image's format and succeeds.
     virtual bool SaveImageData(const char* fileName, QV::Graphic::ImageData* image) = 0;

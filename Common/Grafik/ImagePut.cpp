@@ -152,8 +152,8 @@ int Image::PutImage(GFXPage* page, int32_t x, int32_t y, uint32_t flags, Image* 
     const int32_t bytes = static_cast<int32_t>(BytesPerPixel(pageDepth));
     const int32_t imageBytes = static_cast<int32_t>(BytesPerPixel(depth));
     uint8_t* pageAt = bytes ? PageAt(page, v.left, v.top, bytes) : nullptr;
-    const uint8_t* imageAt =
-        pixels + static_cast<size_t>(v.clipY) * GetRowSize() + static_cast<size_t>(v.clipX) * imageBytes;
+    const uint8_t* imageAt = pixels + static_cast<size_t>(v.clipY) * GetRowSize() +
+                             static_cast<size_t>(v.clipX) * imageBytes;
     const bool keyed = (flags & PUT_TRANSPARENT) != 0;
     switch (pageDepth) {
     case 1:
@@ -204,9 +204,7 @@ int Image::PutImage(GFXPage* page, int32_t x, int32_t y, uint32_t flags, Image* 
             CopyKeyed(*this, page, v, bytes, flags, pageDepth == 24 ? 0xFFFFFF : 0xFFFFFFFF, KeyedEffect::Plain,
                       nullptr);
         break;
-    default:
-        Log("Fehler: Image.PutImage Unsupported Format %lu.", static_cast<unsigned long>(depth));
-        break;
+    default: Log("Fehler: Image.PutImage Unsupported Format %lu.", static_cast<unsigned long>(depth)); break;
     }
     return 1;
 }

@@ -104,7 +104,8 @@ void Image::PutCompressedAlphaMask(GFXPage* page, uint8_t* pageAt, const uint8_t
                             }
                             // 6-bit green is blended at 5 bits and keeps its lowest bit clear.
                             const uint32_t red = Mix(sv >> 11, dv >> 11, weight);
-                            const uint32_t green = (((sv >> 5 & 63) * weight + (dv >> 5 & 63) * (32 - weight)) >> 6) << 1;
+                            const uint32_t green = (((sv >> 5 & 63) * weight + (dv >> 5 & 63) * (32 - weight)) >> 6)
+                                                   << 1;
                             const uint32_t blue = Mix(sv & 31, dv & 31, weight);
                             WriteWord(d, red << 11 | green << 5 | blue);
                         }

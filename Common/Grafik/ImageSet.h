@@ -12,7 +12,10 @@ struct tImageLayer {
     QV::Graphic::ImageData* image = nullptr;
     QV::Graphic::ImageData* mask = nullptr;
 
-    tImageLayer(QV::Graphic::ImageData* layerImage, QV::Graphic::ImageData* layerMask) : image(layerImage), mask(layerMask) {}
+    tImageLayer(QV::Graphic::ImageData* layerImage, QV::Graphic::ImageData* layerMask)
+        : image(layerImage), mask(layerMask)
+    {
+    }
     ~tImageLayer();
     tImageLayer(const tImageLayer&) = delete;
     tImageLayer& operator=(const tImageLayer&) = delete;

@@ -98,11 +98,8 @@ bool WinGPage::Create(HWND newWindow, int32_t newWidth, int32_t newHeight, uint8
         SetPaletteHandle(MakePalette());
         break;
     case 15:
-    case 16:
-        SetFormatFlags(0x40000000u);
-        break;
-    default:
-        break;
+    case 16: SetFormatFlags(0x40000000u); break;
+    default: break;
     }
     FillBox(0, 0, width - 1, height - 1, 0);
     return true;

@@ -18,7 +18,7 @@ struct tAnimationFrames {
 };
 
 struct tAnimationPos {
-    int animation = 0;   // index in the application's animation list
+    int animation = 0;  // index in the application's animation list
     unsigned frame = 0;
     uint32_t reserved = 0;
 };

@@ -46,14 +46,26 @@ bool InitAppData(const std::wstring& projectFile, const std::wstring& subFolder)
     return InitWith(subFolder, WStringToString(projectFile));
 }
 
-std::string GetUserDataPath(const std::string& file) { return DataPath(true, file); }
-std::wstring GetUserDataPath(const std::wstring& file) { return StringToWString(DataPath(true, WStringToString(file))); }
-std::string GetCommonDataPath(const std::string& file) { return DataPath(false, file); }
+std::string GetUserDataPath(const std::string& file)
+{
+    return DataPath(true, file);
+}
+std::wstring GetUserDataPath(const std::wstring& file)
+{
+    return StringToWString(DataPath(true, WStringToString(file)));
+}
+std::string GetCommonDataPath(const std::string& file)
+{
+    return DataPath(false, file);
+}
 std::wstring GetCommonDataPath(const std::wstring& file)
 {
     return StringToWString(DataPath(false, WStringToString(file)));
 }
 
-std::wstring GetAppDataFolderName() { return FolderName(); }
+std::wstring GetAppDataFolderName()
+{
+    return FolderName();
+}
 
 }  // namespace Kelvra::Asset

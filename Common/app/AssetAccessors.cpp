@@ -20,12 +20,14 @@ struct CAssetAccessors::LookupTexts {
     bool errorChannel;
 };
 
-CAssetAccessors::CAssetAccessors(QV::IEnvironment* env)
-    : locator(env ? env : QV::Service::Environment::Instance())
+CAssetAccessors::CAssetAccessors(QV::IEnvironment* env) : locator(env ? env : QV::Service::Environment::Instance())
 {
 }
 
-CAssetAccessors::~CAssetAccessors() { ReleaseAssetObjects(); }
+CAssetAccessors::~CAssetAccessors()
+{
+    ReleaseAssetObjects();
+}
 
 IAssetLoader* CAssetAccessors::Loader() const
 {
@@ -49,8 +51,8 @@ KAsset* CAssetAccessors::Find(int type, const std::string& name, const LookupTex
 
 KTexture* CAssetAccessors::Texture(const std::string& name)
 {
-    static const LookupTexts texts = {"KFrameApp::Texture No AssetLoader found", "KFrameApp::Texture Texture %s not found",
-                                      false};
+    static const LookupTexts texts = {"KFrameApp::Texture No AssetLoader found",
+                                      "KFrameApp::Texture Texture %s not found", false};
     KAsset* asset = Find(ASSET_IMAGE, name, texts);
     return asset ? static_cast<KAssetImage*>(asset)->texture : nullptr;
 }
@@ -106,8 +108,8 @@ tBoundingBox CAssetAccessors::MeshBounds(const std::string& name)
 
 tSpline CAssetAccessors::Spline(const std::string& name)
 {
-    static const LookupTexts texts = {"KFrameApp::Spline No AssetLoader found",
-                                      "KFrameApp::Spline Spline %s not found", false};
+    static const LookupTexts texts = {"KFrameApp::Spline No AssetLoader found", "KFrameApp::Spline Spline %s not found",
+                                      false};
     KAsset* asset = Find(ASSET_SPLINE, name, texts);
     const tSpline* spline = asset ? static_cast<const tSpline*>(asset->GetProperty("Spline")) : nullptr;
     return spline ? *spline : tSpline();
@@ -118,8 +120,8 @@ tAnimationFrames CAssetAccessors::Animation(const std::string& name)
     static const LookupTexts texts = {"CKFrameApp2d::Animation Missing AssetLoader Service",
                                       "CKFrameApp2d::Animation Animation %s not found", true};
     KAsset* asset = Find(ASSET_ANIMATION, name, texts);
-    const tAnimationFrames* frames =
-        asset ? static_cast<const tAnimationFrames*>(asset->GetProperty("Animation")) : nullptr;
+    const tAnimationFrames* frames = asset ? static_cast<const tAnimationFrames*>(asset->GetProperty("Animation"))
+                                           : nullptr;
     return frames ? *frames : tAnimationFrames();
 }
 
@@ -149,7 +151,10 @@ std::string CAssetAccessors::AnimationFrameSection(const tAnimationPos& pos)
     return frames[pos.frame < frames.size() ? pos.frame : 0].Section;
 }
 
-tImageSection CAssetAccessors::AnimationSection(const tAnimationPos& pos) { return Section(AnimationFrameSection(pos)); }
+tImageSection CAssetAccessors::AnimationSection(const tAnimationPos& pos)
+{
+    return Section(AnimationFrameSection(pos));
+}
 
 void CAssetAccessors::BuildAssetObjects()
 {

@@ -28,7 +28,10 @@ KAssetLoader* KAssetLoader::Instance()
     return &loader;
 }
 
-KAssetLoader::~KAssetLoader() { ReleaseAll(); }
+KAssetLoader::~KAssetLoader()
+{
+    ReleaseAll();
+}
 
 bool KAssetLoader::LoadProject(const char* path)
 {

@@ -7,8 +7,7 @@
 #include <cmath>
 #include <cstdio>
 
-KCamera::KCamera()
-    : m_vectLookAt(0.0f, 1.0f, 0.0f), m_vectLookUp(0.0f, 1.0f, 0.0f), m_vectDirection(0.0f, 1.0f, 0.0f)
+KCamera::KCamera() : m_vectLookAt(0.0f, 1.0f, 0.0f), m_vectLookUp(0.0f, 1.0f, 0.0f), m_vectDirection(0.0f, 1.0f, 0.0f)
 {
     m_Viewport.Width = 640;
     m_Viewport.Height = 480;
@@ -52,7 +51,10 @@ void KCamera::SetPosition(const vector3& position)
     PositionChanged();
 }
 
-void KCamera::SetPosition(float x, float y, float z) { SetPosition(vector3(x, y, z)); }
+void KCamera::SetPosition(float x, float y, float z)
+{
+    SetPosition(vector3(x, y, z));
+}
 
 void KCamera::SetPositionX(float x)
 {
@@ -72,11 +74,20 @@ void KCamera::SetPositionZ(float z)
     PositionChanged();
 }
 
-void KCamera::MoveForward(float distance) { Move(m_vectDirection * distance); }
+void KCamera::MoveForward(float distance)
+{
+    Move(m_vectDirection * distance);
+}
 
-void KCamera::Strafe(float distance) { Move(m_vectLookUp.Cross(m_vectDirection).Normalized() * distance); }
+void KCamera::Strafe(float distance)
+{
+    Move(m_vectLookUp.Cross(m_vectDirection).Normalized() * distance);
+}
 
-void KCamera::MoveUp(float distance) { Move(m_vectLookUp * distance); }
+void KCamera::MoveUp(float distance)
+{
+    Move(m_vectLookUp * distance);
+}
 
 void KCamera::SetDirection(const vector3& direction)
 {
@@ -93,7 +104,10 @@ void KCamera::SetLookAt(const vector3& point)
     UpdateView();
 }
 
-void KCamera::SetLookAt(float x, float y, float z) { SetLookAt(vector3(x, y, z)); }
+void KCamera::SetLookAt(float x, float y, float z)
+{
+    SetLookAt(vector3(x, y, z));
+}
 
 void KCamera::SetLookAtFromDirection(const vector3& target, const vector3& direction)
 {
@@ -110,7 +124,10 @@ void KCamera::SetLookUp(const vector3& up)
     UpdateView();
 }
 
-void KCamera::SetLookUp(float x, float y, float z) { SetLookUp(vector3(x, y, z)); }
+void KCamera::SetLookUp(float x, float y, float z)
+{
+    SetLookUp(vector3(x, y, z));
+}
 
 void KCamera::Rotate(const vector3& axis, float degrees)
 {
@@ -122,13 +139,25 @@ void KCamera::Rotate(const vector3& axis, float degrees)
 }
 
 // The pitch axis is used as it comes, not normalised.
-void KCamera::Pitch(float degrees) { Rotate(m_vectLookUp.Cross(m_vectDirection), degrees); }
+void KCamera::Pitch(float degrees)
+{
+    Rotate(m_vectLookUp.Cross(m_vectDirection), degrees);
+}
 
-void KCamera::Yaw(float degrees) { Rotate(m_vectLookUp, degrees); }
+void KCamera::Yaw(float degrees)
+{
+    Rotate(m_vectLookUp, degrees);
+}
 
-void KCamera::Roll(float degrees) { Rotate(m_vectDirection, degrees); }
+void KCamera::Roll(float degrees)
+{
+    Rotate(m_vectDirection, degrees);
+}
 
-void KCamera::RotateAxis(const vector3& axis, float degrees) { Rotate(axis, degrees); }
+void KCamera::RotateAxis(const vector3& axis, float degrees)
+{
+    Rotate(axis, degrees);
+}
 
 void KCamera::RebuildScale()
 {
@@ -144,7 +173,10 @@ void KCamera::SetScale(float x, float y, float z)
     RebuildScale();
 }
 
-void KCamera::SetScale(float s) { SetScale(s, s, s); }
+void KCamera::SetScale(float s)
+{
+    SetScale(s, s, s);
+}
 
 void KCamera::SetScaleX(float x)
 {
@@ -169,20 +201,11 @@ void KCamera::SetProjection(unsigned kind)
     m_iProjection = kind;
     float aspect = static_cast<float>(m_Viewport.Width) / static_cast<float>(m_Viewport.Height);
     switch (kind) {
-    case PERSPECTIVE_LH:
-        m_matProjection.PerspectiveFovLH(m_fFieldOfView, aspect, m_fNear, m_fFar);
-        break;
-    case ORTHO_LH:
-        m_matProjection.OrthoLH(m_fOrthoWidth, m_fOrthoHeight, m_fNear, m_fFar);
-        break;
-    case PERSPECTIVE_RH:
-        m_matProjection.PerspectiveFovRH(m_fFieldOfView, aspect, m_fNear, m_fFar);
-        break;
-    case ORTHO_RH:
-        m_matProjection.OrthoRH(m_fOrthoWidth, m_fOrthoHeight, m_fNear, m_fFar);
-        break;
-    default:
-        break;
+    case PERSPECTIVE_LH: m_matProjection.PerspectiveFovLH(m_fFieldOfView, aspect, m_fNear, m_fFar); break;
+    case ORTHO_LH: m_matProjection.OrthoLH(m_fOrthoWidth, m_fOrthoHeight, m_fNear, m_fFar); break;
+    case PERSPECTIVE_RH: m_matProjection.PerspectiveFovRH(m_fFieldOfView, aspect, m_fNear, m_fFar); break;
+    case ORTHO_RH: m_matProjection.OrthoRH(m_fOrthoWidth, m_fOrthoHeight, m_fNear, m_fFar); break;
+    default: break;
     }
 }
 

@@ -11,11 +11,17 @@ namespace QV::Gamebase {
 
 namespace {
 
-QV::IEnvironment* Locator() { return QV::Service::Environment::Instance(); }
+QV::IEnvironment* Locator()
+{
+    return QV::Service::Environment::Instance();
+}
 
 }  // namespace
 
-Framework::Framework() { LocalRegistry::AddListener(MakeDelegate(this, &Framework::OnSettingChanged)); }
+Framework::Framework()
+{
+    LocalRegistry::AddListener(MakeDelegate(this, &Framework::OnSettingChanged));
+}
 
 Framework::~Framework() = default;
 

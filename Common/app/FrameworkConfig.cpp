@@ -10,7 +10,8 @@ bool Framework::HasSwitch(const char* name) const
     if (!name)
         return false;
     for (const std::string& argument : arguments) {
-        if (!argument.empty() && (argument[0] == '-' || argument[0] == '/') && argument.compare(1, std::string::npos, name) == 0)
+        if (!argument.empty() && (argument[0] == '-' || argument[0] == '/') &&
+            argument.compare(1, std::string::npos, name) == 0)
             return true;
     }
     return false;

@@ -23,9 +23,15 @@ int Framework::GetKeyMapping(int key) const
     return found == keyMap.end() ? 0 : found->second;
 }
 
-void Framework::SetKeyMapping(int key, int value) { keyMap[key] = value; }
+void Framework::SetKeyMapping(int key, int value)
+{
+    keyMap[key] = value;
+}
 
-bool Framework::RemoveKeyMapping(int key) { return keyMap.erase(key) != 0; }
+bool Framework::RemoveKeyMapping(int key)
+{
+    return keyMap.erase(key) != 0;
+}
 
 void Framework::ResetSettings()
 {
@@ -94,7 +100,10 @@ int Framework::GetDefaultLanguage() const
     return user;
 }
 
-bool Framework::SetLanguage(int id) { return languageList && languageList->SelectLanguage(id); }
+bool Framework::SetLanguage(int id)
+{
+    return languageList && languageList->SelectLanguage(id);
+}
 
 int Framework::NextLanguage(int id) const
 {

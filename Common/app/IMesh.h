@@ -43,8 +43,7 @@ public:
     // The composite adds return the index of their first new vertex. Quad corners: p0 top
     // left, p1 top right, p2 bottom left, p3 bottom right.
     virtual unsigned AddQuadUV(const vector3& p0, float tu0, float tv0, const vector3& p1, float tu1, float tv1,
-                               const vector3& p2, float tu2, float tv2, const vector3& p3, float tu3,
-                               float tv3) = 0;
+                               const vector3& p2, float tu2, float tv2, const vector3& p3, float tu3, float tv3) = 0;
     virtual unsigned AddQuadSection(const vector3& p0, const vector3& p1, const vector3& p2, const vector3& p3,
                                     const tImageSection* section) = 0;
     virtual unsigned AddQuad(const vector3& p0, const vector3& p1, const vector3& p2, const vector3& p3) = 0;

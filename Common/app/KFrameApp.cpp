@@ -21,9 +21,15 @@ using QV::Gamebase::tKFrameEvent;
 
 namespace {
 
-QV::IEnvironment* Locator() { return QV::Service::Environment::Instance(); }
+QV::IEnvironment* Locator()
+{
+    return QV::Service::Environment::Instance();
+}
 
-double Now() { return GlobalTimer(TimerCommand::AbsoluteTime); }
+double Now()
+{
+    return GlobalTimer(TimerCommand::AbsoluteTime);
+}
 
 }  // namespace
 
@@ -314,11 +320,8 @@ bool CKFrameApp::ProcessEvent(const tKFrameEvent& event)
         QV::IRenderFrame::SendEvent(frame);
         break;
     }
-    case tKFrameEvent::ConsoleLine:
-        RunConsoleCommand(event.text);
-        break;
-    default:
-        break;
+    case tKFrameEvent::ConsoleLine: RunConsoleCommand(event.text); break;
+    default: break;
     }
     return false;
 }
@@ -386,7 +389,8 @@ void CKFrameApp::DrawCursor(const tPoint* mouse)
     if (!customCursor || !cursorShown || !renderer || !mouse)
         return;
     tPoint at = *mouse - cursorHotSpot;
-    if (cursorImage.texture && QV::Graphic::ImageData::FormatHasAlpha(static_cast<QV::Graphic::ePixelFormat>(cursorImage.texture->format)))
+    if (cursorImage.texture &&
+        QV::Graphic::ImageData::FormatHasAlpha(static_cast<QV::Graphic::ePixelFormat>(cursorImage.texture->format)))
         renderer->SetRenderMode(KRenderer::MODE_ALPHA_TEXTURED);
     renderer->DrawSection(at.x, at.y, &cursorImage, cursorColour, -1, -1, -1, 0.0f);
 }

@@ -39,8 +39,7 @@ public:
 
     // Registers "KFrameWndClass" and creates the main window with a client area of the size;
     // false when the class or the window cannot be made.
-    bool CreateAppWindow(DWORD style, int width, int height, const char* title, int splashBitmap, int icon,
-                         int menu);
+    bool CreateAppWindow(DWORD style, int width, int height, const char* title, int splashBitmap, int icon, int menu);
     // The program's life after window creation; returns the exit code.
     virtual int Run();
     // Start-up work; a derived class calls the base first and returns false to stop.

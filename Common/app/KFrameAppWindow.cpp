@@ -102,11 +102,8 @@ LRESULT CKFrameApp::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             return 1;
         }
         break;
-    case WM_COPYDATA:
-        ReceiveSetting(reinterpret_cast<const COPYDATASTRUCT*>(lParam));
-        return 1;
-    case WM_GETICON:
-        return 0;
+    case WM_COPYDATA: ReceiveSetting(reinterpret_cast<const COPYDATASTRUCT*>(lParam)); return 1;
+    case WM_GETICON: return 0;
     case WM_KEYDOWN:
         if (wParam == VK_F11)
             ToggleConsole();
@@ -137,8 +134,7 @@ LRESULT CKFrameApp::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             return 0;
         }
         break;
-    default:
-        break;
+    default: break;
     }
     return DefWindowProcA(window, message, wParam, lParam);
 }

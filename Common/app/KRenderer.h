@@ -163,18 +163,18 @@ public:
     // A font of the plug-in, valid until the next Reset or Release.
     virtual KFont* CreateDefaultFont() = 0;
     // Text with (x, y) its top left; a null font draws nothing. Bytes are ISO-8859-1.
-    virtual void DrawTextScaled(KFont* font, int x, int y, const char* text, float scaleX, float scaleY,
-                                tColor colour, int flags, int reserved1, int reserved2, float z) = 0;
+    virtual void DrawTextScaled(KFont* font, int x, int y, const char* text, float scaleX, float scaleY, tColor colour,
+                                int flags, int reserved1, int reserved2, float z) = 0;
     virtual void DrawText(KFont* font, int x, int y, const char* text, tColor colour, float z) = 0;
 
     // point in: screen x, y and depth (0 near, 1 far); out: the world point drawn there.
-    virtual void Unproject(vector3* point, const tViewport* viewport, const matrix4* projection,
-                           const matrix4* view, const matrix4* world) = 0;
+    virtual void Unproject(vector3* point, const tViewport* viewport, const matrix4* projection, const matrix4* view,
+                           const matrix4* world) = 0;
 
     virtual void DrawLine(const tPoint* from, const tPoint* to, tColor colour, int flags, float z) = 0;
     // Corner colours top left, top right, bottom left, bottom right; (c, 0, 0, 0) is a solid fill.
-    virtual void FillRect(int x, int y, int width, int height, tColor topLeft, tColor topRight,
-                          tColor bottomLeft, tColor bottomRight, float z) = 0;
+    virtual void FillRect(int x, int y, int width, int height, tColor topLeft, tColor topRight, tColor bottomLeft,
+                          tColor bottomRight, float z) = 0;
     // A solid quad of the colour; the eight floats are corner texture coordinates (u, v) of
     // top left, top right, bottom left, bottom right, used when a texture is set.
     virtual void DrawQuad(int x, int y, int width, int height, float u0, float v0, float u1, float v1, float u2,

@@ -8,7 +8,10 @@
 
 namespace QV::Gamebase {
 
-bool KelvraConfig::Load() { return Load(AppPathString("kelvra.cfg").c_str()); }
+bool KelvraConfig::Load()
+{
+    return Load(AppPathString("kelvra.cfg").c_str());
+}
 
 bool KelvraConfig::Load(const char* path)
 {

@@ -12,7 +12,10 @@ const float kFarthestHit = 6.0e9f;
 
 }  // namespace
 
-unsigned KMesh::AddVertex(const vector3& position) { return AddVertex(tMeshVertex(position)); }
+unsigned KMesh::AddVertex(const vector3& position)
+{
+    return AddVertex(tMeshVertex(position));
+}
 
 unsigned KMesh::AddVertex(const tMeshVertex& vertex)
 {
@@ -20,9 +23,15 @@ unsigned KMesh::AddVertex(const tMeshVertex& vertex)
     return static_cast<unsigned>(vertices.size() - 1);
 }
 
-unsigned KMesh::AddVertex(float x, float y, float z) { return AddVertex(vector3(x, y, z)); }
+unsigned KMesh::AddVertex(float x, float y, float z)
+{
+    return AddVertex(vector3(x, y, z));
+}
 
-void KMesh::InsertVertex(unsigned index, const vector3& position) { InsertVertex(index, tMeshVertex(position)); }
+void KMesh::InsertVertex(unsigned index, const vector3& position)
+{
+    InsertVertex(index, tMeshVertex(position));
+}
 
 void KMesh::InsertVertex(unsigned index, const tMeshVertex& vertex)
 {
@@ -37,7 +46,10 @@ void KMesh::InsertVertex(unsigned index, const tMeshVertex& vertex)
     }
 }
 
-void KMesh::InsertVertex(unsigned index, float x, float y, float z) { InsertVertex(index, vector3(x, y, z)); }
+void KMesh::InsertVertex(unsigned index, float x, float y, float z)
+{
+    InsertVertex(index, vector3(x, y, z));
+}
 
 void KMesh::SetVertex(unsigned index, float x, float y, float z)
 {
@@ -73,8 +85,7 @@ void KMesh::CheckIndices(const tMeshFace& face) const
 
 bool KMesh::HasValidIndices(const tMeshFace& face) const
 {
-    return face.indices[0] < vertices.size() && face.indices[1] < vertices.size() &&
-           face.indices[2] < vertices.size();
+    return face.indices[0] < vertices.size() && face.indices[1] < vertices.size() && face.indices[2] < vertices.size();
 }
 
 unsigned KMesh::AddFace(const tMeshFace& face)
@@ -222,8 +233,7 @@ void KMesh::CalculateBounds()
         bounds.AddPoint(vertex.Position);
 }
 
-bool KMesh::NearestHit(TriangleTest test, const vector3& from, const vector3& through, vector3* hit,
-                       vector3* normal)
+bool KMesh::NearestHit(TriangleTest test, const vector3& from, const vector3& through, vector3* hit, vector3* normal)
 {
     float best = kFarthestHit;
     bool found = false;
@@ -281,7 +291,10 @@ const tMeshFace* KMesh::GetFace(unsigned index) const
     return index < faces.size() ? &faces[index] : &SharedDefaultFace();
 }
 
-tMeshFace* KMesh::GetFace(unsigned index) { return index < faces.size() ? &faces[index] : &SharedDefaultFace(); }
+tMeshFace* KMesh::GetFace(unsigned index)
+{
+    return index < faces.size() ? &faces[index] : &SharedDefaultFace();
+}
 
 const vector3* KMesh::GetVertex(unsigned index) const
 {

@@ -29,8 +29,8 @@ public:
     unsigned AddQuadSection(const vector3& p0, const vector3& p1, const vector3& p2, const vector3& p3,
                             const tImageSection* section) override;
     unsigned AddQuad(const vector3& p0, const vector3& p1, const vector3& p2, const vector3& p3) override;
-    unsigned AddTriangleSection(const vector3& p0, const vector3& p1, const vector3& p2,
-                                const tImageSection* section, int corner0, int corner1, int corner2) override;
+    unsigned AddTriangleSection(const vector3& p0, const vector3& p1, const vector3& p2, const tImageSection* section,
+                                int corner0, int corner1, int corner2) override;
     unsigned AddTriangleUV(const vector3& p0, float tu0, float tv0, const vector3& p1, float tu1, float tv1,
                            const vector3& p2, float tu2, float tv2) override;
     void ClearFaces() override { faces.clear(); }

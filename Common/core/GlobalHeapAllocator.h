@@ -12,7 +12,9 @@ struct GlobalHeapAllocator {
 
     GlobalHeapAllocator() noexcept = default;
     template <typename U>
-    GlobalHeapAllocator(const GlobalHeapAllocator<U>&) noexcept {}
+    GlobalHeapAllocator(const GlobalHeapAllocator<U>&) noexcept
+    {
+    }
 
     T* allocate(std::size_t count)
     {
@@ -28,6 +30,12 @@ struct GlobalHeapAllocator {
 };
 
 template <typename T, typename U>
-bool operator==(const GlobalHeapAllocator<T>&, const GlobalHeapAllocator<U>&) { return true; }
+bool operator==(const GlobalHeapAllocator<T>&, const GlobalHeapAllocator<U>&)
+{
+    return true;
+}
 template <typename T, typename U>
-bool operator!=(const GlobalHeapAllocator<T>&, const GlobalHeapAllocator<U>&) { return false; }
+bool operator!=(const GlobalHeapAllocator<T>&, const GlobalHeapAllocator<U>&)
+{
+    return false;
+}

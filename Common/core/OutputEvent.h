@@ -16,8 +16,8 @@ struct COutputEvent {
     CComponent* component = nullptr;
 
     COutputEvent() = default;
-    COutputEvent(int eventType, int componentId, CComponent* source, intptr_t p1 = 0, intptr_t p2 = 0,
-                 intptr_t p3 = 0, intptr_t p4 = 0)
+    COutputEvent(int eventType, int componentId, CComponent* source, intptr_t p1 = 0, intptr_t p2 = 0, intptr_t p3 = 0,
+                 intptr_t p4 = 0)
         : type(eventType), id(componentId), param1(p1), param2(p2), param3(p3), param4(p4), component(source)
     {
     }

@@ -91,11 +91,8 @@ public:
                 this->style &= ~(BTN_Pushed | BTN_Armed);
             }
             break;
-        case CE_ButtonClick:
-            Raise(OE_Clicked);
-            break;
-        default:
-            break;
+        case CE_ButtonClick: Raise(OE_Clicked); break;
+        default: break;
         }
         return T::ProcessEvent(e);
     }

@@ -65,12 +65,10 @@ public:
                 this->style &= ~CHK_Pushed;
             }
             break;
-        default:
-            break;
+        default: break;
         }
         return CAbstractToggle<T>::ProcessEvent(e);
     }
-
 };
 
 template <class T>
@@ -111,7 +109,6 @@ public:
         }
         return CAbstractToggle<T>::ProcessEvent(e);
     }
-
 
 private:
     void UncheckSiblings()

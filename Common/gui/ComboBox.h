@@ -15,7 +15,9 @@ constexpr int CV_ComboButton = 13;
 constexpr int COMBO_ButtonWidth = 20;
 constexpr int COMBO_RowHeight = 20;
 // Measured for the row height: tall capitals and descenders, in ISO-8859-1.
-constexpr const char* COMBO_MeasuringText = "\xC4\xD6\xDC" "AOyg,";
+constexpr const char* COMBO_MeasuringText =
+    "\xC4\xD6\xDC"
+    "AOyg,";
 
 template <class T, class TEdit, class TButton, class TList>
 class CAbstractComboBox : public T {
@@ -43,10 +45,7 @@ public:
         AttachParts();
     }
 
-    ~CAbstractComboBox() override
-    {
-        DestroyList();
-    }
+    ~CAbstractComboBox() override { DestroyList(); }
 
     using T::ProcessEvent;
     bool ProcessEvent(const CComponentEvent& e) override
@@ -90,8 +89,8 @@ public:
             return true;
         }
         case CE_Enable:
-            for (CComponent* part : {static_cast<CComponent*>(list), static_cast<CComponent*>(edit),
-                                     static_cast<CComponent*>(button)})
+            for (CComponent* part :
+                 {static_cast<CComponent*>(list), static_cast<CComponent*>(edit), static_cast<CComponent*>(button)})
                 if (part)
                     part->Enable(e.value != 0);
             break;
@@ -106,8 +105,7 @@ public:
                 list = nullptr;
             }
             break;
-        default:
-            break;
+        default: break;
         }
         return T::ProcessEvent(e);
     }
@@ -232,8 +230,8 @@ public:
 protected:
     void AttachParts()
     {
-        for (CComponent* part : {static_cast<CComponent*>(edit), static_cast<CComponent*>(button),
-                                 static_cast<CComponent*>(list)})
+        for (CComponent* part :
+             {static_cast<CComponent*>(edit), static_cast<CComponent*>(button), static_cast<CComponent*>(list)})
             part->ModifyFlags(CF_Part, 0);
         list->SetVisible(false);
         list->SetCaptionZ("ComboLBox");

@@ -52,10 +52,22 @@ CComponent::CComponent(int x, int y, int w, int h, const std::string& text, int 
 }
 
 CComponent::CComponent(const CComponent& other)
-    : CComponentContainer(other), ICloneAble(other), EventListener<CComponentEvent>(), edge(other.edge),
-      style(other.style), position(other.position), width(other.width), height(other.height),
-      flags(other.flags & ~CF_Transient), caption(other.caption), id(other.id), hottipId(other.hottipId),
-      textAlignment(other.textAlignment), owner(other.owner), handlers(other.handlers), font(other.font)
+    : CComponentContainer(other),
+      ICloneAble(other),
+      EventListener<CComponentEvent>(),
+      edge(other.edge),
+      style(other.style),
+      position(other.position),
+      width(other.width),
+      height(other.height),
+      flags(other.flags & ~CF_Transient),
+      caption(other.caption),
+      id(other.id),
+      hottipId(other.hottipId),
+      textAlignment(other.textAlignment),
+      owner(other.owner),
+      handlers(other.handlers),
+      font(other.font)
 {
     std::copy(std::begin(other.colors), std::end(other.colors), std::begin(colors));
 }
@@ -125,12 +137,8 @@ bool CComponent::HandleOwnEvent(const CComponentEvent& e)
 {
     const uint32_t buttons = e.flags;
     switch (e.type) {
-    case CE_MouseEnter:
-        RaiseEventGlobal(OE_MouseEnter, 0, 0, 0, 0);
-        return false;
-    case CE_MouseLeave:
-        RaiseEventGlobal(OE_MouseLeave, 0, 0, 0, 0);
-        return false;
+    case CE_MouseEnter: RaiseEventGlobal(OE_MouseEnter, 0, 0, 0, 0); return false;
+    case CE_MouseLeave: RaiseEventGlobal(OE_MouseLeave, 0, 0, 0, 0); return false;
     case CE_MouseMove:
         if (flags & CF_Dragging)
             return false;
@@ -188,20 +196,11 @@ bool CComponent::HandleOwnEvent(const CComponentEvent& e)
             return true;
         }
         return false;
-    case CE_KeyDown:
-        RaiseEventGlobal(OE_KeyDown, e.key, 0, 0, 0);
-        return false;
-    case CE_KeyUp:
-        RaiseEventGlobal(OE_KeyUp, e.key, 0, 0, 0);
-        return false;
-    case CE_Char:
-        RaiseEventGlobal(OE_Char, e.key, 0, 0, 0);
-        return false;
-    case CE_FocusLost:
-        RaiseEvent(OE_FocusLost, 0, 0, 0, 0);
-        return false;
-    default:
-        return HandleCommand(e);
+    case CE_KeyDown: RaiseEventGlobal(OE_KeyDown, e.key, 0, 0, 0); return false;
+    case CE_KeyUp: RaiseEventGlobal(OE_KeyUp, e.key, 0, 0, 0); return false;
+    case CE_Char: RaiseEventGlobal(OE_Char, e.key, 0, 0, 0); return false;
+    case CE_FocusLost: RaiseEvent(OE_FocusLost, 0, 0, 0, 0); return false;
+    default: return HandleCommand(e);
     }
 }
 
@@ -243,8 +242,7 @@ bool CComponent::HandleCommand(const CComponentEvent& e)
         caption = text ? text : "";
         return true;
     }
-    default:
-        return false;
+    default: return false;
     }
 }
 

@@ -38,7 +38,9 @@ bool IsPointerEvent(uint32_t type)
 }  // namespace
 
 CComponentContainer::CComponentContainer(const CComponentContainer& other)
-    : EventProducer<COutputEvent>(), EventListener<COutputEvent>(), clientRect(other.clientRect),
+    : EventProducer<COutputEvent>(),
+      EventListener<COutputEvent>(),
+      clientRect(other.clientRect),
       inputDisabled(other.inputDisabled)
 {
 }
@@ -233,8 +235,8 @@ bool CComponentContainer::RaiseEvent(CComponent* source, int id, int type, intpt
     return source->SendEvent(event);
 }
 
-void CComponentContainer::RaiseEventGlobal(CComponent* source, int id, int type, intptr_t p1, intptr_t p2,
-                                           intptr_t p3, intptr_t p4)
+void CComponentContainer::RaiseEventGlobal(CComponent* source, int id, int type, intptr_t p1, intptr_t p2, intptr_t p3,
+                                           intptr_t p4)
 {
     if (!source || source->IsDeleted())
         return;

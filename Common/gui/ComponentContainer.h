@@ -33,8 +33,7 @@ public:
     virtual CComponentContainer* GetTopLevel();
     virtual void SetModalComponent(CComponent* component);
     virtual bool IsBlockedByModal(CComponent* component);
-    virtual bool RaiseEvent(CComponent* source, int id, int type, intptr_t p1, intptr_t p2, intptr_t p3,
-                            intptr_t p4);
+    virtual bool RaiseEvent(CComponent* source, int id, int type, intptr_t p1, intptr_t p2, intptr_t p3, intptr_t p4);
     virtual void RaiseEventGlobal(CComponent* source, int id, int type, intptr_t p1, intptr_t p2, intptr_t p3,
                                   intptr_t p4);
     // The output-event listener face ignores the event.

@@ -100,8 +100,8 @@ void CAbstractComponentDisplayer<T>::SetFocus(CComponent* component)
         CComponentEvent lost;
         lost.type = CE_FocusLost;
         old->ProcessEvent(lost);
-        CComponentContainer::RaiseEventGlobal(old, old->GetID(), OE_FocusLost, reinterpret_cast<intptr_t>(component),
-                                              0, 0, 0);
+        CComponentContainer::RaiseEventGlobal(old, old->GetID(), OE_FocusLost, reinterpret_cast<intptr_t>(component), 0,
+                                              0, 0);
     }
     // A focus set by a handler gives way to the one asked for here.
     if (focus && focus != component) {
@@ -171,7 +171,7 @@ bool CAbstractComponentDisplayer<T>::ProcessEvent(const CComponentEvent& e)
 
 template <class T>
 CComponent* CAbstractComponentDisplayer<T>::FindFocusInDirection(CComponentContainer* container, CComponent* current,
-                                                                  int key)
+                                                                 int key)
 {
     if (!container || container->GetChildren().empty())
         return nullptr;
@@ -242,8 +242,7 @@ bool CAbstractComponentDisplayer<T>::ProcessInputEvent(const Kelvra::tInputEvent
         c.type = CE_Char;
         c.key = static_cast<uint16_t>(b & 0xFFFF);
         break;
-    default:
-        return true;
+    default: return true;
     }
     ProcessEvent(c);
     return true;

@@ -58,8 +58,8 @@ public:
     virtual void DeleteComponentByID(int id);
     virtual void DeleteComponent(CComponent* component);
     virtual void DisplayComponent(CComponent* component) = 0;
-    virtual void DisplayClipped(CComponent* component, int originX, int originY, int clipX, int clipY,
-                                int clipWidth, int clipHeight) = 0;
+    virtual void DisplayClipped(CComponent* component, int originX, int originY, int clipX, int clipY, int clipWidth,
+                                int clipHeight) = 0;
     virtual void DisplayChildren(CComponent* component) = 0;
     virtual void FlushDeleted() { CComponentContainer::FlushDeleted(); }
 

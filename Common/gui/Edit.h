@@ -58,10 +58,19 @@ public:
 
     // The copy gets scroll bars of its own.
     CAbstractEdit(const CAbstractEdit& other)
-        : T(other), lines(other.lines), caretColumn(other.caretColumn), caretLine(other.caretLine),
-          caretX(other.caretX), anchorColumn(other.anchorColumn), anchorLine(other.anchorLine),
-          firstColumn(other.firstColumn), firstLine(other.firstLine), visibleLines(other.visibleLines),
-          maxLength(other.maxLength), allowed(other.allowed), blink(other.blink),
+        : T(other),
+          lines(other.lines),
+          caretColumn(other.caretColumn),
+          caretLine(other.caretLine),
+          caretX(other.caretX),
+          anchorColumn(other.anchorColumn),
+          anchorLine(other.anchorLine),
+          firstColumn(other.firstColumn),
+          firstLine(other.firstLine),
+          visibleLines(other.visibleLines),
+          maxLength(other.maxLength),
+          allowed(other.allowed),
+          blink(other.blink),
           mouseSelecting(other.mouseSelecting)
     {
         if (other.verticalBar) {
@@ -121,8 +130,7 @@ public:
                 LayoutBars();
             UpdateScrollRanges();
             return true;
-        default:
-            break;
+        default: break;
         }
         return T::ProcessEvent(e);
     }
@@ -358,8 +366,7 @@ public:
             const unsigned char c = static_cast<unsigned char>(ch);
             if (static_cast<uint32_t>(lines[current].size()) >= static_cast<uint32_t>(maxLength))
                 break;
-            if ((this->style & ED_WordWrap) && this->font &&
-                TextWidth(lines[current]) >= available - TextWidth("W")) {
+            if ((this->style & ED_WordWrap) && this->font && TextWidth(lines[current]) >= available - TextWidth("W")) {
                 BreakLine(current);
                 pendingLine = true;
             }
@@ -532,8 +539,10 @@ protected:
         const bool ctrl = (modifiers & KEYMOD_Ctrl) != 0;
         const bool extend = (modifiers & KEYMOD_Extend) != 0;
         switch (key) {
-        case 0xD3: case 0x53: DeleteForward(); return tKey::Handled;
-        case 0xC7: case 0x47:
+        case 0xD3:
+        case 0x53: DeleteForward(); return tKey::Handled;
+        case 0xC7:
+        case 0x47:
             if (ctrl ? caretLine > 0 : caretColumn > 0) {
                 if (UpdateSelectionForMove(extend))
                     return tKey::Handled;
@@ -544,7 +553,8 @@ protected:
                 Refresh();
             }
             return tKey::Handled;
-        case 0xCF: case 0x4F:
+        case 0xCF:
+        case 0x4F:
             if (ctrl ? caretLine + 1 < LineCount() : caretColumn < LineLength(caretLine)) {
                 if (UpdateSelectionForMove(extend))
                     return tKey::Handled;
@@ -556,8 +566,10 @@ protected:
                     ScrollToCaretLine();
             }
             return tKey::Handled;
-        case 0xC8: case 0x48:
-        case 0xD0: case 0x50: {
+        case 0xC8:
+        case 0x48:
+        case 0xD0:
+        case 0x50: {
             if (!(this->style & ED_MultiLine))
                 return tKey::Base;
             const bool up = key == 0xC8 || key == 0x48;
@@ -573,8 +585,10 @@ protected:
             }
             return tKey::Base;
         }
-        case 0xCB: case 0x4B:
-        case 0xCD: case 0x4D: {
+        case 0xCB:
+        case 0x4B:
+        case 0xCD:
+        case 0x4D: {
             const bool left = key == 0xCB || key == 0x4B;
             if (left ? caretColumn > 0 : caretColumn < LineLength(caretLine)) {
                 if (UpdateSelectionForMove(extend))
@@ -586,7 +600,9 @@ protected:
             }
             return tKey::Handled;
         }
-        case 0x2E: case 0x2D: case 0x2F:
+        case 0x2E:
+        case 0x2D:
+        case 0x2F:
             if (!ctrl)
                 return tKey::Base;
             if (key == 0x2F)
@@ -595,9 +611,9 @@ protected:
                 CopyOrCut(key == 0x2D);
             return tKey::Handled;
         case 0x0E: DeleteBackward(); return tKey::Handled;
-        case 0x1C: case 0x9C: PressReturn(); return tKey::Handled;
-        default:
-            return tKey::Base;
+        case 0x1C:
+        case 0x9C: PressReturn(); return tKey::Handled;
+        default: return tKey::Base;
         }
     }
 

@@ -148,8 +148,8 @@ void CGUIComponent::Display(CGUIComponentDisplayer* displayer)
 {
     tPoint offset = displayer->GetDrawOffset();
     if (flags & CF_CustomDraw) {
-        RaiseEvent(OE_CustomDraw, reinterpret_cast<intptr_t>(displayer), reinterpret_cast<intptr_t>(displayer->renderer),
-                   offset.x, offset.y);
+        RaiseEvent(OE_CustomDraw, reinterpret_cast<intptr_t>(displayer),
+                   reinterpret_cast<intptr_t>(displayer->renderer), offset.x, offset.y);
         return;
     }
     DisplayContent(displayer->renderer, offset.x, offset.y);
@@ -184,8 +184,8 @@ void CGUIComponent::DisplayBackground(KRenderer* renderer, int x, int y)
                 renderer->SetRenderMode(4);
                 renderer->SetTexture(0, nullptr);
             }
-            renderer->DrawQuad(x + origin.x, y + origin.y, cw, ch, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, c,
-                               0, 0, 0, 0.0f);
+            renderer->DrawQuad(x + origin.x, y + origin.y, cw, ch, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, c, 0,
+                               0, 0, 0.0f);
         }
     }
     DisplayFrame(renderer, edge, tRect(x, y, width, height));

@@ -38,9 +38,17 @@ public:
 
     // The copy gets a scroll bar of its own, laid out like the original's.
     CAbstractListBox(const CAbstractListBox& other)
-        : T(other), items(other.items), firstVisible(other.firstVisible), hover(other.hover),
-          selected(other.selected), itemWidth(other.itemWidth), itemHeight(other.itemHeight), columns(other.columns),
-          visibleRows(other.visibleRows), lastClick(other.lastClick), clickArmed(other.clickArmed)
+        : T(other),
+          items(other.items),
+          firstVisible(other.firstVisible),
+          hover(other.hover),
+          selected(other.selected),
+          itemWidth(other.itemWidth),
+          itemHeight(other.itemHeight),
+          columns(other.columns),
+          visibleRows(other.visibleRows),
+          lastClick(other.lastClick),
+          clickArmed(other.clickArmed)
     {
         const tPoint at = other.bar->GetLocation();
         bar = new TScrollBar(at.x, at.y, other.bar->GetWidth(), other.bar->GetHeight(), 0, other.bar->GetID());
@@ -110,8 +118,7 @@ public:
             UpdateLayout();
             return true;
         }
-        default:
-            break;
+        default: break;
         }
         return T::ProcessEvent(e);
     }
@@ -305,7 +312,8 @@ protected:
     {
         const int count = GetItemCount();
         switch (key) {
-        case 0xD0: case 0x50:
+        case 0xD0:
+        case 0x50:
             if (selected == -1)
                 SetSelectedIndex(0);
             else if (selected < count - 1)
@@ -313,7 +321,8 @@ protected:
             else
                 return false;
             return true;
-        case 0xC8: case 0x48:
+        case 0xC8:
+        case 0x48:
             if (selected == -1)
                 SetSelectedIndex(0);
             else if (selected > 0)
@@ -321,24 +330,23 @@ protected:
             else
                 return false;
             return true;
-        case 0xC9: case 0x49:
-            SetSelectedIndex(std::max(0, selected - visibleRows * columns));
-            return true;
-        case 0xD1: case 0x51:
-            SetSelectedIndex(std::min(count - 1, selected + visibleRows * columns));
-            return true;
-        case 0xC7: case 0x47:
+        case 0xC9:
+        case 0x49: SetSelectedIndex(std::max(0, selected - visibleRows * columns)); return true;
+        case 0xD1:
+        case 0x51: SetSelectedIndex(std::min(count - 1, selected + visibleRows * columns)); return true;
+        case 0xC7:
+        case 0x47:
             if (selected == 0)
                 return false;
             SetSelectedIndex(0);
             return true;
-        case 0xCF: case 0x4F:
+        case 0xCF:
+        case 0x4F:
             if (selected == count - 1)
                 return false;
             SetSelectedIndex(count - 1);
             return true;
-        default:
-            return false;
+        default: return false;
         }
     }
 

@@ -9,8 +9,7 @@
 #include <algorithm>
 
 template <class T>
-CAbstractPullIn<T>::CAbstractPullIn(int x, int y, int w, int h, const char* text, int componentId,
-                                    uint32_t panelStyle)
+CAbstractPullIn<T>::CAbstractPullIn(int x, int y, int w, int h, const char* text, int componentId, uint32_t panelStyle)
     : T(x, y, w, h, text ? text : "", componentId)
 {
     this->className = "PullIn";

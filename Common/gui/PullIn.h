@@ -40,7 +40,7 @@ protected:
     int handleSize = 20;
     float hideSpeed = 200.0f;
     float showSpeed = 800.0f;
-    float slideDistance = 0.0f;   // top and bottom panels: how far slid out of the hidden place
+    float slideDistance = 0.0f;  // top and bottom panels: how far slid out of the hidden place
     float slidePosition = 0.0f;  // left and right panels: the x the slide computes
 };
 

@@ -48,12 +48,18 @@ public:
         }
         if (e.type == CE_KeyDown) {
             switch (e.key) {
-            case 208: case 80: slider->ScrollBy(sign); return true;
-            case 200: case 72: slider->ScrollBy(-sign); return true;
-            case 209: case 81: slider->ScrollBy(10 * sign); return true;
-            case 201: case 73: slider->ScrollBy(-10 * sign); return true;
-            case 199: case 71: SetPosition(std::min(minimum, maximum)); return true;
-            case 207: case 79: SetPosition(std::max(minimum, maximum)); return true;
+            case 208:
+            case 80: slider->ScrollBy(sign); return true;
+            case 200:
+            case 72: slider->ScrollBy(-sign); return true;
+            case 209:
+            case 81: slider->ScrollBy(10 * sign); return true;
+            case 201:
+            case 73: slider->ScrollBy(-10 * sign); return true;
+            case 199:
+            case 71: SetPosition(std::min(minimum, maximum)); return true;
+            case 207:
+            case 79: SetPosition(std::max(minimum, maximum)); return true;
             default: break;
             }
         }

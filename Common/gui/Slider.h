@@ -81,8 +81,7 @@ public:
                 ReleaseCaptureOf(this);
             }
             break;
-        default:
-            break;
+        default: break;
         }
         return T::ProcessEvent(e);
     }
@@ -112,7 +111,10 @@ public:
         thumbOffset = px;
         ChangeValue(MulDivOrZero(px, fullLength, track));
     }
-    virtual void ScrollBy(int d) { SetValue(static_cast<int>(std::clamp<int64_t>(int64_t(value) + d, INT32_MIN, INT32_MAX))); }
+    virtual void ScrollBy(int d)
+    {
+        SetValue(static_cast<int>(std::clamp<int64_t>(int64_t(value) + d, INT32_MIN, INT32_MAX)));
+    }
     virtual int GetValue() { return value; }
     virtual int GetThumbLength() { return thumbLength; }
     virtual void SetWheelStep(int step) { wheelStep = step; }

@@ -15,7 +15,7 @@
 // Open modes shared by every stream kind; the numbers are what stored calls and callers pass.
 enum tStreamMode : int32_t {
     STREAM_READ = 1,
-    STREAM_WRITE = 2,        // creates or truncates
+    STREAM_WRITE = 2,  // creates or truncates
     STREAM_READWRITE = 3,
     STREAM_APPEND = 4,       // creates when missing, positions at the end
     STREAM_READ_SHARED = 5,  // read while others may write

@@ -290,8 +290,14 @@ Text<Char> RelativeTo(const Text<Char>& from, bool fromIsDirectory, const Text<C
 
 }  // namespace
 
-bool IsSeparator(char c, const std::string& separators) { return IsSep(c, separators); }
-bool IsSeparatorW(wchar_t c, const std::wstring& separators) { return IsSep(c, separators); }
+bool IsSeparator(char c, const std::string& separators)
+{
+    return IsSep(c, separators);
+}
+bool IsSeparatorW(wchar_t c, const std::wstring& separators)
+{
+    return IsSep(c, separators);
+}
 
 uint32_t FindNextSeparator(const std::string& path, uint32_t start, const std::string& separators)
 {
@@ -302,12 +308,30 @@ uint32_t FindNextSeparatorW(const std::wstring& path, uint32_t start, const std:
     return FindNext(path, start, separators);
 }
 
-std::string RemoveFileSpec(const std::string& path, const std::string& separators) { return RemoveSpec(path, separators); }
-std::wstring RemoveFileSpecW(const std::wstring& path, const std::wstring& separators) { return RemoveSpec(path, separators); }
-std::string FileName(const std::string& path, const std::string& separators) { return Name(path, separators); }
-std::wstring FileNameW(const std::wstring& path, const std::wstring& separators) { return Name(path, separators); }
-std::string StripPath(const std::string& path, const std::string& separators) { return Name(path, separators); }
-std::wstring StripPathW(const std::wstring& path, const std::wstring& separators) { return Name(path, separators); }
+std::string RemoveFileSpec(const std::string& path, const std::string& separators)
+{
+    return RemoveSpec(path, separators);
+}
+std::wstring RemoveFileSpecW(const std::wstring& path, const std::wstring& separators)
+{
+    return RemoveSpec(path, separators);
+}
+std::string FileName(const std::string& path, const std::string& separators)
+{
+    return Name(path, separators);
+}
+std::wstring FileNameW(const std::wstring& path, const std::wstring& separators)
+{
+    return Name(path, separators);
+}
+std::string StripPath(const std::string& path, const std::string& separators)
+{
+    return Name(path, separators);
+}
+std::wstring StripPathW(const std::wstring& path, const std::wstring& separators)
+{
+    return Name(path, separators);
+}
 
 std::string Append(const std::string& path, const std::string& part, const std::string& separators)
 {
@@ -327,23 +351,65 @@ std::wstring CombineW(const std::wstring& base, const std::wstring& part, const 
     return Join(RemoveSpec(base, separators), part, BothSeparators<wchar_t>());
 }
 
-std::string AddTrailingSeparator(const std::string& path, const std::string& separators) { return AddTrailing(path, separators); }
-std::wstring AddTrailingSeparatorW(const std::wstring& path, const std::wstring& separators) { return AddTrailing(path, separators); }
-std::string RemoveTrailingSeparator(const std::string& path, const std::string& separators) { return RemoveTrailing(path, separators); }
-std::wstring RemoveTrailingSeparatorW(const std::wstring& path, const std::wstring& separators) { return RemoveTrailing(path, separators); }
+std::string AddTrailingSeparator(const std::string& path, const std::string& separators)
+{
+    return AddTrailing(path, separators);
+}
+std::wstring AddTrailingSeparatorW(const std::wstring& path, const std::wstring& separators)
+{
+    return AddTrailing(path, separators);
+}
+std::string RemoveTrailingSeparator(const std::string& path, const std::string& separators)
+{
+    return RemoveTrailing(path, separators);
+}
+std::wstring RemoveTrailingSeparatorW(const std::wstring& path, const std::wstring& separators)
+{
+    return RemoveTrailing(path, separators);
+}
 
-std::string ParentPath(const std::string& path, const std::string& separators) { return ParentOrLast(path, separators, true); }
-std::wstring ParentPathW(const std::wstring& path, const std::wstring& separators) { return ParentOrLast(path, separators, true); }
-std::string LastComponent(const std::string& path, const std::string& separators) { return ParentOrLast(path, separators, false); }
-std::wstring LastComponentW(const std::wstring& path, const std::wstring& separators) { return ParentOrLast(path, separators, false); }
+std::string ParentPath(const std::string& path, const std::string& separators)
+{
+    return ParentOrLast(path, separators, true);
+}
+std::wstring ParentPathW(const std::wstring& path, const std::wstring& separators)
+{
+    return ParentOrLast(path, separators, true);
+}
+std::string LastComponent(const std::string& path, const std::string& separators)
+{
+    return ParentOrLast(path, separators, false);
+}
+std::wstring LastComponentW(const std::wstring& path, const std::wstring& separators)
+{
+    return ParentOrLast(path, separators, false);
+}
 
-bool IsRelative(const std::string& path, const std::string& separators) { return Relative(path, separators); }
-bool IsRelativeW(const std::wstring& path, const std::wstring& separators) { return Relative(path, separators); }
+bool IsRelative(const std::string& path, const std::string& separators)
+{
+    return Relative(path, separators);
+}
+bool IsRelativeW(const std::wstring& path, const std::wstring& separators)
+{
+    return Relative(path, separators);
+}
 
-std::string RemoveExtension(const std::string& path) { return WithoutExtension(path); }
-std::wstring RemoveExtensionW(const std::wstring& path) { return WithoutExtension(path); }
-std::string GetExtension(const std::string& path) { return Extension(path); }
-std::wstring GetExtensionW(const std::wstring& path) { return Extension(path); }
+std::string RemoveExtension(const std::string& path)
+{
+    return WithoutExtension(path);
+}
+std::wstring RemoveExtensionW(const std::wstring& path)
+{
+    return WithoutExtension(path);
+}
+std::string GetExtension(const std::string& path)
+{
+    return Extension(path);
+}
+std::wstring GetExtensionW(const std::wstring& path)
+{
+    return Extension(path);
+}
 std::string ReplaceExtension(const std::string& path, const std::string& extension)
 {
     return WithoutExtension(path) + "." + extension;
@@ -352,26 +418,56 @@ std::wstring ReplaceExtensionW(const std::wstring& path, const std::wstring& ext
 {
     return WithoutExtension(path) + L"." + extension;
 }
-std::string FileTitle(const std::string& path, const std::string& separators) { return Name(WithoutExtension(path), separators); }
-std::wstring FileTitleW(const std::wstring& path, const std::wstring& separators) { return Name(WithoutExtension(path), separators); }
+std::string FileTitle(const std::string& path, const std::string& separators)
+{
+    return Name(WithoutExtension(path), separators);
+}
+std::wstring FileTitleW(const std::wstring& path, const std::wstring& separators)
+{
+    return Name(WithoutExtension(path), separators);
+}
 
-bool IsValidFileName(const std::string& name) { return ValidName(name); }
-bool IsValidFileNameW(const std::wstring& name) { return ValidName(name); }
-int CompareNoCase(const std::string& a, const std::string& b) { return CompareIgnoringCase(a, b); }
-int CompareNoCaseW(const std::wstring& a, const std::wstring& b) { return CompareIgnoringCase(a, b); }
+bool IsValidFileName(const std::string& name)
+{
+    return ValidName(name);
+}
+bool IsValidFileNameW(const std::wstring& name)
+{
+    return ValidName(name);
+}
+int CompareNoCase(const std::string& a, const std::string& b)
+{
+    return CompareIgnoringCase(a, b);
+}
+int CompareNoCaseW(const std::wstring& a, const std::wstring& b)
+{
+    return CompareIgnoringCase(a, b);
+}
 
-std::string Normalize(const std::string& path, const std::string& separators) { return NormalizePath(path, separators); }
-std::wstring NormalizeW(const std::wstring& path, const std::wstring& separators) { return NormalizePath(path, separators); }
-std::string CommonPath(const std::string& a, const std::string& b, const std::string& separators) { return Common(a, b, separators); }
-std::wstring CommonPathW(const std::wstring& a, const std::wstring& b, const std::wstring& separators) { return Common(a, b, separators); }
+std::string Normalize(const std::string& path, const std::string& separators)
+{
+    return NormalizePath(path, separators);
+}
+std::wstring NormalizeW(const std::wstring& path, const std::wstring& separators)
+{
+    return NormalizePath(path, separators);
+}
+std::string CommonPath(const std::string& a, const std::string& b, const std::string& separators)
+{
+    return Common(a, b, separators);
+}
+std::wstring CommonPathW(const std::wstring& a, const std::wstring& b, const std::wstring& separators)
+{
+    return Common(a, b, separators);
+}
 
 std::string RelativePath(const std::string& from, bool fromIsDirectory, const std::string& to, bool toIsDirectory,
                          const std::string& separators)
 {
     return RelativeTo(from, fromIsDirectory, to, toIsDirectory, separators);
 }
-std::wstring RelativePathW(const std::wstring& from, bool fromIsDirectory, const std::wstring& to,
-                           bool toIsDirectory, const std::wstring& separators)
+std::wstring RelativePathW(const std::wstring& from, bool fromIsDirectory, const std::wstring& to, bool toIsDirectory,
+                           const std::wstring& separators)
 {
     return RelativeTo(from, fromIsDirectory, to, toIsDirectory, separators);
 }

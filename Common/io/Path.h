@@ -70,7 +70,7 @@ std::wstring CommonPathW(const std::wstring& a, const std::wstring& b, const std
 // The path that leads from the folder of `from` to `to`.
 std::string RelativePath(const std::string& from, bool fromIsDirectory, const std::string& to, bool toIsDirectory,
                          const std::string& separators);
-std::wstring RelativePathW(const std::wstring& from, bool fromIsDirectory, const std::wstring& to,
-                           bool toIsDirectory, const std::wstring& separators);
+std::wstring RelativePathW(const std::wstring& from, bool fromIsDirectory, const std::wstring& to, bool toIsDirectory,
+                           const std::wstring& separators);
 
 }  // namespace Path

@@ -48,8 +48,8 @@ tBoundingBox& tBoundingBox::Set(float x, float y, float z, float sx, float sy, f
 
 tBoundingBox& tBoundingBox::Set(const int32_t* r)
 {
-    return Set(static_cast<float>(r[0]), static_cast<float>(r[1]), static_cast<float>(r[2]),
-               static_cast<float>(r[3]), static_cast<float>(r[4]), static_cast<float>(r[5]));
+    return Set(static_cast<float>(r[0]), static_cast<float>(r[1]), static_cast<float>(r[2]), static_cast<float>(r[3]),
+               static_cast<float>(r[4]), static_cast<float>(r[5]));
 }
 
 tBoundingBox& tBoundingBox::Translate(const vector3& offset)

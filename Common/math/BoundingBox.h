@@ -59,9 +59,8 @@ struct tBoundingBox {
     bool Contains(const vector3& p) const;
 
     // Slab test of origin + dir * t against [boxMin, boxMax] for t >= 0 (not limited above).
-    static bool IntersectSlabs(const vector3& origin, const vector3& dir, const vector3& boxMin,
-                               const vector3& boxMax, vector3& nearPoint, int& nearFace, vector3& farPoint,
-                               int& farFace);
+    static bool IntersectSlabs(const vector3& origin, const vector3& dir, const vector3& boxMin, const vector3& boxMax,
+                               vector3& nearPoint, int& nearFace, vector3& farPoint, int& farFace);
     // The ray from p0 through p1; on a miss both points are (0, 0, 0).
     bool IntersectRay(const vector3& p0, const vector3& p1, vector3& nearPoint, int& nearFace, vector3& farPoint,
                       int& farFace) const;

@@ -10,8 +10,8 @@
 namespace {
 
 // Steps shared by the triangle tests. m is the triangle's back normal, not normalised.
-bool LineThroughTriangle(const vector3& p0, const vector3& p1, const vector3& a, const vector3& b,
-                         const vector3& c, const vector3& m, bool segmentOnly, vector3& hit)
+bool LineThroughTriangle(const vector3& p0, const vector3& p1, const vector3& a, const vector3& b, const vector3& c,
+                         const vector3& m, bool segmentOnly, vector3& hit)
 {
     tPlane plane;
     plane.SetFromPoints(a, b, c);
@@ -88,8 +88,8 @@ float WrapDegrees(float angle)
 
 }  // namespace
 
-bool IntersectRayTriangle(const vector3& p0, const vector3& p1, const vector3& a, const vector3& b,
-                          const vector3& c, vector3& hit)
+bool IntersectRayTriangle(const vector3& p0, const vector3& p1, const vector3& a, const vector3& b, const vector3& c,
+                          vector3& hit)
 {
     return LineThroughTriangle(p0, p1, a, b, c, BackNormal(a, b, c), false, hit);
 }
@@ -174,8 +174,7 @@ bool CircleIntersectsTriangle(const vector2& c, float r, const vector2& a, const
            SegmentIntersectsCircle(d, a, c, r);
 }
 
-int LineCircleIntersections(const vector2& a, const vector2& b, const vector2& c, float r, vector2& out1,
-                            vector2& out2)
+int LineCircleIntersections(const vector2& a, const vector2& b, const vector2& c, float r, vector2& out1, vector2& out2)
 {
     const vector2 e = b - a;
     const float qa = e.Dot(e);

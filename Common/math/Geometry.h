@@ -13,8 +13,8 @@
 // The whole line from p0 through p1 against triangle (a, b, c): p0 must be on the front side
 // (or on the plane) and the cut point on or inside all three edges. hit receives the cut
 // point whenever the line is not parallel to the plane, also when the test then fails.
-bool IntersectRayTriangle(const vector3& p0, const vector3& p1, const vector3& a, const vector3& b,
-                          const vector3& c, vector3& hit);
+bool IntersectRayTriangle(const vector3& p0, const vector3& p1, const vector3& a, const vector3& b, const vector3& c,
+                          vector3& hit);
 // As IntersectRayTriangle, and the hit must lie on the segment: p0 + t (p1 - p0), 0 <= t < 1.
 bool IntersectSegmentTriangle(const vector3& p0, const vector3& p1, const vector3& a, const vector3& b,
                               const vector3& c, vector3& hit);

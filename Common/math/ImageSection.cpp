@@ -42,9 +42,29 @@ void tImageSection::GetCornerUVs(vector2& topLeft, vector2& topRight, vector2& b
         std::swap(tr.y, br.y);
     }
     switch (flags & ROTATION_MASK) {
-    case 1: topLeft = tr; topRight = br; bottomRight = bl; bottomLeft = tl; break;
-    case 2: topLeft = br; topRight = bl; bottomRight = tl; bottomLeft = tr; break;
-    case 3: topLeft = bl; topRight = tl; bottomRight = tr; bottomLeft = br; break;
-    default: topLeft = tl; topRight = tr; bottomRight = br; bottomLeft = bl; break;
+    case 1:
+        topLeft = tr;
+        topRight = br;
+        bottomRight = bl;
+        bottomLeft = tl;
+        break;
+    case 2:
+        topLeft = br;
+        topRight = bl;
+        bottomRight = tl;
+        bottomLeft = tr;
+        break;
+    case 3:
+        topLeft = bl;
+        topRight = tl;
+        bottomRight = tr;
+        bottomLeft = br;
+        break;
+    default:
+        topLeft = tl;
+        topRight = tr;
+        bottomRight = br;
+        bottomLeft = bl;
+        break;
     }
 }

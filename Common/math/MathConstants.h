@@ -7,5 +7,11 @@ constexpr float MATH_HALF_PI = 1.5707963f;
 constexpr float MATH_DEGREES_PER_RADIAN = 57.295784f;
 
 // degrees * pi / 180, in float.
-inline float DegreesToRadians(float degrees) { return degrees * MATH_PI / 180.0f; }
-inline float RadiansToDegrees(float radians) { return radians * MATH_DEGREES_PER_RADIAN; }
+inline float DegreesToRadians(float degrees)
+{
+    return degrees * MATH_PI / 180.0f;
+}
+inline float RadiansToDegrees(float radians)
+{
+    return radians * MATH_DEGREES_PER_RADIAN;
+}

@@ -41,9 +41,11 @@ matrix4& matrix4::LookAtLH(const vector3& eye, const vector3& target, const vect
     const vector3 zaxis = (target - eye).Normalized();
     const vector3 xaxis = up.Cross(zaxis).Normalized();
     const vector3 yaxis = zaxis.Cross(xaxis);
+    // clang-format off
     At(0, 0) = xaxis.x; At(0, 1) = yaxis.x; At(0, 2) = zaxis.x; At(0, 3) = 0.0f;
     At(1, 0) = xaxis.y; At(1, 1) = yaxis.y; At(1, 2) = zaxis.y; At(1, 3) = 0.0f;
     At(2, 0) = xaxis.z; At(2, 1) = yaxis.z; At(2, 2) = zaxis.z; At(2, 3) = 0.0f;
+    // clang-format on
     At(3, 0) = -xaxis.Dot(eye);
     At(3, 1) = -yaxis.Dot(eye);
     At(3, 2) = -zaxis.Dot(eye);
@@ -56,10 +58,12 @@ matrix4& matrix4::LookAtRH(const vector3& eye, const vector3& target, const vect
     const vector3 zaxis = (eye - target).Normalized();
     const vector3 xaxis = up.Cross(zaxis).Normalized();
     const vector3 yaxis = zaxis.Cross(xaxis);
+    // clang-format off
     At(0, 0) = xaxis.x; At(0, 1) = xaxis.y; At(0, 2) = xaxis.z; At(0, 3) = -xaxis.Dot(eye);
     At(1, 0) = yaxis.x; At(1, 1) = yaxis.y; At(1, 2) = yaxis.z; At(1, 3) = -yaxis.Dot(eye);
     At(2, 0) = zaxis.x; At(2, 1) = zaxis.y; At(2, 2) = zaxis.z; At(2, 3) = -zaxis.Dot(eye);
     At(3, 0) = 0.0f;    At(3, 1) = 0.0f;    At(3, 2) = 0.0f;    At(3, 3) = 1.0f;
+    // clang-format on
     return *this;
 }
 

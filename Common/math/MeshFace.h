@@ -11,7 +11,7 @@ struct tMeshFace {
     uint32_t indices[3];
     uint32_t cornerWordsA[3];  // renderer's per-corner words, 0xFFFFFFFF by default
     uint32_t cornerWordsB[3];
-    uint32_t faceWord;         // renderer's per-face word, 0 by default
+    uint32_t faceWord;  // renderer's per-face word, 0 by default
     float u[3];
     float v[3];
 
@@ -34,8 +34,12 @@ struct tMeshFace {
         for (int i = 0; i < 3; ++i)
             cornerWordsA[i] = cornerWordsB[i] = 0xFFFFFFFFu;
         faceWord = 0;
-        u[0] = 0.0f; u[1] = 1.0f; u[2] = 1.0f;
-        v[0] = 0.0f; v[1] = 0.0f; v[2] = 1.0f;
+        u[0] = 0.0f;
+        u[1] = 1.0f;
+        u[2] = 1.0f;
+        v[0] = 0.0f;
+        v[1] = 0.0f;
+        v[2] = 1.0f;
     }
 };
 static_assert(sizeof(tMeshFace) == 100, "tMeshFace layout");

@@ -235,10 +235,22 @@ matrix4& KOrientation::RotateWorldZ(float degrees)
     return ApplyRotation(vector3(0.0f, 0.0f, 1.0f), degrees);
 }
 
-matrix4& KOrientation::RotateX(float degrees) { return RotateWorldX(degrees); }
-matrix4& KOrientation::RotateY(float degrees) { return RotateWorldY(degrees); }
-matrix4& KOrientation::RotateZ(float degrees) { return RotateWorldZ(degrees); }
-matrix4& KOrientation::Yaw(float degrees) { return RotateWorldY(degrees); }
+matrix4& KOrientation::RotateX(float degrees)
+{
+    return RotateWorldX(degrees);
+}
+matrix4& KOrientation::RotateY(float degrees)
+{
+    return RotateWorldY(degrees);
+}
+matrix4& KOrientation::RotateZ(float degrees)
+{
+    return RotateWorldZ(degrees);
+}
+matrix4& KOrientation::Yaw(float degrees)
+{
+    return RotateWorldY(degrees);
+}
 
 matrix4& KOrientation::Roll(float degrees)
 {

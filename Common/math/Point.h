@@ -10,8 +10,18 @@ struct tPoint {
     tPoint() = default;
     tPoint(const int32_t& px, const int32_t& py) : x(px), y(py) {}
 
-    tPoint& operator+=(const tPoint& other) { x += other.x; y += other.y; return *this; }
-    tPoint& operator-=(const tPoint& other) { x -= other.x; y -= other.y; return *this; }
+    tPoint& operator+=(const tPoint& other)
+    {
+        x += other.x;
+        y += other.y;
+        return *this;
+    }
+    tPoint& operator-=(const tPoint& other)
+    {
+        x -= other.x;
+        y -= other.y;
+        return *this;
+    }
     tPoint operator+(const tPoint& other) const { return tPoint(x + other.x, y + other.y); }
     tPoint operator-(const tPoint& other) const { return tPoint(x - other.x, y - other.y); }
     bool operator==(const tPoint& other) const { return x == other.x && y == other.y; }

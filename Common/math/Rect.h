@@ -33,9 +33,21 @@ struct tRect {
 
     int32_t Width() const { return right - left; }
     int32_t Height() const { return bottom - top; }
-    tRect& SetWidth(int32_t width) { right = left + width; return *this; }
-    tRect& SetHeight(int32_t height) { bottom = top + height; return *this; }
-    tRect& SetSize(int32_t width, int32_t height) { SetWidth(width); return SetHeight(height); }
+    tRect& SetWidth(int32_t width)
+    {
+        right = left + width;
+        return *this;
+    }
+    tRect& SetHeight(int32_t height)
+    {
+        bottom = top + height;
+        return *this;
+    }
+    tRect& SetSize(int32_t width, int32_t height)
+    {
+        SetWidth(width);
+        return SetHeight(height);
+    }
     tPoint Position() const { return tPoint(left, top); }
     tPoint Size() const { return tPoint(Width(), Height()); }
 

@@ -6,9 +6,9 @@
 
 struct tTextureHeader {
     uint32_t reserved0 = 0;
-    int32_t format = 0;    // pixel format number of the texture
+    int32_t format = 0;  // pixel format number of the texture
     uint32_t reserved[4] = {0, 0, 0, 0};
-    int32_t width = 0;     // in texels, at byte offset 24
-    int32_t height = 0;    // in texels, at byte offset 28
+    int32_t width = 0;   // in texels, at byte offset 24
+    int32_t height = 0;  // in texels, at byte offset 28
 };
 static_assert(sizeof(tTextureHeader) == 32, "tTextureHeader layout");

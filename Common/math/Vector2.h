@@ -27,4 +27,7 @@ struct vector2 {
 };
 static_assert(sizeof(vector2) == 8, "vector2 layout");
 
-inline vector2 operator*(const float& s, const vector2& v) { return vector2(v.x * s, v.y * s); }
+inline vector2 operator*(const float& s, const vector2& v)
+{
+    return vector2(v.x * s, v.y * s);
+}

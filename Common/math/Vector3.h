@@ -55,10 +55,7 @@ struct vector3 {
 
     float Dot(const vector3& v) const { return x * v.x + y * v.y + z * v.z; }
     // this x v
-    vector3 Cross(const vector3& v) const
-    {
-        return vector3(y * v.z - z * v.y, z * v.x - x * v.z, x * v.y - y * v.x);
-    }
+    vector3 Cross(const vector3& v) const { return vector3(y * v.z - z * v.y, z * v.x - x * v.z, x * v.y - y * v.x); }
     float LengthSquared() const { return x * x + y * y + z * z; }
     float Length() const { return std::sqrt(LengthSquared()); }
 
@@ -84,7 +81,10 @@ struct vector3 {
 };
 static_assert(sizeof(vector3) == 12, "vector3 layout");
 
-inline vector3 operator*(const float& s, const vector3& v) { return vector3(v.x * s, v.y * s, v.z * s); }
+inline vector3 operator*(const float& s, const vector3& v)
+{
+    return vector3(v.x * s, v.y * s, v.z * s);
+}
 
 // Unit normal of the triangle's front side, (b - a) x (c - a) normalised.
 inline vector3 TriangleNormal(const vector3& a, const vector3& b, const vector3& c)

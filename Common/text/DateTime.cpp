@@ -7,8 +7,8 @@
 
 std::string XMLDateTimeText(int year, int month, int day, int hour, int minute, int second, int utcOffsetMinutes)
 {
-    std::string text = (FormatString("%01:4%-%02:2%-%03:2%T%04:2%:%05:2%:%06:2%") + year + month + day + hour +
-                        minute + second)
+    std::string text = (FormatString("%01:4%-%02:2%-%03:2%T%04:2%:%05:2%:%06:2%") + year + month + day + hour + minute +
+                        second)
                            .ToString();
     bool ahead = utcOffsetMinutes >= 0;
     int magnitude = ahead ? utcOffsetMinutes : -utcOffsetMinutes;

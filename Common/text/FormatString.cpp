@@ -14,12 +14,30 @@ namespace {
 // an enormous text.
 const int FIELD_LIMIT = 100000;
 
-int64_t ParseInt64(const std::string& text) { return StringToInt64(text, 10); }
-int64_t ParseInt64(const std::wstring& text) { return WStringToInt64(text, 10); }
-std::string HexText(int64_t value, int digits, char) { return Int64ToHexString(value, digits); }
-std::wstring HexText(int64_t value, int digits, wchar_t) { return Int64ToHexWString(value, digits); }
-std::string DecimalText(int64_t value, char) { return Int64ToString(value); }
-std::wstring DecimalText(int64_t value, wchar_t) { return Int64ToWString(value); }
+int64_t ParseInt64(const std::string& text)
+{
+    return StringToInt64(text, 10);
+}
+int64_t ParseInt64(const std::wstring& text)
+{
+    return WStringToInt64(text, 10);
+}
+std::string HexText(int64_t value, int digits, char)
+{
+    return Int64ToHexString(value, digits);
+}
+std::wstring HexText(int64_t value, int digits, wchar_t)
+{
+    return Int64ToHexWString(value, digits);
+}
+std::string DecimalText(int64_t value, char)
+{
+    return Int64ToString(value);
+}
+std::wstring DecimalText(int64_t value, wchar_t)
+{
+    return Int64ToWString(value);
+}
 
 template <class Ch>
 struct PlaceholderSpec {
@@ -91,7 +109,6 @@ void PadAndCut(std::basic_string<Ch>& text, const PlaceholderSpec<Ch>& spec, int
     if (tailMode && text.size() > wanted)
         text.erase(0, text.size() - wanted);
 }
-
 
 template <class Ch>
 std::basic_string<Ch> RenderNumber(double value, const PlaceholderSpec<Ch>& spec, int width, bool tailMode)

@@ -194,7 +194,6 @@ std::basic_string<Ch> FormatBytesHex(const void* bytes, size_t count)
     return text;
 }
 
-
 template <class Ch>
 std::basic_string<Ch> FormatDouble(double value)
 {
@@ -395,7 +394,8 @@ std::string SubStr(const std::string& text, unsigned int offset, unsigned int le
     if (length > MAX_LENGTH)
         Log("L\xE4nge zu gross");
     if (uint64_t(offset) + length > text.size())
-        Log("L\xE4nge \xFC" "ber den Originalstring raus!");
+        Log("L\xE4nge \xFC"
+            "ber den Originalstring raus!");
     if (offset >= text.size())
         return std::string();
     return text.substr(offset, length);

@@ -30,10 +30,14 @@ bool IsLineEnd(char c)
 bool IsIdentifierChar(char c)
 {
     switch (static_cast<unsigned char>(c)) {
-    case 0xE4: case 0xF6: case 0xFC: case 0xC4: case 0xD6: case 0xDC: case 0xDF:
-        return true;
-    default:
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || IsDigit(c);
+    case 0xE4:
+    case 0xF6:
+    case 0xFC:
+    case 0xC4:
+    case 0xD6:
+    case 0xDC:
+    case 0xDF: return true;
+    default: return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || IsDigit(c);
     }
 }
 
@@ -51,8 +55,8 @@ int DigitsToInt(const std::string& digits)
 double DigitsToDouble(const std::string& digits)
 {
     double value = 0.0;
-    std::from_chars_result result =
-        std::from_chars(digits.data(), digits.data() + digits.size(), value, std::chars_format::fixed);
+    std::from_chars_result result = std::from_chars(digits.data(), digits.data() + digits.size(), value,
+                                                    std::chars_format::fixed);
     if (result.ec == std::errc::result_out_of_range)
         return std::numeric_limits<double>::infinity();
     return value;
@@ -231,8 +235,8 @@ bool CTokenizer::IsSingleToken(const std::string& text, int type) const
     return tokens.size() == 1 && tokens.front().GetType() == type;
 }
 
-bool FindToken(std::list<CToken>::const_iterator first, std::list<CToken>::const_iterator last,
-               const CToken& match, CToken& found)
+bool FindToken(std::list<CToken>::const_iterator first, std::list<CToken>::const_iterator last, const CToken& match,
+               CToken& found)
 {
     bool any = false;
     const std::string matchText = match.GetText();

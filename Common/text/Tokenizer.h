@@ -65,7 +65,7 @@ private:
 
 // Copies every token in [first, last) whose type and text equal those of match into found;
 // true when any did, so found holds the last match.
-bool FindToken(std::list<CToken>::const_iterator first, std::list<CToken>::const_iterator last,
-               const CToken& match, CToken& found);
+bool FindToken(std::list<CToken>::const_iterator first, std::list<CToken>::const_iterator last, const CToken& match,
+               CToken& found);
 
 }  // namespace QV

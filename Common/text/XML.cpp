@@ -54,11 +54,32 @@ XML::XML(bool validate) : validating(validate)
 {
     if (validating) {
         static const char* const kBuiltInTypes[] = {
-            "xml", "xs:schema", "xs:include", "xs:element", "xs:attribute", "xs:attributeGroup",
-            "xs:anyAttribute", "xs:annotation", "xs:documentation", "xs:restriction", "xs:extension",
-            "xs:pattern", "xs:complexContent", "xs:simpleContent", "xs:complexType", "xs:simpleType",
-            "xs:any", "xs:sequence", "xs:length", "xs:enumeration", "xs:totalDigits",
-            "xs:fractionDigits", "xs:minInclusive", "xs:maxInclusive", "xs:minLength", "xs:maxLength",
+            "xml",
+            "xs:schema",
+            "xs:include",
+            "xs:element",
+            "xs:attribute",
+            "xs:attributeGroup",
+            "xs:anyAttribute",
+            "xs:annotation",
+            "xs:documentation",
+            "xs:restriction",
+            "xs:extension",
+            "xs:pattern",
+            "xs:complexContent",
+            "xs:simpleContent",
+            "xs:complexType",
+            "xs:simpleType",
+            "xs:any",
+            "xs:sequence",
+            "xs:length",
+            "xs:enumeration",
+            "xs:totalDigits",
+            "xs:fractionDigits",
+            "xs:minInclusive",
+            "xs:maxInclusive",
+            "xs:minLength",
+            "xs:maxLength",
         };
         for (const char* name : kBuiltInTypes)
             XMLRegisterTypeDefinition(name, nullptr);

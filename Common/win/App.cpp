@@ -58,13 +58,8 @@ HICON CApp::LoadIcon(WORD id)
 LRESULT CApp::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
-    case WM_DESTROY:
-        PostQuitMessage(0);
-        return 0;
-    case WM_CLOSE:
-        Destroy();
-        return 0;
-    default:
-        return CResizeWndImpl<CWnd>::WindowProc(message, wParam, lParam);
+    case WM_DESTROY: PostQuitMessage(0); return 0;
+    case WM_CLOSE: Destroy(); return 0;
+    default: return CResizeWndImpl<CWnd>::WindowProc(message, wParam, lParam);
     }
 }

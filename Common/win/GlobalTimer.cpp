@@ -49,9 +49,7 @@ double CounterCommand(TimerState& timer, TimerCommand command)
     }
     const double frequency = static_cast<double>(timer.frequency);
     switch (command) {
-    case TimerCommand::Reset:
-        timer.base = timer.last = now;
-        return 0;
+    case TimerCommand::Reset: timer.base = timer.last = now; return 0;
     case TimerCommand::Start:
         if (timer.stop != 0)
             timer.base += now - timer.stop;
@@ -62,20 +60,15 @@ double CounterCommand(TimerState& timer, TimerCommand command)
         timer.stop = now;
         timer.last = now;
         return 0;
-    case TimerCommand::Advance:
-        timer.stop += timer.frequency / 10;
-        return 0;
-    case TimerCommand::AbsoluteTime:
-        return static_cast<double>(now) / frequency;
-    case TimerCommand::ApplicationTime:
-        return static_cast<double>(now - timer.base) / frequency;
+    case TimerCommand::Advance: timer.stop += timer.frequency / 10; return 0;
+    case TimerCommand::AbsoluteTime: return static_cast<double>(now) / frequency;
+    case TimerCommand::ApplicationTime: return static_cast<double>(now - timer.base) / frequency;
     case TimerCommand::ElapsedTime: {
         double elapsed = static_cast<double>(now - timer.last) / frequency;
         timer.last = now;
         return elapsed;
     }
-    default:
-        return -1.0;
+    default: return -1.0;
     }
 }
 
@@ -87,32 +80,23 @@ double FallbackCommand(TimerState& timer, TimerCommand command)
     else
         now = timeGetTime() * 0.001;
     switch (command) {
-    case TimerCommand::Reset:
-        timer.baseSeconds = timer.lastSeconds = now;
-        return 0;
+    case TimerCommand::Reset: timer.baseSeconds = timer.lastSeconds = now; return 0;
     case TimerCommand::Start:
         if (timer.stopSeconds != 0)
             timer.baseSeconds += now - timer.stopSeconds;
         timer.stopSeconds = 0;
         timer.lastSeconds = now;
         return 0;
-    case TimerCommand::Stop:
-        timer.stopSeconds = now;
-        return 0;
-    case TimerCommand::Advance:
-        timer.stopSeconds += static_cast<double>(0.1f);
-        return 0;
-    case TimerCommand::AbsoluteTime:
-        return now;
-    case TimerCommand::ApplicationTime:
-        return now - timer.baseSeconds;
+    case TimerCommand::Stop: timer.stopSeconds = now; return 0;
+    case TimerCommand::Advance: timer.stopSeconds += static_cast<double>(0.1f); return 0;
+    case TimerCommand::AbsoluteTime: return now;
+    case TimerCommand::ApplicationTime: return now - timer.baseSeconds;
     case TimerCommand::ElapsedTime: {
         double elapsed = now - timer.lastSeconds;
         timer.lastSeconds = now;
         return elapsed;
     }
-    default:
-        return -1.0;
+    default: return -1.0;
     }
 }
 

@@ -118,7 +118,8 @@ bool RegGetDword(HKEY root, const char* subKey, const char* valueName, uint32_t*
     if (RegOpenKeyExA(root, subKey, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
         return false;
     DWORD size = sizeof(uint32_t);
-    bool read = RegQueryValueExA(key, valueName, nullptr, nullptr, reinterpret_cast<BYTE*>(out), &size) == ERROR_SUCCESS;
+    bool read = RegQueryValueExA(key, valueName, nullptr, nullptr, reinterpret_cast<BYTE*>(out), &size) ==
+                ERROR_SUCCESS;
     RegCloseKey(key);
     return read;
 }
@@ -239,8 +240,8 @@ bool RegisterUninstallEntry(const char* keyName, const char* displayName, const 
     char noClass[] = "";
     HKEY key = nullptr;
     DWORD disposition = 0;
-    if (RegCreateKeyExA(currentVersion, entry.c_str(), 0, noClass, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &key,
-                        &disposition) != ERROR_SUCCESS) {
+    if (RegCreateKeyExA(currentVersion, entry.c_str(), 0, noClass, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr,
+                        &key, &disposition) != ERROR_SUCCESS) {
         RegCloseKey(currentVersion);
         return false;
     }
@@ -259,7 +260,8 @@ bool RegisterUninstallEntry(const char* keyName, const char* displayName, const 
     }
     const char* name = displayName ? displayName : "";
     const char* command = uninstallCommand ? uninstallCommand : "";
-    RegSetValueExA(key, "DisplayName", 0, REG_SZ, reinterpret_cast<const BYTE*>(name), static_cast<DWORD>(std::strlen(name)));
+    RegSetValueExA(key, "DisplayName", 0, REG_SZ, reinterpret_cast<const BYTE*>(name),
+                   static_cast<DWORD>(std::strlen(name)));
     RegSetValueExA(key, "UninstallString", 0, REG_SZ, reinterpret_cast<const BYTE*>(command),
                    static_cast<DWORD>(std::strlen(command)));
     RegCloseKey(key);
@@ -283,7 +285,8 @@ std::string GetShellFolder(const char* name, bool perUser)
 std::string GetWindowsCurrentVersionValue(const char* valueName)
 {
     HKEY key = nullptr;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Windows\\CurrentVersion", 0, KEY_READ, &key) != ERROR_SUCCESS)
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Windows\\CurrentVersion", 0, KEY_READ, &key) !=
+        ERROR_SUCCESS)
         return "";
     char text[kTextSize];
     QueryText(key, valueName, text);
@@ -314,7 +317,8 @@ bool CreateShortcut(const char* folder, const char* linkName, const char* target
         return false;
     IShellLinkA* link = nullptr;
     IPersistFile* file = nullptr;
-    if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA, reinterpret_cast<void**>(&link))) ||
+    if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
+                                reinterpret_cast<void**>(&link))) ||
         FAILED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)))) {
         if (link)
             link->Release();

@@ -64,11 +64,15 @@ protected:
             // Scaling needs a design size; a window created without a client area has none.
             if ((flags & ANCHOR_SCALE_X) && designWidth > 0) {
                 rect.left = static_cast<int32_t>(width * static_cast<int64_t>(design.left) / designWidth);
-                rect.right = static_cast<int32_t>(width * static_cast<int64_t>(design.right - design.left) / designWidth) + rect.left;
+                rect.right = static_cast<int32_t>(width * static_cast<int64_t>(design.right - design.left) /
+                                                  designWidth) +
+                             rect.left;
             }
             if ((flags & ANCHOR_SCALE_Y) && designHeight > 0) {
                 rect.top = static_cast<int32_t>(height * static_cast<int64_t>(design.top) / designHeight);
-                rect.bottom = static_cast<int32_t>(height * static_cast<int64_t>(design.bottom - design.top) / designHeight) + rect.top;
+                rect.bottom = static_cast<int32_t>(height * static_cast<int64_t>(design.bottom - design.top) /
+                                                   designHeight) +
+                              rect.top;
             }
             if (flags & ANCHOR_KEEP_RIGHT)
                 rect.right = width - (designClient.right - design.right);

@@ -224,8 +224,8 @@ int CWinUtils::GetDirectXVersion()
     struct Test {
         const char* file;
         Version least;
-        bool onlyMajor4;     // the first bound holds only for files of major version 4
-        Version leastMajor5; // a second bound for files of major version 5, when a != 0
+        bool onlyMajor4;      // the first bound holds only for files of major version 4
+        Version leastMajor5;  // a second bound for files of major version 5, when a != 0
         int result;
     };
     static const Test kTests[] = {
@@ -356,8 +356,7 @@ int CWinUtils::GetWindowsVersion()
         return 0;
     DWORD major = info.dwMajorVersion, minor = info.dwMinorVersion;
     switch (info.dwPlatformId) {
-    case 0:
-        return 1;
+    case 0: return 1;
     case 1:
         if (major == 4 && minor == 10)
             return 3;
@@ -382,12 +381,12 @@ int CWinUtils::GetWindowsVersion()
         if ((major == 6 && minor >= 2) || major > 6)
             return 12;
         return 0;
-    default:
-        return 0;
+    default: return 0;
     }
 }
 
-bool CWinUtils::GetFileVersionFromResource(HINSTANCE instance, WORD id, int* major, int* minor, int* build, int* revision)
+bool CWinUtils::GetFileVersionFromResource(HINSTANCE instance, WORD id, int* major, int* minor, int* build,
+                                           int* revision)
 {
     HRSRC resource = FindResourceA(instance, MAKEINTRESOURCEA(id), RT_VERSION);
     if (!resource)
@@ -543,8 +542,8 @@ HRGN CWinUtils::BitmapToRegion(HBITMAP bitmap, DWORD transparent)
             };
             restart();
             for (int y = 0; y < shape.bmHeight && data; ++y) {
-                const uint32_t* row = reinterpret_cast<const uint32_t*>(static_cast<const unsigned char*>(bits) +
-                                                                        static_cast<size_t>(shape.bmHeight - 1 - y) * pitch);
+                const uint32_t* row = reinterpret_cast<const uint32_t*>(
+                    static_cast<const unsigned char*>(bits) + static_cast<size_t>(shape.bmHeight - 1 - y) * pitch);
                 for (int x = 0; x < shape.bmWidth; ++x) {
                     int start = x;
                     while (x < shape.bmWidth && row[x] != transparent)
@@ -553,7 +552,9 @@ HRGN CWinUtils::BitmapToRegion(HBITMAP bitmap, DWORD transparent)
                         continue;
                     if (data->rdh.nCount >= capacity) {
                         GlobalUnlock(memory);
-                        HGLOBAL grown = GlobalReAlloc(memory, sizeof(RGNDATAHEADER) + (capacity + kGrowth) * sizeof(RECT), GMEM_MOVEABLE);
+                        HGLOBAL grown = GlobalReAlloc(memory,
+                                                      sizeof(RGNDATAHEADER) + (capacity + kGrowth) * sizeof(RECT),
+                                                      GMEM_MOVEABLE);
                         if (!grown) {
                             data = nullptr;
                             break;
@@ -685,16 +686,19 @@ bool CWinUtils::IsAdministrator()
     if (OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) {
         std::vector<unsigned char> buffer(1024);
         DWORD needed = 0;
-        bool read = GetTokenInformation(token, TokenGroups, buffer.data(), static_cast<DWORD>(buffer.size()), &needed) != FALSE;
+        bool read = GetTokenInformation(token, TokenGroups, buffer.data(), static_cast<DWORD>(buffer.size()),
+                                        &needed) != FALSE;
         if (!read && GetLastError() == ERROR_INSUFFICIENT_BUFFER) {
             buffer.resize(needed);
-            read = GetTokenInformation(token, TokenGroups, buffer.data(), static_cast<DWORD>(buffer.size()), &needed) != FALSE;
+            read = GetTokenInformation(token, TokenGroups, buffer.data(), static_cast<DWORD>(buffer.size()), &needed) !=
+                   FALSE;
         }
         if (read) {
             const TOKEN_GROUPS* groups = reinterpret_cast<const TOKEN_GROUPS*>(buffer.data());
             for (DWORD i = 0; i < groups->GroupCount && !found; ++i)
                 // Only an enabled group counts: one kept for denying gives no rights.
-                found = EqualSid(groups->Groups[i].Sid, administrators) && (groups->Groups[i].Attributes & SE_GROUP_ENABLED);
+                found = EqualSid(groups->Groups[i].Sid, administrators) &&
+                        (groups->Groups[i].Attributes & SE_GROUP_ENABLED);
         }
         CloseHandle(token);
     }

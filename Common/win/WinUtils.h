@@ -38,7 +38,8 @@ public:
     static std::string LoadString(UINT id);
     static int GetWindowsVersion();
     // The "FileVersion" text of a version resource split into four numbers.
-    static bool GetFileVersionFromResource(HINSTANCE instance, WORD id, int* major, int* minor, int* build, int* revision);
+    static bool GetFileVersionFromResource(HINSTANCE instance, WORD id, int* major, int* minor, int* build,
+                                           int* revision);
     static std::string RemoveChar(const std::string& text, char c);
     // Mask and colour bitmaps for an icon made of bitmap; pixels of the transparent colour
     // are transparent. Always true.

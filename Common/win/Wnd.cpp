@@ -552,7 +552,8 @@ void CWnd::AfterMessage(UINT message, LRESULT*)
 LRESULT CWnd::Default()
 {
     if (!previousProcedure || previousProcedure == &CWndSharedWindowProc)
-        return DefWindowProcA(currentMessage.hwnd, currentMessage.message, currentMessage.wParam, currentMessage.lParam);
+        return DefWindowProcA(currentMessage.hwnd, currentMessage.message, currentMessage.wParam,
+                              currentMessage.lParam);
     MSG message = currentMessage;
     LRESULT result = CallWindowProcA(previousProcedure, message.hwnd, message.message, message.wParam, message.lParam);
     AfterMessage(message.message, &result);
@@ -749,7 +750,8 @@ int PumpMessage()
     CWndHelper* helper = CWndHelper::Instance();
     for (HWND window = message.hwnd; window; window = GetParent(window)) {
         CWnd* object = helper ? helper->Lookup(window) : nullptr;
-        if (object && object->PreTranslateMessage(message.hwnd, message.message, message.wParam, message.lParam, &scratch))
+        if (object &&
+            object->PreTranslateMessage(message.hwnd, message.message, message.wParam, message.lParam, &scratch))
             return result;
     }
     TranslateMessage(&message);

@@ -120,8 +120,8 @@ public:
 
     bool CreateEx(DWORD exStyle, const char* className, const char* title, DWORD style, int x, int y, int width,
                   int height, HWND parent, HMENU menu, void* param);
-    bool CreateEx(DWORD exStyle, const char* className, const char* title, DWORD style, const tRect* rect,
-                  HWND parent, HMENU menu, void* param);
+    bool CreateEx(DWORD exStyle, const char* className, const char* title, DWORD style, const tRect* rect, HWND parent,
+                  HMENU menu, void* param);
     bool CreateDialogIndirect(const void* dialogTemplate, HWND parent, HINSTANCE instance);
 
     // The object bound to a window, or null.
@@ -169,7 +169,10 @@ public:
     {
         return ::SendDlgItemMessageA(handle, id, message, wParam, lParam);
     }
-    BOOL PostMessageA(UINT message, WPARAM wParam, LPARAM lParam) { return ::PostMessageA(handle, message, wParam, lParam); }
+    BOOL PostMessageA(UINT message, WPARAM wParam, LPARAM lParam)
+    {
+        return ::PostMessageA(handle, message, wParam, lParam);
+    }
     BOOL InvalidateRect() { return ::InvalidateRect(handle, nullptr, TRUE); }
     BOOL InvalidateRect(BOOL erase) { return ::InvalidateRect(handle, nullptr, erase); }
     BOOL InvalidateRect(const tRect* rect, BOOL erase) { return ::InvalidateRect(handle, AsRect(rect), erase); }
@@ -199,7 +202,10 @@ public:
     BOOL IsWindowVisible() { return ::IsWindowVisible(handle); }
     BOOL GetUpdateRect(tRect* rect, BOOL erase) { return ::GetUpdateRect(handle, AsRect(rect), erase); }
     HWND GetDlgItem(int id) { return ::GetDlgItem(handle, id); }
-    int MessageBoxA(const char* text, const char* caption, UINT type) { return ::MessageBoxA(handle, text, caption, type); }
+    int MessageBoxA(const char* text, const char* caption, UINT type)
+    {
+        return ::MessageBoxA(handle, text, caption, type);
+    }
     HWND SetActiveWindow() { return ::SetActiveWindow(handle); }
     BOOL SetForegroundWindow() { return ::SetForegroundWindow(handle); }
     HWND GetParent() { return ::GetParent(handle); }
@@ -251,8 +257,8 @@ protected:
 private:
     static RECT* AsRect(tRect* rect) { return reinterpret_cast<RECT*>(rect); }
     static const RECT* AsRect(const tRect* rect) { return reinterpret_cast<const RECT*>(rect); }
-    bool CreateWindowFor(DWORD exStyle, const char* className, const char* title, DWORD style, int x, int y,
-                         int width, int height, HWND parent, HMENU menu, void* param);
+    bool CreateWindowFor(DWORD exStyle, const char* className, const char* title, DWORD style, int x, int y, int width,
+                         int height, HWND parent, HMENU menu, void* param);
 
     friend LRESULT CALLBACK CWndSharedWindowProc(HWND, UINT, WPARAM, LPARAM);
     friend LRESULT CALLBACK CWndCreationHook(int, WPARAM, LPARAM);

@@ -5,7 +5,6 @@
 
 #include "core/Log.h"
 
-
 namespace {
 
 CPimbleland pimbleland;
@@ -18,8 +17,9 @@ const DWORD WINDOW_STYLE = 0x100C0000;
 int main()
 {
     if (!pimbleland.CreateAppWindow(WINDOW_STYLE, 640, 480, "Pimbleland", 0, 0, 0)) {
-        LogError("Pimbleland: the main window cannot be opened; is there a display? "
-                 "(QV_VIDEO_BACKEND=headless runs without one)");
+        LogError(
+            "Pimbleland: the main window cannot be opened; is there a display? "
+            "(QV_VIDEO_BACKEND=headless runs without one)");
         return 1;
     }
     return pimbleland.Run();

@@ -63,9 +63,24 @@ bool WriteTgaFile(const char* path, const std::vector<uint16_t>& pixels, int wid
     // Image type 2 (uncompressed true colour), 24 bits, rows top-down (descriptor bit 5): some
     // readers keep a bottom-up origin as a tag that later steps drop.
     std::vector<unsigned char> file(18 + pixels.size() * 3);
-    const unsigned char header[18] = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                                      (unsigned char)(width & 0xFF), (unsigned char)(width >> 8),
-                                      (unsigned char)(height & 0xFF), (unsigned char)(height >> 8), 24, 0x20};
+    const unsigned char header[18] = {0,
+                                      0,
+                                      2,
+                                      0,
+                                      0,
+                                      0,
+                                      0,
+                                      0,
+                                      0,
+                                      0,
+                                      0,
+                                      0,
+                                      (unsigned char)(width & 0xFF),
+                                      (unsigned char)(width >> 8),
+                                      (unsigned char)(height & 0xFF),
+                                      (unsigned char)(height >> 8),
+                                      24,
+                                      0x20};
     std::copy(header, header + 18, file.begin());
     unsigned char* out = file.data() + 18;
     for (uint16_t pixel : pixels) {

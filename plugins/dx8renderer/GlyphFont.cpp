@@ -15,7 +15,10 @@ const int kAtlasWidth = 1024;
 const int kMaxInk = 4 * GlyphFont::kMaxPixelHeight;  // no sane glyph is larger
 
 // Control characters of both halves have no glyph.
-bool Drawable(unsigned c) { return (c >= 0x20 && c < 0x7F) || c >= 0xA0; }
+bool Drawable(unsigned c)
+{
+    return (c >= 0x20 && c < 0x7F) || c >= 0xA0;
+}
 
 struct RenderedGlyph {
     std::vector<uint8_t> coverage;
@@ -29,7 +32,8 @@ bool RenderAll(const std::string& path, int pixelHeight, RenderedGlyph* out, int
     if (FT_Init_FreeType(&library) != 0)
         return false;
     FT_Face face = nullptr;
-    bool ok = FT_New_Face(library, path.c_str(), 0, &face) == 0 && FT_Set_Pixel_Sizes(face, 0, FT_UInt(pixelHeight)) == 0;
+    bool ok = FT_New_Face(library, path.c_str(), 0, &face) == 0 &&
+              FT_Set_Pixel_Sizes(face, 0, FT_UInt(pixelHeight)) == 0;
     if (ok) {
         ascender = int(face->size->metrics.ascender >> 6);
         descender = int(-(face->size->metrics.descender >> 6));
@@ -131,7 +135,10 @@ int GlyphFont::GetTextWidth(const char* text)
     return int(std::min<long long>(width, 0x7FFFFFFF));
 }
 
-int GlyphFont::GetTextHeight(const char*) { return lineHeight; }
+int GlyphFont::GetTextHeight(const char*)
+{
+    return lineHeight;
+}
 
 void GlyphFont::Draw(Raster::Painter2D& painter, int x, int y, const char* text, tColor colour, float scaleX,
                      float scaleY) const

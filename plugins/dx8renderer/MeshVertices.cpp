@@ -46,11 +46,14 @@ tColor ColourOf(float r, float g, float b)
     return 0xFF000000u | ColourByte(r) << 16 | ColourByte(g) << 8 | ColourByte(b);
 }
 
-bool Finite(const vector3& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
+bool Finite(const vector3& p)
+{
+    return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+}
 
 // One corner of a face; false when its position index names no vertex.
-bool Corner(const tinyobj::attrib_t& attrib, const tinyobj::index_t& index, const float* diffuse,
-            Raster::Vertex& out, bool& hasNormal)
+bool Corner(const tinyobj::attrib_t& attrib, const tinyobj::index_t& index, const float* diffuse, Raster::Vertex& out,
+            bool& hasNormal)
 {
     size_t count = attrib.vertices.size() / 3;
     if (index.vertex_index < 0 || size_t(index.vertex_index) >= count)

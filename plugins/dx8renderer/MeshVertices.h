@@ -18,7 +18,7 @@ std::vector<Raster::Vertex> VerticesOfMesh(const Mesh::IMesh& mesh);
 
 struct ObjMesh {
     std::vector<Raster::Vertex> vertices;  // three per triangle
-    tBoundingBox bounds;                    // of the positions used by the triangles
+    tBoundingBox bounds;                   // of the positions used by the triangles
 };
 
 // An OBJ file: `v x y z [r g b]`, `vt u v` (v up, as OBJ has it), `vn`, faces of any size

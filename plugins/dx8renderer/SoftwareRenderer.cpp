@@ -52,7 +52,10 @@ Raster::PixelRect RectOf(const tViewport& v)
 }
 }  // namespace
 
-SoftwareRenderer::SoftwareRenderer(std::string assetFolder) : folder(std::move(assetFolder)) { ResetSettings(); }
+SoftwareRenderer::SoftwareRenderer(std::string assetFolder) : folder(std::move(assetFolder))
+{
+    ResetSettings();
+}
 
 void SoftwareRenderer::ResetSettings()
 {
@@ -75,7 +78,10 @@ void SoftwareRenderer::ResetSettings()
 }
 
 // At unload the program's services may be gone: nothing is detached here, only freed.
-SoftwareRenderer::~SoftwareRenderer() { assets.Release(nullptr, *this); }
+SoftwareRenderer::~SoftwareRenderer()
+{
+    assets.Release(nullptr, *this);
+}
 
 bool SoftwareRenderer::Initialize(int width, int height, int bitsPerPixel, HWND wnd, int flags,
                                   QV::IEnvironment* environment)
@@ -135,7 +141,10 @@ void SoftwareRenderer::Release()
     services = nullptr;
 }
 
-void SoftwareRenderer::ReleaseAssets() { assets.Release(services, *this); }
+void SoftwareRenderer::ReleaseAssets()
+{
+    assets.Release(services, *this);
+}
 
 void SoftwareRenderer::Reset()
 {
@@ -160,7 +169,10 @@ bool SoftwareRenderer::BeginScene()
     return inScene;
 }
 
-void SoftwareRenderer::EndScene() { inScene = false; }
+void SoftwareRenderer::EndScene()
+{
+    inScene = false;
+}
 
 void SoftwareRenderer::Present(int, int)
 {
@@ -249,7 +261,10 @@ void SoftwareRenderer::SetMaterial(const tMaterial* m)
         material = *m;
 }
 
-RendererTexture* SoftwareRenderer::Texture(KTexture* t) const { return Find(textures, t); }
+RendererTexture* SoftwareRenderer::Texture(KTexture* t) const
+{
+    return Find(textures, t);
+}
 
 Renderer::GlyphFont* SoftwareRenderer::Font(KFont* font) const
 {
@@ -398,7 +413,8 @@ KFont* SoftwareRenderer::CreateDefaultFont()
     if (!initialized)
         return nullptr;
     auto font = std::make_unique<Renderer::GlyphFont>();
-    if (!font->Load(folder + kDefaultFontFile, kDefaultFontHeight) && !font->Load(kSystemFontFile, kDefaultFontHeight)) {
+    if (!font->Load(folder + kDefaultFontFile, kDefaultFontHeight) &&
+        !font->Load(kSystemFontFile, kDefaultFontHeight)) {
         LogError("dx8renderer: no default font (%s%s)", folder.c_str(), kDefaultFontFile);
         return nullptr;
     }
@@ -450,8 +466,8 @@ void SoftwareRenderer::DrawLine(const tPoint* from, const tPoint* to, tColor col
     painter->DrawLine(from->x, from->y, to->x, to->y, colour);
 }
 
-void SoftwareRenderer::FillRect(int x, int y, int width, int height, tColor topLeft, tColor topRight,
-                                tColor bottomLeft, tColor bottomRight, float)
+void SoftwareRenderer::FillRect(int x, int y, int width, int height, tColor topLeft, tColor topRight, tColor bottomLeft,
+                                tColor bottomRight, float)
 {
     if (!Drawing())
         return;
@@ -501,7 +517,10 @@ void SoftwareRenderer::DrawSection(int x, int y, const tImageSection* section, t
     painter->DrawTexturedQuad(x, y, w, h, &t->image, q, colour, bilinearMag);
 }
 
-void SoftwareRenderer::SetRenderMode(int m) { mode = m; }
+void SoftwareRenderer::SetRenderMode(int m)
+{
+    mode = m;
+}
 
 bool SoftwareRenderer::SaveScreenshot(const char* path)
 {

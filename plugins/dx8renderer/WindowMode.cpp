@@ -11,7 +11,8 @@ bool WindowMode::EnterFullScreen(HWND window)
     windowedStyle = GetWindowLongA(window, GWL_STYLE);
     fullScreenWindow = window;
     SetWindowLongA(window, GWL_STYLE, (windowedStyle & ~LONG_PTR(WS_CAPTION | WS_THICKFRAME)) | LONG_PTR(WS_POPUP));
-    SetWindowPos(window, HWND_TOP, 0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), SWP_FRAMECHANGED);
+    SetWindowPos(window, HWND_TOP, 0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN),
+                 SWP_FRAMECHANGED);
     return true;
 }
 

@@ -7,7 +7,9 @@ namespace {
 typedef void (*AlsaErrorHandler)(const char* file, int line, const char* function, int error, const char* format, ...);
 typedef int (*SetAlsaErrorHandler)(AlsaErrorHandler handler);
 
-void Discard(const char*, int, const char*, int, const char*, ...) {}
+void Discard(const char*, int, const char*, int, const char*, ...)
+{
+}
 
 SetAlsaErrorHandler SetterOf(void* library)
 {

@@ -63,7 +63,8 @@ LRESULT CDxInput::OnMessage(HWND target, UINT message, WPARAM wParam, LPARAM lPa
     if (!window || target == window) {
         bool mouse = message == WM_MOUSEMOVE || message == WM_LBUTTONDOWN || message == WM_LBUTTONUP ||
                      message == WM_RBUTTONDOWN || message == WM_RBUTTONUP;
-        std::vector<Kelvra::tInputEvent> events = state.HandleMessage(message, wParam, mouse ? FramePoint(lParam) : lParam);
+        std::vector<Kelvra::tInputEvent> events = state.HandleMessage(message, wParam,
+                                                                      mouse ? FramePoint(lParam) : lParam);
         waiting.insert(waiting.end(), events.begin(), events.end());
     }
     return manager->CallNext(target, message, wParam, lParam);

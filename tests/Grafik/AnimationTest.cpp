@@ -294,7 +294,8 @@ TEST(Animation, FramesOfAnotherDepthAreNotWrittenAndTheSaveSaysSo)
     animation.AddFrame(new Image(1, 1, 32, 0), 1.0f);
     EXPECT_FALSE(animation.Save(path.c_str()));
     EXPECT_TRUE(viewer.Contains("Fehler: Animation.Save 1 Images saved out of 2."));
-    EXPECT_TRUE(viewer.Contains("Note: Animation.Save Please delete the File " + path + ". It may contain errors now."));
+    EXPECT_TRUE(
+        viewer.Contains("Note: Animation.Save Please delete the File " + path + ". It may contain errors now."));
     Animation back(path.c_str());
     EXPECT_EQ(back.GetFrameCount(), 1u);
 }

@@ -90,7 +90,8 @@ Bytes RunLength4(const Bytes& file)
                 out.push_back(static_cast<uint8_t>(count));
                 int32_t bytes = (count + 1) / 2;
                 for (int32_t k = 0; k < bytes; ++k)
-                    out.push_back(static_cast<uint8_t>(px[i + 2 * k] << 4 | (2 * k + 1 < count ? px[i + 2 * k + 1] : 0)));
+                    out.push_back(
+                        static_cast<uint8_t>(px[i + 2 * k] << 4 | (2 * k + 1 < count ? px[i + 2 * k + 1] : 0)));
                 if (bytes & 1)
                     out.push_back(0);
             }
@@ -122,15 +123,63 @@ struct WrittenCase {
 const WrittenCase kWritten[] = {
     {"1-bit", 2, {"-alpha", "off", "-type", "Palette", "-compress", "None"}, "bmp3:", Rework::None, 1, 0, P1, kExact},
     {"4-bit", 16, {"-alpha", "off", "-type", "Palette", "-compress", "None"}, "bmp3:", Rework::None, 4, 0, P4, kExact},
-    {"4-bit RLE", 16, {"-alpha", "off", "-type", "Palette", "-compress", "None"}, "bmp3:", Rework::RunLength4, 4, 2, P4, kExact},
+    {"4-bit RLE",
+     16,
+     {"-alpha", "off", "-type", "Palette", "-compress", "None"},
+     "bmp3:",
+     Rework::RunLength4,
+     4,
+     2,
+     P4,
+     kExact},
     {"8-bit", 40, {"-alpha", "off", "-type", "Palette", "-compress", "None"}, "bmp3:", Rework::None, 8, 0, P8, kExact},
-    {"8-bit RLE", 40, {"-alpha", "off", "-type", "Palette", "-compress", "RLE"}, "bmp3:", Rework::None, 8, 1, P8, kExact},
-    {"16-bit", 300, {"-alpha", "off", "-define", "bmp:subtype=RGB555"}, "bmp:", Rework::InfoHeaderPlain, 16, 0, X1R5G5B5, k555},
-    {"16-bit 5-5-5 fields", 300, {"-alpha", "off", "-define", "bmp:subtype=RGB555"}, "bmp:", Rework::InfoHeaderWithMasks, 16, 3, X1R5G5B5, k555},
-    {"16-bit 5-6-5 fields", 300, {"-alpha", "off", "-define", "bmp:subtype=RGB565"}, "bmp:", Rework::InfoHeaderWithMasks, 16, 3, X1R5G5B5, k555},
+    {"8-bit RLE",
+     40,
+     {"-alpha", "off", "-type", "Palette", "-compress", "RLE"},
+     "bmp3:",
+     Rework::None,
+     8,
+     1,
+     P8,
+     kExact},
+    {"16-bit",
+     300,
+     {"-alpha", "off", "-define", "bmp:subtype=RGB555"},
+     "bmp:",
+     Rework::InfoHeaderPlain,
+     16,
+     0,
+     X1R5G5B5,
+     k555},
+    {"16-bit 5-5-5 fields",
+     300,
+     {"-alpha", "off", "-define", "bmp:subtype=RGB555"},
+     "bmp:",
+     Rework::InfoHeaderWithMasks,
+     16,
+     3,
+     X1R5G5B5,
+     k555},
+    {"16-bit 5-6-5 fields",
+     300,
+     {"-alpha", "off", "-define", "bmp:subtype=RGB565"},
+     "bmp:",
+     Rework::InfoHeaderWithMasks,
+     16,
+     3,
+     X1R5G5B5,
+     k555},
     {"24-bit", 300, {"-alpha", "off", "-type", "TrueColor"}, "bmp3:", Rework::None, 24, 0, R8G8B8, kExact},
     {"24-bit top-down", 300, {"-alpha", "off", "-type", "TrueColor"}, "bmp3:", Rework::TopDown, 24, 0, R8G8B8, kExact},
-    {"32-bit", 300, {"-define", "bmp3:alpha=true", "-type", "TrueColorAlpha"}, "bmp3:", Rework::None, 32, 0, X8R8G8B8, kExact},
+    {"32-bit",
+     300,
+     {"-define", "bmp3:alpha=true", "-type", "TrueColorAlpha"},
+     "bmp3:",
+     Rework::None,
+     32,
+     0,
+     X8R8G8B8,
+     kExact},
 };
 
 // A test picture in one of the formats the writer takes; paletted ones get the pattern's colours.
@@ -255,7 +304,7 @@ TEST_F(BMPFormat, SavedFilesReadBackInImageMagick)
         uint16_t bits;
         Precision precision;
     } cases[] = {
-        {P1, 2, 1, kExact},      {P4, 16, 4, kExact},      {P8, 40, 8, kExact},
+        {P1, 2, 1, kExact},        {P4, 16, 4, kExact},       {P8, 40, 8, kExact},
         {X1R5G5B5, 300, 16, k555}, {R8G8B8, 300, 24, kExact}, {X8R8G8B8, 300, 32, kExact},
     };
     for (const Case& c : cases) {
@@ -415,10 +464,10 @@ TEST_F(BMPFormat, RunLength8)
     file = BitmapHeader(8, 4, 8, 1, 0);
     for (int i = 0; i < 256; ++i)
         AddColour(file, static_cast<uint8_t>(i), static_cast<uint8_t>(255 - i), static_cast<uint8_t>(i * 3));
-    file.insert(file.end(), {0, 3, 9, 8, 7, 0, 2, 5, 0, 0,   // row 3: 9 8 7, then 5 5
-                             0, 2, 2, 1,                     // delta from row 2: two right, one row up
-                             4, 6, 0, 0,                     // row 1 from column 2
-                             0, 4, 1, 2, 3, 4, 0, 0,         // row 0; its end leaves the image
+    file.insert(file.end(), {0, 3, 9, 8, 7, 0, 2, 5, 0, 0,  // row 3: 9 8 7, then 5 5
+                             0, 2, 2, 1,                    // delta from row 2: two right, one row up
+                             4, 6, 0, 0,                    // row 1 from column 2
+                             0, 4, 1, 2, 3, 4, 0, 0,        // row 0; its end leaves the image
                              0, 1});
     Complete(file, 54 + 256 * 4);
     WriteBytes(path, file);
@@ -437,8 +486,8 @@ TEST_F(BMPFormat, RunLength4)
     Bytes file = BitmapHeader(7, 2, 4, 2, 0);
     for (int i = 0; i < 16; ++i)
         AddColour(file, static_cast<uint8_t>(i * 16), 0, static_cast<uint8_t>(255 - i * 16));
-    file.insert(file.end(), {5, 0x12, 0, 0,                     // bottom row: 1 2 1 2 1
-                             0, 5, 0x34, 0x56, 0x70, 0, 0, 0,   // top row: 3 4 5 6 7 (three bytes and a pad)
+    file.insert(file.end(), {5, 0x12, 0, 0,                    // bottom row: 1 2 1 2 1
+                             0, 5, 0x34, 0x56, 0x70, 0, 0, 0,  // top row: 3 4 5 6 7 (three bytes and a pad)
                              0, 1});
     Complete(file, 54 + 16 * 4);
     std::string path = folder.PathOf("rle4.bmp");

@@ -52,8 +52,10 @@ TEST(ContextAlpha, ConstantAlphaMatchesExactArithmetic)
             for (int y = 0; y < 4; ++y)
                 for (int x = 0; x < 7; ++x) {
                     bool inside = x >= 1 && x <= 5 && y >= 1 && y <= 2;
-                    uint32_t expected = inside ? ExactBlend(depth, At(s, 7, x - 1, y), At(d, 7, x, y), alpha) : At(d, 7, x, y);
-                    ASSERT_EQ(dest->GetDirectPixel(x, y), expected) << depth << " alpha " << alpha << " at " << x << "," << y;
+                    uint32_t expected = inside ? ExactBlend(depth, At(s, 7, x - 1, y), At(d, 7, x, y), alpha)
+                                               : At(d, 7, x, y);
+                    ASSERT_EQ(dest->GetDirectPixel(x, y), expected)
+                        << depth << " alpha " << alpha << " at " << x << "," << y;
                 }
         }
     }

@@ -65,10 +65,10 @@ TEST(ContextCopy, ClipExampleAndNothingCases)
             }
     EXPECT_EQ(copied, 7 * 8);
     auto untouched = Make(32, 20, 20);
-    source->CopyAreaPlain(25, 0, 5, 5, 0, 0, untouched.get());   // right of the source clip
-    source->CopyAreaPlain(0, 0, 5, 5, 0, 20, untouched.get());   // below the destination clip
-    source->CopyAreaPlain(0, 0, 0, 5, 0, 0, untouched.get());    // zero width
-    source->CopyAreaPlain(0, 0, 5, -3, 0, 0, untouched.get());   // negative height
+    source->CopyAreaPlain(25, 0, 5, 5, 0, 0, untouched.get());  // right of the source clip
+    source->CopyAreaPlain(0, 0, 5, 5, 0, 20, untouched.get());  // below the destination clip
+    source->CopyAreaPlain(0, 0, 0, 5, 0, 0, untouched.get());   // zero width
+    source->CopyAreaPlain(0, 0, 5, -3, 0, 0, untouched.get());  // negative height
     EXPECT_EQ(Snapshot(*untouched), Snapshot(*Make(32, 20, 20)));
 }
 
@@ -110,8 +110,8 @@ TEST(ContextCopy, PlainKeyAndMirrorsAgainstAReferenceAtEveryDepth)
                     source->CopyAreaMirrorH(r.x, r.y, r.w, r.h, r.dx, r.dy, mirrored.get());
                 else
                     source->CopyAreaMirrorV(r.x, r.y, r.w, r.h, r.dx, r.dy, mirrored.get());
-                ASSERT_EQ(Snapshot(*mirrored), expected) << (horizontal ? "mirror H" : "mirror V") << ", depth "
-                                                         << depth << " round " << round;
+                ASSERT_EQ(Snapshot(*mirrored), expected)
+                    << (horizontal ? "mirror H" : "mirror V") << ", depth " << depth << " round " << round;
             }
         }
     }

@@ -23,6 +23,9 @@ uint32_t PatternValue(int depth, int x, int y);
 void FillPattern(ContextDescriptor& cd);
 // All stored values, row by row.
 std::vector<uint32_t> Snapshot(const ContextDescriptor& cd);
-inline uint32_t At(const std::vector<uint32_t>& snap, int width, int x, int y) { return snap[y * width + x]; }
+inline uint32_t At(const std::vector<uint32_t>& snap, int width, int x, int y)
+{
+    return snap[y * width + x];
+}
 
 }  // namespace contexts

@@ -62,14 +62,10 @@ TEST(ContextLines, HLineTableAtEveryDepth)
         int clipLeft, clipRight;
         int from, to;  // expected span, from > to: nothing
     } cases[] = {
-        {"reversed ends", 5, 2, 0, 39, 2, 5},
-        {"left of the clip", 0, 3, 4, 30, 1, 0},
-        {"right of the clip", 31, 35, 4, 30, 1, 0},
-        {"crossing both clip edges", -10, 100, 4, 30, 4, 30},
-        {"one pixel", 4, 4, 0, 39, 4, 4},
-        {"odd start, even end", 3, 4, 0, 39, 3, 4},
-        {"across bytes", 3, 20, 0, 39, 3, 20},
-        {"whole bytes only", 8, 23, 0, 39, 8, 23},
+        {"reversed ends", 5, 2, 0, 39, 2, 5},       {"left of the clip", 0, 3, 4, 30, 1, 0},
+        {"right of the clip", 31, 35, 4, 30, 1, 0}, {"crossing both clip edges", -10, 100, 4, 30, 4, 30},
+        {"one pixel", 4, 4, 0, 39, 4, 4},           {"odd start, even end", 3, 4, 0, 39, 3, 4},
+        {"across bytes", 3, 20, 0, 39, 3, 20},      {"whole bytes only", 8, 23, 0, 39, 8, 23},
         {"last pixel", 39, 39, 0, 39, 39, 39},
     };
     for (int depth : AllDepths()) {

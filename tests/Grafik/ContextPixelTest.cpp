@@ -17,14 +17,10 @@ TEST(ContextPixels, MapStoreAndReadBackAtEveryDepth)
         uint32_t stored;
         tColor read;
     } cases[] = {
-        {1, 0x00FFFFFF, 1, 0x00FFFFFF},
-        {1, 0x00202020, 0, 0x00000000},
-        {4, 0x00222222, 2, 0x00222222},
-        {8, 0x00808080, 128, 0x00808080},
-        {15, 0xFFFFFFFF, 0x7FFF, 0x00FFFFFF},
-        {15, 0x00FF0000, 0x7C00, 0x00FF0000},
-        {16, 0x00FF8040, 0xFC08, 0x00FF8141},
-        {24, 0x12345678, 0x345678, 0x00345678},
+        {1, 0x00FFFFFF, 1, 0x00FFFFFF},           {1, 0x00202020, 0, 0x00000000},
+        {4, 0x00222222, 2, 0x00222222},           {8, 0x00808080, 128, 0x00808080},
+        {15, 0xFFFFFFFF, 0x7FFF, 0x00FFFFFF},     {15, 0x00FF0000, 0x7C00, 0x00FF0000},
+        {16, 0x00FF8040, 0xFC08, 0x00FF8141},     {24, 0x12345678, 0x345678, 0x00345678},
         {32, 0x12345678, 0x12345678, 0x12345678},
     };
     for (const Case& c : cases) {

@@ -86,11 +86,11 @@ TEST(ContextRunList, BlendedRunsReadTheAlphaImage)
     auto dest = Make(32, 4, 1);
     dest->FillBox(0, 0, 4, 1, 0xEE);
     source->CopyAreaCompressed(0, 0, 4, 1, 0, 0, p, list.size(), alpha.get(), dest.get());
-    EXPECT_EQ(dest->GetDirectPixel(0, 0), 0xEEu);                          // alpha 0 keeps it
+    EXPECT_EQ(dest->GetDirectPixel(0, 0), 0xEEu);                         // alpha 0 keeps it
     EXPECT_EQ(dest->GetDirectPixel(1, 0), source->GetDirectPixel(1, 0));  // 255 copies
     uint32_t s = source->GetDirectPixel(2, 0);
-    uint32_t expected = ((128 * ((s >> 16) & 0xFF) + 127 * 0) / 255) << 16 | ((128 * ((s >> 8) & 0xFF) + 127 * 0) / 255) << 8 |
-                        (128 * (s & 0xFF) + 127 * 0xEE) / 255;
+    uint32_t expected = ((128 * ((s >> 16) & 0xFF) + 127 * 0) / 255) << 16 |
+                        ((128 * ((s >> 8) & 0xFF) + 127 * 0) / 255) << 8 | (128 * (s & 0xFF) + 127 * 0xEE) / 255;
     EXPECT_EQ(dest->GetDirectPixel(2, 0), expected);
 }
 

@@ -62,7 +62,8 @@ TEST(ContextTransform, ZoomTwoDoublesEveryPixel)
         for (int x = 0; x < 12; ++x) {
             int64_t p = 98304 + int64_t(x - 6) * 32768, q = 65536 + int64_t(y - 6) * 32768;
             int sx = int(p >> 16), sy = int(q >> 16);
-            bool inside = sx >= 0 && sy >= 0 && sx < 3 && sy < 2 && x >= 6 - 2 && x <= 6 + 2 && y >= 6 - 2 && y <= 6 + 2;
+            bool inside = sx >= 0 && sy >= 0 && sx < 3 && sy < 2 && x >= 6 - 2 && x <= 6 + 2 && y >= 6 - 2 &&
+                          y <= 6 + 2;
             EXPECT_EQ(dest->GetDirectPixel(x, y), inside ? source->GetDirectPixel(sx, sy) : 0u) << x << "," << y;
         }
 }

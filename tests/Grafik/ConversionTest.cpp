@@ -21,7 +21,7 @@ struct ConversionCase {
     uint32_t source;    // raw value of source pixel 0 (packed formats: the first byte)
     uint32_t expected;  // raw value of the target pixel at column
     int32_t column;
-    uint32_t prefill;   // raw value the target pixel holds before the conversion
+    uint32_t prefill;  // raw value the target pixel holds before the conversion
 };
 
 const ConversionCase kConversions[] = {
@@ -150,8 +150,8 @@ std::unique_ptr<ImageData> MakeSource(const ConversionCase& c)
 TEST(PixelConversion, EveryListedPairGivesItsValue)
 {
     for (const ConversionCase& c : kConversions) {
-        SCOPED_TRACE(testing::Message() << c.from << " -> " << c.to << " key " << int(c.useKey) << std::hex << " 0x" << c.key
-                                        << " source 0x" << c.source);
+        SCOPED_TRACE(testing::Message() << c.from << " -> " << c.to << " key " << int(c.useKey) << std::hex << " 0x"
+                                        << c.key << " source 0x" << c.source);
         auto source = MakeSource(c);
         ImageData target;
         ASSERT_TRUE(target.CreateData(2, 1, c.to, 0));
@@ -330,10 +330,11 @@ TEST(PixelConversion, PixelsAsColours)
         uint32_t raw;
         tColor colour;
     } cases[] = {
-        {A1R5G5B5, 0x7FFF, 0x00FFFFFF}, {A1R5G5B5, 0x8000 | 0x7E02, 0xFFFF8310}, {X1R5G5B5, 0xFE02, 0xFFFF8310},
-        {R5G6B5, 0xFFFF, 0xFFFFFFFF},   {R5G6B5, 0xFC22, 0xFFFF8510},            {R8G8B8, 0x123456, 0xFF123456},
-        {X8R8G8B8, 0x00123456, 0xFF123456}, {A8R8G8B8, 0x7F123456, 0x7F123456}, {A4R4G4B4, 0x8F31, 0x88FF3311},
-        {A8, 0x42, 0x42},
+        {A1R5G5B5, 0x7FFF, 0x00FFFFFF},     {A1R5G5B5, 0x8000 | 0x7E02, 0xFFFF8310},
+        {X1R5G5B5, 0xFE02, 0xFFFF8310},     {R5G6B5, 0xFFFF, 0xFFFFFFFF},
+        {R5G6B5, 0xFC22, 0xFFFF8510},       {R8G8B8, 0x123456, 0xFF123456},
+        {X8R8G8B8, 0x00123456, 0xFF123456}, {A8R8G8B8, 0x7F123456, 0x7F123456},
+        {A4R4G4B4, 0x8F31, 0x88FF3311},     {A8, 0x42, 0x42},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.format);

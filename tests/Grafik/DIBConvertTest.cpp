@@ -100,7 +100,8 @@ TEST(DIBConvert, BlocksOfEveryDepthAreRead)
     GlobalFree(topDown);
 
     // 5-6-5 bit fields become 5-5-5.
-    HGLOBAL fields = MakeBlock(2, 1, 16, 3, 0, {0x00, 0xF8, 0, 0, 0xE0, 0x07, 0, 0, 0x1F, 0, 0, 0, 0x00, 0xF8, 0xE0, 0x07});
+    HGLOBAL fields = MakeBlock(2, 1, 16, 3, 0,
+                               {0x00, 0xF8, 0, 0, 0xE0, 0x07, 0, 0, 0x1F, 0, 0, 0, 0x00, 0xF8, 0xE0, 0x07});
     ImageData words = CreateImageFromHDIB(fields);
     ASSERT_EQ(words.GetFormat(), X1R5G5B5);
     EXPECT_EQ(words.GetPixel(0, 0), 0x7C00u);

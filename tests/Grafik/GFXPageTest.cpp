@@ -16,7 +16,8 @@ TEST(GFXPage, CreatePitchIsRoundedToFourBytes)
         int w, h;
         uint8_t depth;
         int pitch;
-    } cases[] = {{10, 5, 1, 4}, {3, 1, 24, 12}, {5, 1, 4, 4}, {5, 1, 8, 8}, {3, 1, 16, 8}, {1, 1, 32, 4}, {33, 1, 1, 8}};
+    } cases[] = {{10, 5, 1, 4}, {3, 1, 24, 12}, {5, 1, 4, 4}, {5, 1, 8, 8},
+                 {3, 1, 16, 8}, {1, 1, 32, 4},  {33, 1, 1, 8}};
     for (const Case& c : cases) {
         GFXPage page;
         EXPECT_TRUE(page.Create(nullptr, c.w, c.h, c.depth));
@@ -53,18 +54,23 @@ TEST(GFXPage, PixelsAtEveryDepthWithOriginAndClip)
         uint8_t depth;
         uint32_t value;
         uint32_t stored;
-    } cases[] = {{1, 5, 1}, {4, 0x1A, 0xA}, {8, 0x1AB, 0xAB}, {15, 0x17FFF, 0x7FFF}, {16, 0x1FFFF, 0xFFFF},
-                 {24, 0x12345678, 0x345678}, {32, 0x12345678, 0x12345678}};
+    } cases[] = {{1, 5, 1},
+                 {4, 0x1A, 0xA},
+                 {8, 0x1AB, 0xAB},
+                 {15, 0x17FFF, 0x7FFF},
+                 {16, 0x1FFFF, 0xFFFF},
+                 {24, 0x12345678, 0x345678},
+                 {32, 0x12345678, 0x12345678}};
     for (const Case& c : cases) {
         MemoryPage page(12, 6, c.depth);
         page.SetOrigin(2, 1);
-        page.PutPixel(0, 0, c.value);           // page (2, 1)
-        page.PutPixel(3, 3, c.value, true);     // absolute
+        page.PutPixel(0, 0, c.value);        // page (2, 1)
+        page.PutPixel(3, 3, c.value, true);  // absolute
         page.SetClip(2, 1, 9, 4);
-        page.PutPixel(-1, 0, c.value);          // left of the clip
-        page.PutPixel(8, 0, c.value);           // right of it
-        page.PutPixel(0, -1, c.value);          // above
-        page.PutPixel(0, 4, c.value);           // below
+        page.PutPixel(-1, 0, c.value);  // left of the clip
+        page.PutPixel(8, 0, c.value);   // right of it
+        page.PutPixel(0, -1, c.value);  // above
+        page.PutPixel(0, 4, c.value);   // below
         EXPECT_EQ(page.GetPixelAbs(2, 1), c.stored) << int(c.depth);
         EXPECT_EQ(page.GetPixelAbs(3, 3), c.stored) << int(c.depth);
         EXPECT_EQ(page.Set().size(), 2u) << int(c.depth);

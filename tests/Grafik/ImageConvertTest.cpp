@@ -16,16 +16,12 @@ TEST(ImageConvert, EverySupportedPairConvertsPixelsAndTransparentColour)
         uint8_t from, to;
         uint32_t value, expected;
     } cases[] = {
-        {8, 15, 3, 0x6586},            {8, 16, 3, 0xCB26},
-        {8, 24, 3, 0x00C86432},        {8, 32, 3, 0x00C86432},
-        {15, 16, 0x0602, 0x0C22},      {15, 16, 0x7FFF, 0xFFFF},
-        {15, 24, 0x7E02, 0x00FF8310},  {15, 32, 0x7E02, 0x00FF8310},
-        {16, 15, 0xF81F, 0x7C1F},      {16, 15, 0x07E0, 0x03E0},
-        {16, 24, 0xF81F, 0x00F800F8},  {16, 24, 0x07E0, 0x0000FC00},
-        {24, 15, 0x00C86432, 0x6586},  {24, 16, 0x00C86432, 0xCB26},
-        {24, 32, 0x00C86432, 0x00C86432},
-        {32, 15, 0xFFC86432, 0x6586},  {32, 16, 0xFFC86432, 0xCB26},
-        {32, 24, 0xFFC86432, 0x00C86432},
+        {8, 15, 3, 0x6586},           {8, 16, 3, 0xCB26},           {8, 24, 3, 0x00C86432},
+        {8, 32, 3, 0x00C86432},       {15, 16, 0x0602, 0x0C22},     {15, 16, 0x7FFF, 0xFFFF},
+        {15, 24, 0x7E02, 0x00FF8310}, {15, 32, 0x7E02, 0x00FF8310}, {16, 15, 0xF81F, 0x7C1F},
+        {16, 15, 0x07E0, 0x03E0},     {16, 24, 0xF81F, 0x00F800F8}, {16, 24, 0x07E0, 0x0000FC00},
+        {24, 15, 0x00C86432, 0x6586}, {24, 16, 0x00C86432, 0xCB26}, {24, 32, 0x00C86432, 0x00C86432},
+        {32, 15, 0xFFC86432, 0x6586}, {32, 16, 0xFFC86432, 0xCB26}, {32, 24, 0xFFC86432, 0x00C86432},
     };
     for (const Case& c : cases) {
         const std::string what = std::to_string(c.from) + " to " + std::to_string(c.to);

@@ -164,9 +164,28 @@ TEST(ImageFile, DamagedFilesAreBoundedByTheirBytes)
     } cases[] = {
         {"empty file", {}, 1, 0, 0},
         {"header only", Bytes{1, 8, 1, 0, 0, 0}, 1, 0, 0},
-        {"unknown kind reads as plain", [] { Bytes f = ZmtHeader(9, 8, 2, 1, 0); f.insert(f.end(), {5, 6}); return f; }(), 1, 2, 0},
-        {"odd depth", [] { Bytes f = ZmtHeader(1, 3, 5, 1, 0); f.push_back(0xFF); f.push_back(0x7F); return f; }(), 1, 5, 0},
-        {"short pixels", [] { Bytes f = ZmtHeader(1, 8, 4, 4, 0); f.push_back(1); return f; }(), 1, 4, 0},
+        {"unknown kind reads as plain",
+         [] {
+             Bytes f = ZmtHeader(9, 8, 2, 1, 0);
+             f.insert(f.end(), {5, 6});
+             return f;
+         }(),
+         1, 2, 0},
+        {"odd depth",
+         [] {
+             Bytes f = ZmtHeader(1, 3, 5, 1, 0);
+             f.push_back(0xFF);
+             f.push_back(0x7F);
+             return f;
+         }(),
+         1, 5, 0},
+        {"short pixels",
+         [] {
+             Bytes f = ZmtHeader(1, 8, 4, 4, 0);
+             f.push_back(1);
+             return f;
+         }(),
+         1, 4, 0},
         {"huge size in a small file", ZmtHeader(1, 32, 0xFFFF, 0xFFFF, 0), 0, 0, 0},
         {"sound list", withList(6, {1, 0, 0x00, 1, 0, 0x00}), 1, 2, 6},
         {"list size past the file", withList(0xFFFFFFFF, {1, 0, 0x00, 1, 0, 0x00}), 1, 2, 0},
@@ -182,7 +201,11 @@ TEST(ImageFile, DamagedFilesAreBoundedByTheirBytes)
         EXPECT_EQ(image.GetCompressList() != nullptr, c.listSize != 0) << c.what;
     }
     // Missing pixel bytes stay 0.
-    WriteBytes(path, [] { Bytes f = ZmtHeader(1, 8, 4, 4, 0); f.push_back(7); return f; }());
+    WriteBytes(path, [] {
+        Bytes f = ZmtHeader(1, 8, 4, 4, 0);
+        f.push_back(7);
+        return f;
+    }());
     Image shortImage(path.c_str());
     ASSERT_EQ(shortImage.GetImageSize(), 16u);
     EXPECT_EQ(shortImage.GetPixel(0, 0), 7u);
@@ -220,8 +243,8 @@ TEST(ImageFile, TgaRowsAreStoredBottomUpAfterIdAndColourMap)
     TempFolder folder;
     const std::string path = folder.PathOf("small.tga");
     Bytes file(18, 0);
-    file[0] = 2;   // ID field of 2 bytes
-    file[1] = 1;   // a colour map of 3 entries of 15 bits, counted as 2 bytes each
+    file[0] = 2;  // ID field of 2 bytes
+    file[1] = 1;  // a colour map of 3 entries of 15 bits, counted as 2 bytes each
     PutU16(file, 5, 3);
     file[7] = 15;
     file[2] = 2;

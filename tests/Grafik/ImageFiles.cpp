@@ -115,9 +115,9 @@ bool RunConvert(const std::vector<std::string>& arguments, std::string* messages
 Bytes MakePattern(int width, int height, int colours)
 {
     static const uint8_t kColours[][3] = {
-        {0, 0, 0},       {255, 255, 255}, {200, 16, 40},  {16, 160, 72},  {40, 56, 232},  {248, 208, 24},
-        {120, 24, 168},  {8, 200, 216},   {136, 136, 136}, {248, 120, 16}, {64, 64, 64},   {176, 232, 152},
-        {96, 40, 16},    {232, 152, 200}, {24, 88, 120},  {192, 192, 48},
+        {0, 0, 0},      {255, 255, 255}, {200, 16, 40},   {16, 160, 72},  {40, 56, 232}, {248, 208, 24},
+        {120, 24, 168}, {8, 200, 216},   {136, 136, 136}, {248, 120, 16}, {64, 64, 64},  {176, 232, 152},
+        {96, 40, 16},   {232, 152, 200}, {24, 88, 120},   {192, 192, 48},
     };
     Bytes rgba;
     rgba.reserve(static_cast<size_t>(width) * height * 4);
@@ -180,10 +180,14 @@ Decoded DecodeWithImageMagick(const std::string& path)
     std::string key;
     int depth = 0, maxValue = 0;
     while (header >> key) {
-        if (key == "WIDTH") header >> decoded.width;
-        else if (key == "HEIGHT") header >> decoded.height;
-        else if (key == "DEPTH") header >> depth;
-        else if (key == "MAXVAL") header >> maxValue;
+        if (key == "WIDTH")
+            header >> decoded.width;
+        else if (key == "HEIGHT")
+            header >> decoded.height;
+        else if (key == "DEPTH")
+            header >> depth;
+        else if (key == "MAXVAL")
+            header >> maxValue;
     }
     size_t pixels = static_cast<size_t>(decoded.width) * decoded.height;
     const uint8_t* data = pam.data() + end + 7;

@@ -71,8 +71,8 @@ TEST_F(ImageLoader, SavingPicksTheFirstHandlerForTheFormat)
         int32_t format;
         Bytes start;  // the first bytes of the file written
     } cases[] = {
-        {P8, {'B', 'M'}},       {P4, {'B', 'M'}},           {P1, {'B', 'M'}},           {X1R5G5B5, {'B', 'M'}},
-        {R8G8B8, {'B', 'M'}},   {X8R8G8B8, {'B', 'M'}},     {A8R8G8B8, {0, 0, 2}},
+        {P8, {'B', 'M'}},     {P4, {'B', 'M'}},       {P1, {'B', 'M'}},      {X1R5G5B5, {'B', 'M'}},
+        {R8G8B8, {'B', 'M'}}, {X8R8G8B8, {'B', 'M'}}, {A8R8G8B8, {0, 0, 2}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.format);

@@ -86,7 +86,8 @@ TEST(ImagePut, PlainDrawsAreClippedOnEveryEdge)
             for (int py = 0; py < 4; ++py)
                 for (int px = 0; px < 8; ++px) {
                     const int ix = px - place.x, iy = py - place.y;
-                    const bool shown = px >= 1 && px <= 6 && py >= 1 && py <= 2 && ix >= 0 && ix < 4 && iy >= 0 && iy < 3;
+                    const bool shown = px >= 1 && px <= 6 && py >= 1 && py <= 2 && ix >= 0 && ix < 4 && iy >= 0 &&
+                                       iy < 3;
                     EXPECT_EQ(page.GetPixelAbs(px, py), shown ? Pattern(depth, ix, iy) : 0u)
                         << int(depth) << " at " << place.x << "," << place.y << " pixel " << px << "," << py;
                 }
@@ -155,8 +156,11 @@ TEST(ImagePut, KeyedDrawsSkipTheTransparentColourAndMirror)
         uint8_t depth;
         uint32_t key, pixel;
         bool drawn;
-    } cases[] = {{8, 0x105, 0x05, false},          {16, 0x1F81F, 0xF81F, false},     {24, 0xFF123456, 0x123456, false},
-                 {32, 0x00123456, 0xFF123456, true}, {32, 0xFF123456, 0xFF123456, false}};
+    } cases[] = {{8, 0x105, 0x05, false},
+                 {16, 0x1F81F, 0xF81F, false},
+                 {24, 0xFF123456, 0x123456, false},
+                 {32, 0x00123456, 0xFF123456, true},
+                 {32, 0xFF123456, 0xFF123456, false}};
     for (const Case& c : cases) {
         Image one(1, 1, c.depth, c.key);
         one.SetPixel(0, 0, c.pixel);
@@ -266,8 +270,11 @@ TEST(ImagePut, AlphaMasksBlendByTheMasksValuesAndRuns)
         uint32_t source;
         uint8_t alpha;
         uint32_t expected;
-    } cases[] = {{16, 0xFFFF, 255, 0xF79E}, {16, 0xFFFF, 128, 0x7BCF}, {15, 0x7FFF, 255, 0x7BDE},
-                 {15, 0x7FFF, 128, 0x3DEF}, {16, 0xFFFF, 7, 0x0000}};
+    } cases[] = {{16, 0xFFFF, 255, 0xF79E},
+                 {16, 0xFFFF, 128, 0x7BCF},
+                 {15, 0x7FFF, 255, 0x7BDE},
+                 {15, 0x7FFF, 128, 0x3DEF},
+                 {16, 0xFFFF, 7, 0x0000}};
     for (const Case& c : cases) {
         Image one(2, 1, c.depth, 0);
         one.SetPixel(0, 0, c.source), one.SetPixel(1, 0, c.source);
@@ -420,7 +427,8 @@ TEST(ImagePut, ScaledRowsFollowTheTable)
         Image other(2, 1, depth, 0);
         MemoryPage same = PageOf(depth, 2, 1);
         EXPECT_EQ(other.PutImageScale(&same, 0, 0, table, 0.0f, 2), 0);
-        EXPECT_TRUE(viewer.Contains("Status: Image.PutImageScale " + std::to_string(depth) + " Bit gibt's noch nicht."));
+        EXPECT_TRUE(
+            viewer.Contains("Status: Image.PutImageScale " + std::to_string(depth) + " Bit gibt's noch nicht."));
     }
 }
 

@@ -22,20 +22,11 @@ struct FormatRow {
 };
 
 const FormatRow kFormats[] = {
-    {0, 0, 0, 0, 0, false, 0},
-    {P8, 8, 1, 8, 9, false, 256},
-    {A1R5G5B5, 16, 2, 16, 18, true, 0},
-    {X1R5G5B5, 15, 2, 16, 18, false, 0},
-    {R5G6B5, 16, 2, 16, 18, false, 0},
-    {R8G8B8, 24, 3, 24, 27, false, 0},
-    {X8R8G8B8, 32, 4, 32, 36, false, 0},
-    {A8R8G8B8, 32, 4, 32, 36, true, 0},
-    {A8, 8, 1, 8, 9, true, 0},
-    {A4R4G4B4, 16, 2, 16, 18, true, 0},
-    {10, 0, 0, 0, 0, false, 0},
-    {P4, 4, 0, 4, 5, false, 16},
-    {P1, 1, 0, 1, 2, false, 2},
-    {P2, 2, 0, 2, 0, false, 4},
+    {0, 0, 0, 0, 0, false, 0},           {P8, 8, 1, 8, 9, false, 256},       {A1R5G5B5, 16, 2, 16, 18, true, 0},
+    {X1R5G5B5, 15, 2, 16, 18, false, 0}, {R5G6B5, 16, 2, 16, 18, false, 0},  {R8G8B8, 24, 3, 24, 27, false, 0},
+    {X8R8G8B8, 32, 4, 32, 36, false, 0}, {A8R8G8B8, 32, 4, 32, 36, true, 0}, {A8, 8, 1, 8, 9, true, 0},
+    {A4R4G4B4, 16, 2, 16, 18, true, 0},  {10, 0, 0, 0, 0, false, 0},         {P4, 4, 0, 4, 5, false, 16},
+    {P1, 1, 0, 1, 2, false, 2},          {P2, 2, 0, 2, 0, false, 4},
 };
 
 }  // namespace
@@ -59,7 +50,9 @@ TEST(PixelFormat, TableOfDepthsRowSizesAndPalettes)
             ASSERT_NE(image.GetPalette(), nullptr);
             EXPECT_EQ(image.GetPalette()->GetCount(), row.paletteEntries);
             for (uint32_t i = 0; i < row.paletteEntries; ++i)
-                EXPECT_EQ(image.GetPalette()->GetRed(i) | image.GetPalette()->GetGreen(i) | image.GetPalette()->GetBlue(i), 0);
+                EXPECT_EQ(image.GetPalette()->GetRed(i) | image.GetPalette()->GetGreen(i) |
+                              image.GetPalette()->GetBlue(i),
+                          0);
         } else {
             EXPECT_EQ(image.GetPalette(), nullptr);
         }
@@ -82,8 +75,8 @@ TEST(PixelFormat, PackedRowSizesAndDepthLookups)
     EXPECT_EQ(p4.GetRowSize(), 2);
     EXPECT_EQ(p1.GetRowSize(), 2);
 
-    const int32_t depths[][2] = {{1, P1}, {2, P2}, {4, P4}, {8, P8}, {15, X1R5G5B5}, {16, R5G6B5},
-                                 {24, R8G8B8}, {32, X8R8G8B8}, {0, 0}, {12, 0}, {31, 0}};
+    const int32_t depths[][2] = {{1, P1},      {2, P2},        {4, P4}, {8, P8}, {15, X1R5G5B5}, {16, R5G6B5},
+                                 {24, R8G8B8}, {32, X8R8G8B8}, {0, 0},  {12, 0}, {31, 0}};
     for (const auto& depth : depths)
         EXPECT_EQ(ImageData::FormatFromDepth(depth[0]), depth[1]) << depth[0];
     EXPECT_EQ(ImageData::BitsOfFormat(14), 0);

@@ -59,8 +59,8 @@ TEST(SubImage, CopiesThePartOnTheSourceAtEveryDepth)
             for (int x = 0; x < 13; ++x)
                 SetPixelOf(source, x, y, Pattern(x, y, depth));
         for (const tRect4& r : rects) {
-            SCOPED_TRACE(testing::Message() << "depth " << depth << " rect " << r.x << "," << r.y << " " << r.w
-                                            << "x" << r.h);
+            SCOPED_TRACE(testing::Message()
+                         << "depth " << depth << " rect " << r.x << "," << r.y << " " << r.w << "x" << r.h);
             std::unique_ptr<Image> sub(source.GetSubImage(r.x, r.y, r.w, r.h));
             ASSERT_NE(sub, nullptr);
             ASSERT_EQ(sub->GetWidth(), r.w);
@@ -75,8 +75,8 @@ TEST(SubImage, CopiesThePartOnTheSourceAtEveryDepth)
                 }
                 // The bits after the last pixel of a packed row take nothing from the source.
                 if (depth < 8 && (r.w * depth) % 8) {
-                    const uint8_t last = sub->GetData()[static_cast<size_t>(j) * sub->GetRowSize() +
-                                                        sub->GetRowSize() - 1];
+                    const uint8_t last =
+                        sub->GetData()[static_cast<size_t>(j) * sub->GetRowSize() + sub->GetRowSize() - 1];
                     EXPECT_EQ(last & ((1u << (8 - (r.w * depth) % 8)) - 1), 0u) << "row " << j;
                 }
             }

@@ -30,13 +30,34 @@ const WrittenCase kWritten[] = {
     {"8-bit grey", 40, {"-alpha", "off", "-type", "Grayscale"}, 3, 8, false, P8, kExact},
     {"8-bit grey RLE", 40, {"-alpha", "off", "-type", "Grayscale", "-compress", "RLE"}, 11, 8, false, P8, kExact},
     {"16-bit", 300, {"-alpha", "off", "-type", "TrueColor", "-depth", "5"}, 2, 16, false, X1R5G5B5, k555},
-    {"16-bit RLE", 300, {"-alpha", "off", "-type", "TrueColor", "-depth", "5", "-compress", "RLE"}, 10, 16, false, X1R5G5B5, k555},
+    {"16-bit RLE",
+     300,
+     {"-alpha", "off", "-type", "TrueColor", "-depth", "5", "-compress", "RLE"},
+     10,
+     16,
+     false,
+     X1R5G5B5,
+     k555},
     {"24-bit", 300, {"-alpha", "off", "-type", "TrueColor"}, 2, 24, false, R8G8B8, kExact},
     {"24-bit RLE", 300, {"-alpha", "off", "-type", "TrueColor", "-compress", "RLE"}, 10, 24, false, R8G8B8, kExact},
-    {"24-bit top row first", 300, {"-alpha", "off", "-type", "TrueColor", "-orient", "TopLeft"}, 2, 24, true, R8G8B8, kExact},
+    {"24-bit top row first",
+     300,
+     {"-alpha", "off", "-type", "TrueColor", "-orient", "TopLeft"},
+     2,
+     24,
+     true,
+     R8G8B8,
+     kExact},
     {"32-bit", 300, {"-type", "TrueColorAlpha"}, 2, 32, false, A8R8G8B8, kExactWithAlpha},
     {"32-bit RLE", 300, {"-type", "TrueColorAlpha", "-compress", "RLE"}, 10, 32, false, A8R8G8B8, kExactWithAlpha},
-    {"32-bit RLE top row first", 300, {"-type", "TrueColorAlpha", "-compress", "RLE", "-orient", "TopLeft"}, 10, 32, true, A8R8G8B8, kExactWithAlpha},
+    {"32-bit RLE top row first",
+     300,
+     {"-type", "TrueColorAlpha", "-compress", "RLE", "-orient", "TopLeft"},
+     10,
+     32,
+     true,
+     A8R8G8B8,
+     kExactWithAlpha},
 };
 
 Bytes TargaHeader(uint8_t imageType, uint16_t width, uint16_t height, uint8_t depth, uint8_t descriptor = 0)
@@ -71,7 +92,8 @@ std::unique_ptr<ImageData> PatternImage(int32_t format, int width, int height)
         auto indexed = std::make_unique<ImageData>();
         indexed->CreateData(width, height, P8, 0);
         for (uint32_t i = 0; i < 256; ++i)
-            indexed->GetPalette()->SetColor(i, static_cast<uint8_t>(i), static_cast<uint8_t>(255 - i), static_cast<uint8_t>(i * 7));
+            indexed->GetPalette()->SetColor(i, static_cast<uint8_t>(i), static_cast<uint8_t>(255 - i),
+                                            static_cast<uint8_t>(i * 7));
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x)
                 indexed->GetRow(y)[x] = static_cast<uint8_t>(x * 16 + y * 3);
@@ -121,7 +143,11 @@ TEST_F(TGAFormat, SavedFilesReadBackInImageMagick)
         uint8_t depth;
         Precision precision;
     } cases[] = {
-        {P8, 8, kExact}, {X1R5G5B5, 16, k555}, {R8G8B8, 24, kExact}, {X8R8G8B8, 32, kExact}, {A8R8G8B8, 32, kExactWithAlpha},
+        {P8, 8, kExact},
+        {X1R5G5B5, 16, k555},
+        {R8G8B8, 24, kExact},
+        {X8R8G8B8, 32, kExact},
+        {A8R8G8B8, 32, kExactWithAlpha},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.format);
@@ -191,8 +217,8 @@ TEST_F(TGAFormat, SavedHeaders)
     std::string path = folder.PathOf("screen.tga");
     ASSERT_TRUE(format.Save(path.c_str(), &screen, nullptr));
     Bytes file = ReadBytes(path);
-    EXPECT_EQ(Bytes(file.begin(), file.begin() + 18),
-              (Bytes{0x00, 0x00, 0x02, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x80, 0x02, 0xE0, 0x01, 0x20, 0x00}));
+    EXPECT_EQ(Bytes(file.begin(), file.begin() + 18), (Bytes{0x00, 0x00, 0x02, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01,
+                                                             0x00, 0x00, 0x80, 0x02, 0xE0, 0x01, 0x20, 0x00}));
     EXPECT_EQ(file.size(), 18u + 640 * 480 * 4);
 
     ImageData paletted;
@@ -201,8 +227,7 @@ TEST_F(TGAFormat, SavedHeaders)
     paletted.GetRow(1)[0] = 1;
     ASSERT_TRUE(format.Save(path.c_str(), &paletted, nullptr));
     file = ReadBytes(path);
-    EXPECT_EQ(Bytes(file.begin(), file.begin() + 18),
-              (Bytes{0, 1, 1, 0, 0, 0, 1, 24, 0, 1, 0, 0, 2, 0, 2, 0, 8, 0}));
+    EXPECT_EQ(Bytes(file.begin(), file.begin() + 18), (Bytes{0, 1, 1, 0, 0, 0, 1, 24, 0, 1, 0, 0, 2, 0, 2, 0, 8, 0}));
     EXPECT_EQ(Bytes(file.begin() + 21, file.begin() + 24), (Bytes{0x33, 0x22, 0x11}));
     EXPECT_EQ(Bytes(file.begin() + 18 + 768, file.end()), (Bytes{1, 0, 0, 0}));  // bottom row first
 

@@ -68,7 +68,7 @@ TEST(ZMTFormat, RoundTripsEveryDepthWithoutRowPadding)
         int32_t loaded;
     };
     const Case cases[] = {
-        {P8, 8, P8},       {X1R5G5B5, 15, X1R5G5B5}, {R5G6B5, 16, R5G6B5},
+        {P8, 8, P8},          {X1R5G5B5, 15, X1R5G5B5}, {R5G6B5, 16, R5G6B5},
         {R8G8B8, 24, R8G8B8}, {X8R8G8B8, 32, X8R8G8B8}, {A8R8G8B8, 32, X8R8G8B8},
     };
     TempFolder folder;

@@ -11,7 +11,10 @@
 #include <vector>
 
 // The path of a test plug-in library in the tests folder ("fake_sound" -> ".../fake_sound.dll").
-inline std::string PluginPath(const char* name) { return std::string(QV_TEST_DIR) + "/" + name + ".dll"; }
+inline std::string PluginPath(const char* name)
+{
+    return std::string(QV_TEST_DIR) + "/" + name + ".dll";
+}
 
 // Registered as "PluginLog" while it lives; the test plug-ins send it "<kind>.<what>".
 class PluginLog : public QV::Service::Service {

@@ -125,7 +125,8 @@ TEST_F(AssetAccessorsTest, MissingAssetsLogTheirNameAndGiveNeutralValues)
         std::function<bool(CAssetAccessors&)> neutral;
     };
     const Case cases[] = {
-        {"KFrameApp::Texture Texture Ghost.Blue not found", [](CAssetAccessors& a) { return !a.Texture("Ghost.Blue"); }},
+        {"KFrameApp::Texture Texture Ghost.Blue not found",
+         [](CAssetAccessors& a) { return !a.Texture("Ghost.Blue"); }},
         {"KFrameApp::Section Section (Floor.Lava) not found",
          [](CAssetAccessors& a) {
              tImageSection s = a.Section("Floor.Lava");
@@ -133,7 +134,8 @@ TEST_F(AssetAccessorsTest, MissingAssetsLogTheirNameAndGiveNeutralValues)
          }},
         {"KFrameApp::Sound Sound EatGhost not found", [](CAssetAccessors& a) { return a.Sound("EatGhost") == 0; }},
         {"KFrameApp::Font Font Display not found", [](CAssetAccessors& a) { return !a.Font("Display"); }},
-        {"KFrameApp::VertexBuffer VertexBuffer Ghost not found", [](CAssetAccessors& a) { return !a.VertexBuffer("Ghost"); }},
+        {"KFrameApp::VertexBuffer VertexBuffer Ghost not found",
+         [](CAssetAccessors& a) { return !a.VertexBuffer("Ghost"); }},
         {"KFrameApp::Mesh Mesh Ghost not found", [](CAssetAccessors& a) { return !a.Mesh("Ghost"); }},
         {"KFrameApp::MeshBounds MeshBounds Ghost not found",
          [](CAssetAccessors& a) {

@@ -198,9 +198,10 @@ TEST_F(AssetLoaderTest, UnreadableOrForeignFilesFailAndKeepTheTable)
     EXPECT_EQ(loader.GetAssetCount(ASSET_IMAGE), 3u);
 
     // The project need not be the root, and a project of skipped groups still loads.
-    EXPECT_TRUE(Load("<Pack><AssetProject><AssetGroup Type=\"Font\"><Font Name=\"GUI\"/></AssetGroup>"
-                     "</AssetProject></Pack>",
-                     "d"));
+    EXPECT_TRUE(
+        Load("<Pack><AssetProject><AssetGroup Type=\"Font\"><Font Name=\"GUI\"/></AssetGroup>"
+             "</AssetProject></Pack>",
+             "d"));
     EXPECT_EQ(loader.GetAssetCount(ASSET_FONT), 1u);
     EXPECT_TRUE(Load("<AssetProject><AssetGroup Type=\"fonts\"/></AssetProject>", "e"));
 }
@@ -216,9 +217,9 @@ TEST_F(AssetLoaderTest, ReleaseAllReportsAttachedObjectsAndEmptiesTheTable)
     LogViewer viewer;
     loader.ReleaseAll();
     // Types in code order, names in byte order; the objects are left to their makers.
-    EXPECT_EQ(viewer.Lines(), (std::vector<std::string>{"[Error]Asset a is still allocated!\n",
-                                                        "[Error]Asset  is still allocated!\n",
-                                                        "[Error]Asset Path is still allocated!\n"}));
+    EXPECT_EQ(viewer.Lines(),
+              (std::vector<std::string>{"[Error]Asset a is still allocated!\n", "[Error]Asset  is still allocated!\n",
+                                        "[Error]Asset Path is still allocated!\n"}));
     for (int type = 0; type <= 8; ++type)
         EXPECT_EQ(loader.GetAssetCount(type), 0u) << type;
 

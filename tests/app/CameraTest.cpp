@@ -209,7 +209,12 @@ TEST(Camera, RotationsTurnDirectionAndUp)
         {"Yaw 90", [](KCamera& c) { c.Yaw(90); }, {0, 1, 0}, {0, 0, 1}},
         {"Pitch 90", [](KCamera& c) { c.Pitch(90); }, {0, 0, -1}, {1, 0, 0}},
         {"Roll 90", [](KCamera& c) { c.Roll(90); }, {1, 0, 0}, {0, -1, 0}},
-        {"RotateAxis y 180", [](KCamera& c) { c.RotateAxis({0, 1, 0}, 180); }, {-1, 0, 0}, {0, 0, -1}},
+        {"RotateAxis y 180",
+         [](KCamera& c) {
+             c.RotateAxis({0, 1, 0}, 180);
+         },
+         {-1, 0, 0},
+         {0, 0, -1}},
         {"Yaw 0", [](KCamera& c) { c.Yaw(0); }, {1, 0, 0}, {0, 0, 1}},
     };
     for (const auto& c : cases) {
@@ -303,10 +308,10 @@ TEST(Camera, SmoothingMovesTowardTheCurrentView)
     EXPECT_TRUE(Vec3Near(camera.GetSmoothLookUp(), vector3(0, 0, 0.7f), kTol));
     matrix4 expected;
     expected.LookAtLH(vector3(7, 0, 0), vector3(10, 5, 0), vector3(0, 0, 0.7f));
-    EXPECT_TRUE(MatrixNear(view, {expected.m[0], expected.m[1], expected.m[2], expected.m[3], expected.m[4],
-                                  expected.m[5], expected.m[6], expected.m[7], expected.m[8], expected.m[9],
-                                  expected.m[10], expected.m[11], expected.m[12], expected.m[13], expected.m[14],
-                                  expected.m[15]},
+    EXPECT_TRUE(MatrixNear(view,
+                           {expected.m[0], expected.m[1], expected.m[2], expected.m[3], expected.m[4], expected.m[5],
+                            expected.m[6], expected.m[7], expected.m[8], expected.m[9], expected.m[10], expected.m[11],
+                            expected.m[12], expected.m[13], expected.m[14], expected.m[15]},
                            kTol));
     camera.GetSmoothViewMatrix(1);
     EXPECT_TRUE(Vec3Near(camera.GetSmoothPosition(), vector3(9.1f, 0, 0), kTol));  // 91 % after two
@@ -327,8 +332,8 @@ TEST(Camera, WrapAngleBringsAnglesIntoRange)
 {
     const struct {
         float in, out;
-    } cases[] = {{180, -180}, {-540, -180}, {-180, -180}, {179.5f, 179.5f}, {0, 0},        {360, 0},
-                 {540, -180}, {900.5f, -179.5f}, {-181, 179}, {720, 0},      {-0.0f, -0.0f}};
+    } cases[] = {{180, -180}, {-540, -180},      {-180, -180}, {179.5f, 179.5f}, {0, 0},        {360, 0},
+                 {540, -180}, {900.5f, -179.5f}, {-181, 179},  {720, 0},         {-0.0f, -0.0f}};
     for (const auto& c : cases) {
         float angle = c.in;
         KCamera::WrapAngle(angle);

@@ -57,7 +57,9 @@ TEST(Console, EnterRunsTheFirstCommandThatApplies)
         {"quit ", {}, {}, false},
         {"SwitchRenderer x=y", {"SwitchRenderer x set to y"}, {{"SwitchRenderer x", "y"}}, false},
         // Backspace, also on the empty line, and control codes that are not taken.
+        // clang-format off
         {"x\b\b\bnam\x01\x1b" "e=v\xe4", {"name set to v\xe4"}, {{"name", "v\xe4"}}, false},
+        // clang-format on
         {"", {}, {}, false},
         {"hello", {}, {}, false},
         {"set", {}, {}, false},  // nothing to list
@@ -226,8 +228,8 @@ TEST(Console, SwitchRendererStartsTheNewRendererOrLeavesNone)
     // A renderer that does not start: none is left, and the console draws into the window.
     rig.Enter("SwitchRenderer " + PluginPath("fake_renderer_initfails"));
     EXPECT_EQ(nullptr, rig.app.GetRenderer());
-    EXPECT_EQ((Lines{"renderer.ReleaseAssets", "renderer.Exit", "renderer.Release", "renderer.Unloaded", "renderer.Init",
-                     "renderer.Exit", "renderer.Release", "renderer.Unloaded"}),
+    EXPECT_EQ((Lines{"renderer.ReleaseAssets", "renderer.Exit", "renderer.Release", "renderer.Unloaded",
+                     "renderer.Init", "renderer.Exit", "renderer.Release", "renderer.Unloaded"}),
               log.lines);
     EXPECT_EQ("SwitchRenderer " + PluginPath("fake_renderer_initfails") + ": the renderer did not start, no renderer",
               rig.Printed().back());

@@ -48,8 +48,14 @@ public:
     void Render(KRenderer* renderer) override { renderer->Clear(0, 0); }
 };
 
-FakeRenderer* Renderer(TestApp& app) { return static_cast<FakeRenderer*>(app.GetRenderer()); }
-FakeInput* Input(TestApp& app) { return static_cast<FakeInput*>(app.GetInput()); }
+FakeRenderer* Renderer(TestApp& app)
+{
+    return static_cast<FakeRenderer*>(app.GetRenderer());
+}
+FakeInput* Input(TestApp& app)
+{
+    return static_cast<FakeInput*>(app.GetInput());
+}
 
 }  // namespace
 

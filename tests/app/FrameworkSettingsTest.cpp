@@ -37,6 +37,8 @@ bool ReadFrom(SettingsFramework& framework, const std::string& hex)
 
 }  // namespace
 
+// Hex strings are grouped by field, one literal a field.
+// clang-format off
 TEST(FrameworkSettings, AnEmptyKeyMapWritesEighteenBytesEffectsVolumeFirst)
 {
     SettingsFramework framework;
@@ -113,6 +115,7 @@ TEST(FrameworkSettings, ACorruptCountReadsOnlyTheEntriesThePayloadHolds)
     EXPECT_EQ(11, framework.GetMusicVolume());
     EXPECT_TRUE(viewer.Contains("Framework::ReadSettings  Key count 4294967295 exceeds the 1 entries"));
 }
+// clang-format on
 
 namespace {
 

@@ -20,7 +20,10 @@ public:
     FrameEventTrace events;
 };
 
-QV::IService* Service(const char* name) { return QV::Service::Environment::Instance()->GetService(name); }
+QV::IService* Service(const char* name)
+{
+    return QV::Service::Environment::Instance()->GetService(name);
+}
 
 typedef std::vector<std::string> Lines;
 

@@ -43,7 +43,10 @@ public:
     std::string name;
 };
 
-ICloneAble* MakeTraced() { return new TracedState; }
+ICloneAble* MakeTraced()
+{
+    return new TracedState;
+}
 
 // Texts of the stack's own announcements, in the order queued.
 class Announcements : public IGlobalEventListener {

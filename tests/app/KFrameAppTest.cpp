@@ -50,8 +50,14 @@ protected:
     }
 };
 
-FakeRenderer* Renderer(TestApp& app) { return static_cast<FakeRenderer*>(app.GetRenderer()); }
-FakeInput* Input(TestApp& app) { return static_cast<FakeInput*>(app.GetInput()); }
+FakeRenderer* Renderer(TestApp& app)
+{
+    return static_cast<FakeRenderer*>(app.GetRenderer());
+}
+FakeInput* Input(TestApp& app)
+{
+    return static_cast<FakeInput*>(app.GetInput());
+}
 
 }  // namespace
 
@@ -115,8 +121,8 @@ TEST_F(MainLoop, OneFrameUpdatesThenCarriesOutRequestsThenDrawsTheNewState)
     ASSERT_TRUE(app.Open());
     EXPECT_EQ(0, app.Run());
     // The first paint of the new window draws a frame too.
-    EXPECT_EQ((Lines{"Menu.Init", "Menu.Render", "Menu.Update", "input updates: 1", "App.Update", "Menu.Exit", "Play.Init",
-                     "Play.Render", "Play.Update", "App.Update", "Play.Render", "Play.Exit"}),
+    EXPECT_EQ((Lines{"Menu.Init", "Menu.Render", "Menu.Update", "input updates: 1", "App.Update", "Menu.Exit",
+                     "Play.Init", "Play.Render", "Play.Update", "App.Update", "Play.Render", "Play.Exit"}),
               journal);
 }
 

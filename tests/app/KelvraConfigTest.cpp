@@ -118,7 +118,7 @@ TEST(KelvraConfig, RendererElementSetsTheDisplayModeAndTheSwitchesOverrideIt)
         EXPECT_EQ(c.depth, app.displayDepth);
         EXPECT_EQ(std::string(TESTS) + "fake_renderer.dll", app.rendererLibraryName);
         EXPECT_NE(nullptr, app.GetRenderer());
-        EXPECT_TRUE(log.lines.empty());  // loaded, not initialised
+        EXPECT_TRUE(log.lines.empty());      // loaded, not initialised
         EXPECT_EQ(nullptr, app.GetSound());  // nothing named, nothing loaded
     }
 }

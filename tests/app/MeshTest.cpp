@@ -167,7 +167,8 @@ TEST(Mesh, QuadsAndTrianglesAddVerticesThenFaces)
     const tMeshFace* second = mesh.GetFace(3);
     EXPECT_EQ((std::array<float, 6>{first->u[0], first->v[0], first->u[1], first->v[1], first->u[2], first->v[2]}),
               (std::array<float, 6>{0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f}));
-    EXPECT_EQ((std::array<float, 6>{second->u[0], second->v[0], second->u[1], second->v[1], second->u[2], second->v[2]}),
+    EXPECT_EQ((std::array<float, 6>{second->u[0], second->v[0], second->u[1], second->v[1], second->u[2],
+                                    second->v[2]}),
               (std::array<float, 6>{0.5f, 0.6f, 0.3f, 0.4f, 0.7f, 0.8f}));
 
     EXPECT_EQ(mesh.AddTriangleUV({0, 0, 2}, 0.9f, 0.1f, {1, 0, 2}, 0.2f, 0.3f, {0, 1, 2}, 0.4f, 0.5f), 8u);
@@ -223,9 +224,9 @@ TEST(Mesh, FaceNormalsSkipAndReportBadFaces)
 {
     KMesh mesh;
     AddFloor(mesh, 0);
-    mesh.AddVertex(0, 0, 0);                   // 4: on top of vertex 0
-    mesh.AddFace(tMeshFace(0, 4, 0));          // degenerate
-    mesh.AddFace(tMeshFace(0, 3, 1));          // (0,0) (1,1) (1,0): facing -z
+    mesh.AddVertex(0, 0, 0);           // 4: on top of vertex 0
+    mesh.AddFace(tMeshFace(0, 4, 0));  // degenerate
+    mesh.AddFace(tMeshFace(0, 3, 1));  // (0,0) (1,1) (1,0): facing -z
     tMeshFace bad(0, 1, 9);
     bad.normals[1] = vector3(5, 5, 5);
     LogViewer viewer;
@@ -307,12 +308,12 @@ TEST(Mesh, SegmentsHitOnlyBetweenTheirEnds)
         bool hits;
         float hitZ;
     } cases[] = {
-        {5, 4, false, 0},      // stops short of both floors
-        {5, -0.5f, true, 0},   // reaches the upper floor only
-        {5, -3, true, 0},      // crosses both: the nearer
-        {-0.5f, -3, true, -1}, // starts between them
-        {5, 0, false, 0},      // the far end is excluded
-        {0, -3, true, 0},      // the near end is included
+        {5, 4, false, 0},       // stops short of both floors
+        {5, -0.5f, true, 0},    // reaches the upper floor only
+        {5, -3, true, 0},       // crosses both: the nearer
+        {-0.5f, -3, true, -1},  // starts between them
+        {5, 0, false, 0},       // the far end is excluded
+        {0, -3, true, 0},       // the near end is included
     };
     for (const auto& c : cases) {
         bool hits = mesh.IntersectSegment({0.25f, 0.25f, c.fromZ}, {0.25f, 0.25f, c.toZ}, &hit, nullptr);

@@ -244,11 +244,12 @@ TEST(AnimationList, FrameSectionsByPosition)
         unsigned frame;
         const char* section;
     } cases[] = {
-        {0, 0, "Walk.1"}, {0, 2, "Walk.3"},
-        {0, 3, "Walk.1"},           // frame index equal to the count: the first frame
+        {0, 0, "Walk.1"},
+        {0, 2, "Walk.3"},
+        {0, 3, "Walk.1"},  // frame index equal to the count: the first frame
         {0, 0xFFFFFFFFu, "Walk.1"},
-        {1, 0, ""},                 // no frames
-        {2, 0, ""},                 // beyond the list
+        {1, 0, ""},  // no frames
+        {2, 0, ""},  // beyond the list
         {-1, 0, ""},
     };
     for (const auto& c : cases) {

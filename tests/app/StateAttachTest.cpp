@@ -35,8 +35,8 @@ class StackAnnouncements : public IGlobalEventListener {
 public:
     StackAnnouncements()
     {
-        for (const char* name : {"App.StateInitialized", "App.StateExited", "App.StatePushedOnStack",
-                                 "App.StateRemovedFromStack"})
+        for (const char* name :
+             {"App.StateInitialized", "App.StateExited", "App.StatePushedOnStack", "App.StateRemovedFromStack"})
             names[CEventQueue::Instance()->RegisterEvent(name)] = name;
         CEventQueue::Instance()->AddListener(this);
     }

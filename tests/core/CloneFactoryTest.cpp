@@ -10,7 +10,11 @@ int created = 0;
 
 class StateA : public ICloneAble {
 public:
-    StateA() { className = "constructor name"; ++created; }
+    StateA()
+    {
+        className = "constructor name";
+        ++created;
+    }
     ICloneAble* Clone() override { return new StateA(*this); }
 };
 
@@ -19,8 +23,14 @@ public:
     ICloneAble* Clone() override { return new StateB(*this); }
 };
 
-ICloneAble* MakeA() { return new StateA; }
-ICloneAble* MakeB() { return new StateB; }
+ICloneAble* MakeA()
+{
+    return new StateA;
+}
+ICloneAble* MakeB()
+{
+    return new StateB;
+}
 
 }  // namespace
 

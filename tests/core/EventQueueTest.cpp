@@ -111,8 +111,8 @@ TEST_F(GlobalQueue, RemovalsAndAdditionsDuringDeliveryAreDeferred)
     for (const char* text : {"1", "2", "3"})
         queue.Queue("App.ChangeState", text, 0, 0, 0, 0);
     queue.ProcessEvents();
-    EXPECT_EQ(journal, (std::vector<std::string>{Entry("first", a, "1"), Entry("first", a, "2"),
-                                                 Entry("first", a, "3")}));
+    EXPECT_EQ(journal,
+              (std::vector<std::string>{Entry("first", a, "1"), Entry("first", a, "2"), Entry("first", a, "3")}));
     EXPECT_FALSE(second.removed);
 
     journal.clear();
@@ -137,8 +137,8 @@ TEST_F(GlobalQueue, ListenerRemovingItselfGetsNoFurtherEventsOfThatDelivery)
     queue.Queue("App.ShutDown", 0, 0, 0, 0);
     queue.ProcessEvents();
     queue.SendNow("App.ShutDown", "x", 0, 0, 0, 0);
-    EXPECT_EQ(journal, (std::vector<std::string>{Entry("second", b, ""), Entry("first", b, ""),
-                                                 Entry("second", b, "x"), Entry("first", b, "x")}));
+    EXPECT_EQ(journal, (std::vector<std::string>{Entry("second", b, ""), Entry("first", b, ""), Entry("second", b, "x"),
+                                                 Entry("first", b, "x")}));
 }
 
 TEST_F(GlobalQueue, RemoveThenAddDuringOneDeliveryLeavesItRemoved)
@@ -218,6 +218,6 @@ TEST(GlobalQueueExit, LeftoverNamesAreLoggedAtDestruction)
         queue.RegisterEvent("Zeta");
         queue.RegisterEvent("Alpha");
     }
-    EXPECT_EQ(viewer.Lines(), (std::vector<std::string>{"CEventQueue 2 Events not unregistered!\n", "Event Alpha\n",
-                                                       "Event Zeta\n"}));
+    EXPECT_EQ(viewer.Lines(),
+              (std::vector<std::string>{"CEventQueue 2 Events not unregistered!\n", "Event Alpha\n", "Event Zeta\n"}));
 }

@@ -260,9 +260,16 @@ TEST(LocalRegistry, XMLFormNestsKeyPartsAndReadsPathEntriesBack)
     Recorder recorder(&loaded);
     loaded.AddListener(recorder.Delegate());
     ASSERT_TRUE(loaded.LoadXML(path.c_str()));
-    EXPECT_EQ(Entries(loaded), (std::vector<std::pair<std::string, std::string>>{
-                                   {"a", ""}, {"a.b", ""}, {"a.b.c", "1"}, {"dots", ""}, {"dots.here", "3"},
-                                   {"ends", ""}, {"top", "<&>"}, {"x", ""}, {"x.b", ""}, {"x.b.d", "2"}}));
+    EXPECT_EQ(Entries(loaded), (std::vector<std::pair<std::string, std::string>>{{"a", ""},
+                                                                                 {"a.b", ""},
+                                                                                 {"a.b.c", "1"},
+                                                                                 {"dots", ""},
+                                                                                 {"dots.here", "3"},
+                                                                                 {"ends", ""},
+                                                                                 {"top", "<&>"},
+                                                                                 {"x", ""},
+                                                                                 {"x.b", ""},
+                                                                                 {"x.b.d", "2"}}));
     EXPECT_EQ(recorder.heard.size(), 10u);
     EXPECT_EQ(recorder.heard.front(), (std::pair<int, std::string>{0, "dots="}));
     std::remove(path.c_str());

@@ -21,9 +21,9 @@ TEST(Log, WithoutViewerWarningsAndErrorsReachStderr)
     LogWarning("Missing %s", "font");
     LogError("Component already has parent!");
     LogError("%s", "");
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              program + "[Warning]Missing font\n" + program + "[Error]Component already has parent!\n" + program +
-                  "[Error]\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), program + "[Warning]Missing font\n" + program +
+                                                          "[Error]Component already has parent!\n" + program +
+                                                          "[Error]\n");
 
     LogViewer viewer;
     testing::internal::CaptureStderr();

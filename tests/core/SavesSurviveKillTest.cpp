@@ -22,8 +22,8 @@ namespace {
 LSTATUS SetRegistryNumber(int number)
 {
     HKEY key = nullptr;
-    LSTATUS status =
-        RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\QvKill", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr);
+    LSTATUS status = RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\QvKill", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                                     &key, nullptr);
     if (status != ERROR_SUCCESS)
         return status;
     std::string name = "v" + std::to_string(number);

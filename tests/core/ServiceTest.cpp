@@ -46,8 +46,8 @@ protected:
 
 TEST_F(ServiceLocator, RegistrationInitialisesAndAnnouncesInByteWiseNameOrder)
 {
-    RecordingService asset("asset", journal), gui("gui", journal), queue("queue", journal), registry("registry", journal),
-        fresh("fresh", journal);
+    RecordingService asset("asset", journal), gui("gui", journal), queue("queue", journal),
+        registry("registry", journal), fresh("fresh", journal);
     locator.SetService("GlobalRegistry", &registry);
     locator.SetService("AssetLoader", &asset);
     locator.SetService("GlobalQueue", &queue);

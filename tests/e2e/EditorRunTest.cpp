@@ -62,7 +62,7 @@ void ExpectEditedStageSaved(const ProgramCopy& copy)
     };
     EXPECT_EQ(u32(6), 20u);
     EXPECT_EQ(u32(10), 15u);
-    EXPECT_EQ(u32(20), 1u);           // cell (0, 0): one tile
+    EXPECT_EQ(u32(20), 1u);            // cell (0, 0): one tile
     EXPECT_EQ(u32(24), 0x1u | 0x10u);  // its flags: player 1 and a pellet
     EXPECT_EQ(bytes.substr(48, 11), "Floor.Earth");
 }
@@ -83,7 +83,7 @@ TEST(EditorRun, AnEditedStageIsSavedPlayedAndTheProgramQuitsWithZero)
     // The editor's view with the panel on the right, then the stage in play with its score.
     std::unique_ptr<QV::Graphic::ImageData> editing = LoadShot(copy, "shot1.tga");
     ASSERT_NE(nullptr, editing);
-    EXPECT_GT(BrightPixels(*editing, 0, 0, 40, 16), 0);  // the cursor text "0,0"
+    EXPECT_GT(BrightPixels(*editing, 0, 0, 40, 16), 0);        // the cursor text "0,0"
     EXPECT_GT(BrightPixels(*editing, 460, 0, 640, 480), 100);  // the panel's captions and fields
     std::unique_ptr<QV::Graphic::ImageData> playing = LoadShot(copy, "shot2.tga");
     ASSERT_NE(nullptr, playing);

@@ -193,7 +193,8 @@ TEST(PlayOnThreads, AFrameInPlayIsTheSameOnOneThreadAndOnFour)
 {
     REQUIRE_SCRIPTED_RUNS();
     ProgramCopy copy;
-    const char* script = "10 press P\n20 press SPACE\n20-45 hold RIGHT\n45 press F3\n50 press ESCAPE\n60 press ESCAPE\n";
+    const char* script =
+        "10 press P\n20 press SPACE\n20-45 hold RIGHT\n45 press F3\n50 press ESCAPE\n60 press ESCAPE\n";
     std::string shots[2];
     const char* threads[2] = {"1", "4"};
     for (int i = 0; i < 2; ++i) {

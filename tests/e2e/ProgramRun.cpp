@@ -53,7 +53,10 @@ ProgramCopy::ProgramCopy(std::initializer_list<const char*> leftOut)
         ADD_FAILURE() << "the program folder was not copied whole to " << Folder();
 }
 
-bool ProgramCopy::Has(const std::string& name) const { return fs::exists(PathOf(name)); }
+bool ProgramCopy::Has(const std::string& name) const
+{
+    return fs::exists(PathOf(name));
+}
 
 bool ProgramCopy::Replace(const std::string& name, const std::string& bytes) const
 {

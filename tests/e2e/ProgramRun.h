@@ -70,11 +70,11 @@ int WaitForExit(pid_t program, int milliseconds);
 // and the headless-run variables are someone else's and may not have been built.
 std::string MissingForScriptedRuns();
 // Skips the test, saying why, when the scripted runs cannot be made yet.
-#define REQUIRE_SCRIPTED_RUNS()                              \
-    do {                                                     \
-        std::string missing = MissingForScriptedRuns();      \
-        if (!missing.empty())                                \
-            GTEST_SKIP() << missing;                         \
+#define REQUIRE_SCRIPTED_RUNS()                         \
+    do {                                                \
+        std::string missing = MissingForScriptedRuns(); \
+        if (!missing.empty())                           \
+            GTEST_SKIP() << missing;                    \
     } while (0)
 
 // A screenshot of the copy read back; null when there is none or it does not load.

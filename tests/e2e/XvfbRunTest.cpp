@@ -26,7 +26,10 @@ namespace {
 
 const char* const INSIDE = "QV_E2E_INSIDE_XVFB";
 
-int IgnoreXErrors(Display*, XErrorEvent*) { return 0; }
+int IgnoreXErrors(Display*, XErrorEvent*)
+{
+    return 0;
+}
 
 int ChannelDifference(unsigned long x, tColor shot, int shift)
 {

@@ -48,8 +48,8 @@ struct tControl {
     std::string text;
     bool operator==(const tControl& o) const
     {
-        return kind == o.kind && x == o.x && y == o.y && width == o.width && height == o.height &&
-               style == o.style && text == o.text;
+        return kind == o.kind && x == o.x && y == o.y && width == o.width && height == o.height && style == o.style &&
+               text == o.text;
     }
 };
 
@@ -122,8 +122,8 @@ TEST_F(EditorControls, ThePanelHoldsItsFortyControlsInBuildOrder)
     for (CComponent* c : panel->GetChildren()) {
         CGUIEdit* edit = dynamic_cast<CGUIEdit*>(c);
         uint32_t style = edit ? edit->GetStyle() & (ED_Integer | ED_Unsigned) : 0;
-        built.push_back({KindOf(c), c->GetLocation().x, c->GetLocation().y, c->GetWidth(), c->GetHeight(), style,
-                         TextOf(c)});
+        built.push_back(
+            {KindOf(c), c->GetLocation().x, c->GetLocation().y, c->GetWidth(), c->GetHeight(), style, TextOf(c)});
         EXPECT_EQ(c->GetID(), 0);
     }
     EXPECT_EQ(built, expected);

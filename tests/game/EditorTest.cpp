@@ -125,8 +125,7 @@ TEST_F(Editor, AClickOnEmptyGroundPicksItsCellAndAddPutsTheTemplateThere)
     EXPECT_EQ(editor->GetTemplateTile().texture[0], "Floor.Earth");
     EXPECT_EQ(editor->GetCursorCell(), tPoint(3, 2));  // only the left click moves the cursor
     editor->OnAddTile(COutputEvent());
-    EXPECT_EQ(Occupied(editor->GetLevel()),
-              (std::vector<std::string>{"0,0: Floor.Earth", "3,2:  Floor.Earth"}));
+    EXPECT_EQ(Occupied(editor->GetLevel()), (std::vector<std::string>{"0,0: Floor.Earth", "3,2:  Floor.Earth"}));
 }
 
 TEST_F(Editor, TheTileControlsEditOnlyTheSelectedTile)
@@ -237,8 +236,8 @@ TEST_F(Editor, ShiftsMoveEveryStackAndClearTheSelection)
 {
     const struct {
         void (CGSEdit::*shift)(const COutputEvent&);
-        tPoint to;       // where the tile of (1, 1) goes
-        tPoint lostAt;   // a tile here falls off the map
+        tPoint to;      // where the tile of (1, 1) goes
+        tPoint lostAt;  // a tile here falls off the map
     } cases[] = {
         {&CGSEdit::OnShiftWest, tPoint(0, 1), tPoint(0, 5)},
         {&CGSEdit::OnShiftEast, tPoint(2, 1), tPoint(19, 5)},
@@ -255,8 +254,8 @@ TEST_F(Editor, ShiftsMoveEveryStackAndClearTheSelection)
         ASSERT_NE(editor->GetSelectedTile(), nullptr);
         (editor.get()->*c.shift)(COutputEvent());
         EXPECT_EQ(editor->GetSelectedTile(), nullptr);
-        EXPECT_EQ(Occupied(level), std::vector<std::string>{std::to_string(c.to.x) + "," + std::to_string(c.to.y) +
-                                                            ": Floor.Brick"});
+        EXPECT_EQ(Occupied(level),
+                  std::vector<std::string>{std::to_string(c.to.x) + "," + std::to_string(c.to.y) + ": Floor.Brick"});
         Leave();
     }
 }
@@ -418,7 +417,7 @@ TEST_F(Editor, ArrowKeysPanTheViewWhileTheScreenHasTheFocus)
     Start();
     vector3 start = editor->GetCamera().GetPosition();
     input.KeyDown(Kelvra::KEY_LEFT);
-    Steps(20);  // one second
+    Steps(20);                                                         // one second
     EXPECT_NEAR(editor->GetCamera().GetPosition().x, start.x, 1e-4f);  // no focus yet
 
     Displayer().SetFocus(editor->GetScreen());
@@ -450,7 +449,8 @@ TEST_F(Editor, TheViewIsDrawnWithTheCursorBoxAndItsCell)
     matrix4 projection;
     projection.PerspectiveFovLH(60.0f, 640.0f / 480.0f, 1.0f, 100.0f);
     for (int k = 0; k < 16; ++k)
-        EXPECT_FLOAT_EQ(scene.transforms[KRenderer::TRANSFORM_PROJECTION].Get(k / 4, k % 4), projection.Get(k / 4, k % 4));
+        EXPECT_FLOAT_EQ(scene.transforms[KRenderer::TRANSFORM_PROJECTION].Get(k / 4, k % 4),
+                        projection.Get(k / 4, k % 4));
 
     // No selection: a box from the cell's floor up half a unit; the text names the cell.
     tRenderCall box = scene.Calls("DrawBox").back();

@@ -94,11 +94,16 @@ TEST(GhostTest, FrightShowsBlueAndBlinksInItsLastSeconds)
         int personality;
         const char* skin;
     } cases[] = {
-        {0.0f, GHOST_RANDOM, "Ghost.Orange"}, {0.0f, GHOST_X_FIRST, "Ghost.Red"},
-        {0.0f, GHOST_Y_FIRST, "Ghost.Pink"},  {0.0f, GHOST_STRAIGHT, "Ghost.Cyan"},
-        {0.0f, 42, "Ghost.Cyan"},             {10.0f, GHOST_X_FIRST, "Ghost.Blue"},
-        {3.0f, GHOST_X_FIRST, "Ghost.Blue"},  {2.4f, GHOST_X_FIRST, "Ghost.Blue"},
-        {2.1f, GHOST_X_FIRST, "Ghost.Red"},   {0.1f, GHOST_X_FIRST, "Ghost.Red"},
+        {0.0f, GHOST_RANDOM, "Ghost.Orange"},
+        {0.0f, GHOST_X_FIRST, "Ghost.Red"},
+        {0.0f, GHOST_Y_FIRST, "Ghost.Pink"},
+        {0.0f, GHOST_STRAIGHT, "Ghost.Cyan"},
+        {0.0f, 42, "Ghost.Cyan"},
+        {10.0f, GHOST_X_FIRST, "Ghost.Blue"},
+        {3.0f, GHOST_X_FIRST, "Ghost.Blue"},
+        {2.4f, GHOST_X_FIRST, "Ghost.Blue"},
+        {2.1f, GHOST_X_FIRST, "Ghost.Red"},
+        {0.1f, GHOST_X_FIRST, "Ghost.Red"},
         {0.3f, GHOST_X_FIRST, "Ghost.Blue"},
     };
     for (const Case& c : cases) {

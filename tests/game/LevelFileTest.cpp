@@ -28,7 +28,10 @@ bool LoadBytes(CLevel& level, const ByteBuffer& bytes)
     return level.Load(in);
 }
 
-bool LoadHex(CLevel& level, const std::string& hex) { return LoadBytes(level, ByteBuffer(hex)); }
+bool LoadHex(CLevel& level, const std::string& hex)
+{
+    return LoadBytes(level, ByteBuffer(hex));
+}
 
 // One cell chunk of the worked example: one tile with the given flags on "Floor.Earth".
 std::string ExampleCell(const char* flags)
@@ -37,8 +40,8 @@ std::string ExampleCell(const char* flags)
            "466c6f6f722e4561727468" + std::string(4 * 8, '0') + std::string(16 * 2, '0');
 }
 
-const std::string ExampleFile = std::string("0100") + "a2000000" + "02000000" + "01000000" +
-                                ExampleCell("01000000") + ExampleCell("10000000");
+const std::string ExampleFile = std::string("0100") + "a2000000" + "02000000" + "01000000" + ExampleCell("01000000") +
+                                ExampleCell("10000000");
 
 CLevel& ExampleLevel(CLevel& level)
 {
@@ -180,7 +183,11 @@ TEST(LevelFileTest, ZeroSizesLoadAsAnEmptyMaze)
 {
     CLevel level;
     ExampleLevel(level);
-    EXPECT_TRUE(LoadHex(level, "0100" "08000000" "00000000" "05000000"));
+    EXPECT_TRUE(LoadHex(level,
+                        "0100"
+                        "08000000"
+                        "00000000"
+                        "05000000"));
     EXPECT_EQ(level.GetWidth(), 0);
     EXPECT_EQ(level.GetHeight(), 5);
     EXPECT_TRUE(level.Field(0, 0).empty());
@@ -196,12 +203,36 @@ TEST(LevelFileTest, CorruptHeadersAndImpossibleSizesKeepThePreviousMaze)
         {"empty file", ""},
         {"header cut short", "0100a200"},
         {"wrong id", "0300" + ExampleFile.substr(4)},
-        {"no room for the sizes", "0100" "00000000"},
-        {"negative width", "0100" "08000000" "ffffffff" "01000000"},
-        {"width beyond the cap", "0100" "08000000" "01040000" "01000000"},
-        {"cells cannot fit the payload", "0100" "12000000" "00040000" "00040000" + std::string(20, '0')},
-        {"one cell, nine bytes", "0100" "11000000" "01000000" "01000000" "020003000000000000"},
-        {"size far beyond the file", "0100" "ffffff7f" "02000000" "01000000"},
+        {"no room for the sizes",
+         "0100"
+         "00000000"},
+        {"negative width",
+         "0100"
+         "08000000"
+         "ffffffff"
+         "01000000"},
+        {"width beyond the cap",
+         "0100"
+         "08000000"
+         "01040000"
+         "01000000"},
+        {"cells cannot fit the payload",
+         "0100"
+         "12000000"
+         "00040000"
+         "00040000" +
+             std::string(20, '0')},
+        {"one cell, nine bytes",
+         "0100"
+         "11000000"
+         "01000000"
+         "01000000"
+         "020003000000000000"},
+        {"size far beyond the file",
+         "0100"
+         "ffffff7f"
+         "02000000"
+         "01000000"},
     };
     for (const Case& c : cases) {
         CLevel level;
@@ -245,8 +276,17 @@ TEST(LevelFileTest, ACellsTilesStopWithItsPayload)
 
     // 0xFFFFFFFF tiles announced in a cell of two tiles' worth of payload.
     std::string tile = std::string(8, '0') + std::string(32, '0') + std::string(40, '0') + std::string(32, '0');
-    std::string cell = "0200" "74000000" "ffffffff" + tile + tile;
-    std::string file = "0100" "82000000" "01000000" "01000000" + cell;
+    std::string cell =
+        "0200"
+        "74000000"
+        "ffffffff" +
+        tile + tile;
+    std::string file =
+        "0100"
+        "82000000"
+        "01000000"
+        "01000000" +
+        cell;
     CLevel huge;
     EXPECT_TRUE(LoadHex(huge, file));
     EXPECT_EQ(huge.Field(0, 0).size(), 2u);

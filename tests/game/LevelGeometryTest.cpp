@@ -122,8 +122,8 @@ void ExpectQuad(const std::vector<tTriangle>& triangles, const vector3 (&p)[4], 
 TEST_F(LevelGeometryTest, AFlatTileHasItsTopAndThreeWallsAlongItsCorners)
 {
     t.level.SetSize(3, 2);
-    t.level.AddTile(1, 0, Faced(TestLevel::Corners(0, 1, 2, 3), "Floor.Earth", "Floor.Brick", "Floor.Glass",
-                                "Floor.Water"));
+    t.level.AddTile(1, 0,
+                    Faced(TestLevel::Corners(0, 1, 2, 3), "Floor.Earth", "Floor.Brick", "Floor.Glass", "Floor.Water"));
     t.level.Build(&renderer);
 
     vector2 e[4], b[4], g[4], w[4];
@@ -162,8 +162,12 @@ TEST_F(LevelGeometryTest, AWallIsLeftOutWhereTheNeighbourMeetsItsEdge)
         {{2, 2, 2, 2}, 0, {0, 0, 0, 0}, Pimble::SHAPE_FLAT, true, 0.8f},
         {{2, 2, 2, 2}, Pimble::TILE_WALL_TO_MINUS_02, {0, 0, 0, 0}, Pimble::SHAPE_FLAT, true, -0.2f},
         {{2, 2, 2, 2}, Pimble::TILE_WALL_TO_MINUS_1, {0, 0, 0, 0}, Pimble::SHAPE_FLAT, true, -1.0f},
-        {{2, 2, 2, 2}, Pimble::TILE_WALL_TO_MINUS_02 | Pimble::TILE_WALL_TO_MINUS_1, {0, 0, 0, 0},
-         Pimble::SHAPE_FLAT, true, -0.2f},
+        {{2, 2, 2, 2},
+         Pimble::TILE_WALL_TO_MINUS_02 | Pimble::TILE_WALL_TO_MINUS_1,
+         {0, 0, 0, 0},
+         Pimble::SHAPE_FLAT,
+         true,
+         -0.2f},
         {{0, 0, 2, 2}, 0, {2, 2, 0, 0}, Pimble::SHAPE_FLAT, false, 0},
         {{0, 0, 2, 2}, 0, {0, 0, 2, 2}, Pimble::SHAPE_FLAT, true, 0.8f},
         {{2, 2, 2, 2}, 0, {2, 2, 2, 2}, Pimble::SHAPE_PYRAMID, false, 0},
@@ -279,8 +283,9 @@ TEST_F(LevelGeometryTest, EachTextureAndPassBecomesOneVertexBuffer)
     t.level.AddTile(0, 0, Faced(TestLevel::Flat(0), "Floor.Earth", "No.Such", "", "Floor.Brick"));
     t.level.AddTile(1, 0, Faced(TestLevel::Flat(0), "Floor.GhostEarth", "Floor.Brick"));
     t.level.AddTile(2, 0, Faced(TestLevel::Flat(0, Pimble::TILE_TRANSLUCENT), "Floor.Glass", "Floor.Glass"));
-    t.level.AddTile(3, 0, Faced(TestLevel::Flat(0, Pimble::TILE_TRANSLUCENT), "Floor.Earth", "Floor.Glass", "",
-                                "Floor.Glass"));
+    t.level.AddTile(3, 0,
+                    Faced(TestLevel::Flat(0, Pimble::TILE_TRANSLUCENT), "Floor.Earth", "Floor.Glass", "",
+                          "Floor.Glass"));
     t.level.Build(&renderer);
 
     std::vector<KTexture*> opaque, translucent;
@@ -327,8 +332,9 @@ TEST_F(LevelGeometryTest, EachTextureAndPassBecomesOneVertexBuffer)
 TEST_F(LevelGeometryTest, TheTilesFlagsMakeTheUnitsWhereTheyStand)
 {
     t.level.SetSize(2, 1);
-    tTile start = TestLevel::Corners(2, 2, 4, 4, Pimble::TILE_PLAYER1 | Pimble::TILE_PLAYER2 | Pimble::TILE_PELLET |
-                                                     Pimble::TILE_FACE_SOUTH);
+    tTile start = TestLevel::Corners(2, 2, 4, 4,
+                                     Pimble::TILE_PLAYER1 | Pimble::TILE_PLAYER2 | Pimble::TILE_PELLET |
+                                         Pimble::TILE_FACE_SOUTH);
     t.level.AddTile(0, 0, start);
     tTile ghost = TestLevel::Flat(0, Pimble::TILE_GHOST | Pimble::TILE_POWERPELLET | Pimble::TILE_FACE_NORTH |
                                          Pimble::TILE_FACE_WEST);

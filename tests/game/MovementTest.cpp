@@ -104,9 +104,9 @@ TEST(MovementTest, GetUnitTilePicksTheTileAtTheUnitsHeight)
         bool exact;
         tTile* expected;
     } cases[] = {
-        {0.5f, 0.0f, false, low},  {1.05f, 0.0f, false, low},   {1.2f, 0.0f, false, nullptr},
+        {0.5f, 0.0f, false, low},     {1.05f, 0.0f, false, low}, {1.2f, 0.0f, false, nullptr},
         {2.0f, 0.0f, false, nullptr}, {3.5f, 0.0f, false, high}, {3.0f, 0.0f, false, high},
-        {0.5f, 0.5f, false, next}, {0.5f, 0.6f, false, low},   {0.5f, 0.5f, true, low},
+        {0.5f, 0.5f, false, next},    {0.5f, 0.6f, false, low},  {0.5f, 0.5f, true, low},
         {0.5f, 0.2f, false, next},
     };
     for (const Case& c : cases) {
@@ -171,8 +171,7 @@ TEST(MovementTest, UnitsFollowTheSurfaceOfARamp)
     struct Step {
         float dt, x, z;
     } steps[] = {
-        {0.25f, 0.75f, 0.5f}, {0.5f, 1.25f, 0.75f}, {0.25f, 1.5f, 1.0f}, {0.25f, 1.75f, 1.25f},
-        {0.75f, 2.5f, 1.5f},
+        {0.25f, 0.75f, 0.5f}, {0.5f, 1.25f, 0.75f}, {0.25f, 1.5f, 1.0f}, {0.25f, 1.75f, 1.25f}, {0.75f, 2.5f, 1.5f},
     };
     for (const Step& s : steps) {
         unit.Update(&t.level, s.dt);

@@ -24,9 +24,18 @@ namespace {
 
 typedef std::vector<std::string> Lines;
 
-FakeRenderer* Renderer(CKFrameApp& app) { return static_cast<FakeRenderer*>(app.GetRenderer()); }
-FakeInput* Input(CKFrameApp& app) { return static_cast<FakeInput*>(app.GetInput()); }
-FakeSound* Sound(CKFrameApp& app) { return static_cast<FakeSound*>(app.GetSound()); }
+FakeRenderer* Renderer(CKFrameApp& app)
+{
+    return static_cast<FakeRenderer*>(app.GetRenderer());
+}
+FakeInput* Input(CKFrameApp& app)
+{
+    return static_cast<FakeInput*>(app.GetInput());
+}
+FakeSound* Sound(CKFrameApp& app)
+{
+    return static_cast<FakeSound*>(app.GetSound());
+}
 
 bool Contains(const Lines& lines, const std::string& line)
 {

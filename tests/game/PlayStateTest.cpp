@@ -348,9 +348,9 @@ TEST_F(PlayStateTest, TheViewFollowsPlayerOneFromBehindAndAboveWithItsScore)
 
     std::vector<std::string> ops = renderer.Ops();
     std::vector<std::string> head(ops.begin(), ops.begin() + 9);
-    EXPECT_EQ(head, (std::vector<std::string>{"SetTransform", "SetTransform", "SetTransform", "SetViewport",
-                                              "SetRenderState", "SetRenderMode", "SetRenderState", "SetRenderState",
-                                              "SetRenderMode"}));
+    EXPECT_EQ(head,
+              (std::vector<std::string>{"SetTransform", "SetTransform", "SetTransform", "SetViewport", "SetRenderState",
+                                        "SetRenderMode", "SetRenderState", "SetRenderState", "SetRenderMode"}));
     const std::vector<tRenderCall>& calls = renderer.Calls();
     EXPECT_EQ(calls[0].ints[0], KRenderer::TRANSFORM_WORLD);
     EXPECT_EQ(calls[1].ints[0], KRenderer::TRANSFORM_VIEW);

@@ -119,9 +119,15 @@ KVertexBuffer* TestAssets::BufferOf(const std::string& mesh)
     return reinterpret_cast<KVertexBuffer*>(&buffers[mesh]);
 }
 
-KTexture* TestAssets::TextureOf(const std::string& image) { return &textures[image]; }
+KTexture* TestAssets::TextureOf(const std::string& image)
+{
+    return &textures[image];
+}
 
-KFont* TestAssets::FontOf(const std::string& name) { return &fonts[name]; }
+KFont* TestAssets::FontOf(const std::string& name)
+{
+    return &fonts[name];
+}
 
 std::vector<std::string> TestAssets::Played() const
 {

@@ -17,7 +17,10 @@ TestLevel::~TestLevel()
     QV::Service::Environment::Instance()->RemoveService("Input");
 }
 
-tTile TestLevel::Flat(int32_t h, uint32_t flags) { return Corners(h, h, h, h, flags); }
+tTile TestLevel::Flat(int32_t h, uint32_t flags)
+{
+    return Corners(h, h, h, h, flags);
+}
 
 tTile TestLevel::Corners(int32_t h0, int32_t h1, int32_t h2, int32_t h3, uint32_t flags)
 {
@@ -70,7 +73,10 @@ void TestLevel::Build()
     }
 }
 
-CPimbly* TestLevel::Player(int index) { return static_cast<CPimbly*>(level.FindPlayer(index)); }
+CPimbly* TestLevel::Player(int index)
+{
+    return static_cast<CPimbly*>(level.FindPlayer(index));
+}
 
 CGhost* TestLevel::Ghost(int n)
 {
@@ -94,9 +100,18 @@ int TestLevel::Code(int key, int player)
     return codes[player == 2 ? 1 : 0][key];
 }
 
-void TestLevel::Hold(int key, int player) { input.KeyDown(Code(key, player)); }
-void TestLevel::Release(int key, int player) { input.KeyUp(Code(key, player)); }
-void TestLevel::Press(int key, int player) { input.PressKey(Code(key, player)); }
+void TestLevel::Hold(int key, int player)
+{
+    input.KeyDown(Code(key, player));
+}
+void TestLevel::Release(int key, int player)
+{
+    input.KeyUp(Code(key, player));
+}
+void TestLevel::Press(int key, int player)
+{
+    input.PressKey(Code(key, player));
+}
 
 void TestLevel::Step(float dt)
 {

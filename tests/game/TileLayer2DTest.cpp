@@ -59,7 +59,7 @@ TEST(TileLayer2DTest, IsOutsideAndWrapping)
         int x, y;
         bool outside;
     } cases[] = {
-        {false, false, 2, 1, false}, {false, false, 3, 1, true}, {false, false, -1, 0, true},
+        {false, false, 2, 1, false}, {false, false, 3, 1, true},  {false, false, -1, 0, true},
         {false, false, 0, 2, true},  {true, false, -1, 1, false}, {true, false, 5, 1, false},
         {true, false, 0, 2, true},   {true, true, -7, 99, false},
     };

@@ -75,8 +75,8 @@ TEST_F(UnitRenderTest, AnEatenGhostIsATranslucentShell)
     CGhost ghost;
     ghost.Eaten();
     ghost.Render(&renderer);
-    std::vector<std::string> ops = {"SetTransform", "SetRenderMode",    "SetRenderState",   "SetRenderState",
-                                    "SetMaterial",  "SetTexture",       "DrawVertexBuffer", "SetRenderState",
+    std::vector<std::string> ops = {"SetTransform",   "SetRenderMode", "SetRenderState",   "SetRenderState",
+                                    "SetMaterial",    "SetTexture",    "DrawVertexBuffer", "SetRenderState",
                                     "SetRenderState", "SetRenderMode"};
     EXPECT_EQ(renderer.Ops(), ops);
     std::vector<tRenderCall> states = renderer.Calls("SetRenderState");

@@ -25,7 +25,8 @@ TEST_F(Buttons, PushButtonMouseScriptsGiveTheirEventSequencesAndEndTheCapture)
     };
     const std::vector<tCase> cases = {
         {"click inside", {{20, 20, 0}, {20, 20, L}, {20, 20, 0}}, {OE_Pushed, OE_LeftDown, OE_Clicked, OE_LeftUp}},
-        {"release outside", {{20, 20, 0}, {20, 20, L}, {300, 300, L}, {300, 300, 0}},
+        {"release outside",
+         {{20, 20, 0}, {20, 20, L}, {300, 300, L}, {300, 300, 0}},
          {OE_Pushed, OE_LeftDown, OE_Released, OE_LeftUp}},
         {"out and back in",
          {{20, 20, 0}, {20, 20, L}, {300, 300, L}, {30, 30, L}, {30, 30, 0}},
@@ -157,15 +158,15 @@ TEST_F(Buttons, CheckBoxTogglesOnACompletedClickOnly)
     trace.wanted = {OE_Pushed, OE_Released, OE_Clicked};
     Displayer().AddListener(&trace);
     const std::vector<tStep> script = {
-        {20, 20, 0}, {20, 20, L}, {20, 20, 0},                      // checks
-        {20, 20, L}, {20, 20, 0},                                   // unchecks
-        {20, 20, L}, {300, 300, L}, {300, 300, 0}, {20, 20, 0},     // leaves while held: no toggle
+        {20, 20, 0}, {20, 20, L},   {20, 20, 0},                 // checks
+        {20, 20, L}, {20, 20, 0},                                // unchecks
+        {20, 20, L}, {300, 300, L}, {300, 300, 0}, {20, 20, 0},  // leaves while held: no toggle
     };
     for (const tStep& s : script)
         input.Move(s.x, s.y, s.buttons);
     std::vector<tTraceEntry> expected = {
-        {OE_Pushed, box, 0, 0, 0, 0}, {OE_Clicked, box, 1, 0, 0, 0}, {OE_Pushed, box, 0, 0, 0, 0},
-        {OE_Clicked, box, 0, 0, 0, 0}, {OE_Pushed, box, 0, 0, 0, 0}, {OE_Released, box, 0, 0, 0, 0},
+        {OE_Pushed, box, 0, 0, 0, 0},  {OE_Clicked, box, 1, 0, 0, 0}, {OE_Pushed, box, 0, 0, 0, 0},
+        {OE_Clicked, box, 0, 0, 0, 0}, {OE_Pushed, box, 0, 0, 0, 0},  {OE_Released, box, 0, 0, 0, 0},
     };
     EXPECT_EQ(trace.entries, expected);
     EXPECT_FALSE(box->IsChecked());
@@ -193,11 +194,12 @@ TEST_F(Buttons, CheckBoxDrawsASunkenBoxWithACrossOrItsImages)
     box.SetChecked(true);
     box.DisplayContent(&renderer, 10, 20);
     std::vector<tDraw> calls = Draws(renderer);
-    std::vector<tDraw> head = {Mode(3), Mode(6), Text("A", 28, 21, 0xFF000008), NoTexture(), Mode(2),
-                               Fill(12, 22, 12, 12, 0xFF000005)};
+    std::vector<tDraw> head = {Mode(3),     Mode(6), Text("A", 28, 21, 0xFF000008),
+                               NoTexture(), Mode(2), Fill(12, 22, 12, 12, 0xFF000005)};
     ASSERT_EQ(calls.size(), head.size() + 10 + 3);  // the sunken frame: mode, no texture, eight lines
     EXPECT_EQ(std::vector<tDraw>(calls.begin(), calls.begin() + head.size()), head);
-    std::vector<tDraw> cross = {NoTexture(), {"DrawLine", {12, 22, 23, 33, 0xFF000008, 0}},
+    std::vector<tDraw> cross = {NoTexture(),
+                                {"DrawLine", {12, 22, 23, 33, 0xFF000008, 0}},
                                 {"DrawLine", {23, 22, 12, 33, 0xFF000008, 0}}};
     EXPECT_EQ(std::vector<tDraw>(calls.end() - 3, calls.end()), cross);
 
@@ -252,8 +254,8 @@ TEST_F(Buttons, RadioButtonsUnderOneParentFormAGroup)
     input.Move(130, 20, 0);
     input.Move(130, 20, L);
     input.Move(130, 20, 0);
-    EXPECT_EQ(trace.entries, (std::vector<tTraceEntry>{{OE_Pushed, radios[1], 0, 0, 0, 0},
-                                                       {OE_Clicked, radios[1], 1, 0, 0, 0}}));
+    EXPECT_EQ(trace.entries,
+              (std::vector<tTraceEntry>{{OE_Pushed, radios[1], 0, 0, 0, 0}, {OE_Clicked, radios[1], 1, 0, 0, 0}}));
     EXPECT_FALSE(radios[0]->IsChecked());
     EXPECT_TRUE(radios[1]->IsChecked());
     EXPECT_FALSE(radios[2]->IsChecked());
@@ -289,9 +291,15 @@ TEST_F(Buttons, RadioButtonDrawsInThemeColoursAndRegistryMakesAllThree)
     CGUIRadioButton radio(0, 0, 60, 16, "R", 0);
     radio.SetChecked(true);
     radio.DisplayContent(&renderer, 0, 0);
-    std::vector<tDraw> expected = {Mode(3), Mode(6), Text("R", 20, 1, 0xFF000008), NoTexture(), Mode(2),
-                                   Fill(0, 0, 16, 16, 0xFF000005), NoTexture(),
-                                   {"DrawLine", {0, 0, 15, 15, 0xFF000000, 0}}, {"DrawLine", {15, 0, 0, 15, 0xFF000000, 0}}};
+    std::vector<tDraw> expected = {Mode(3),
+                                   Mode(6),
+                                   Text("R", 20, 1, 0xFF000008),
+                                   NoTexture(),
+                                   Mode(2),
+                                   Fill(0, 0, 16, 16, 0xFF000005),
+                                   NoTexture(),
+                                   {"DrawLine", {0, 0, 15, 15, 0xFF000000, 0}},
+                                   {"DrawLine", {15, 0, 0, 15, 0xFF000000, 0}}};
     EXPECT_EQ(Draws(renderer), expected);
 
     struct {

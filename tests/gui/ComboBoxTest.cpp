@@ -62,8 +62,8 @@ TEST_F(ComboBoxes, PartsSizingAndRegistration)
     EXPECT_EQ(list->GetParent(), nullptr);
     EXPECT_EQ(list->GetEdge() & (EDGE_Flat | EDGE_Sunken | EDGE_Raised), static_cast<uint32_t>(EDGE_Flat));
     EXPECT_EQ(list->GetItemHeight(), 20);
-    for (CComponent* part : {static_cast<CComponent*>(edit), static_cast<CComponent*>(button),
-                             static_cast<CComponent*>(list)})
+    for (CComponent* part :
+         {static_cast<CComponent*>(edit), static_cast<CComponent*>(button), static_cast<CComponent*>(list)})
         EXPECT_TRUE(part->GetFlags() & CF_Part);
     EXPECT_TRUE(combo->GetFlags() & CF_TabStop);
 
@@ -155,7 +155,7 @@ TEST_F(ComboBoxes, PressOnTheEditOpensAClickInTheListChooses)
     EXPECT_TRUE(list->IsVisible());
     EXPECT_EQ(list->GetOwner(), combo);
     EXPECT_EQ(list->GetLocation(), tPoint(100, 70));  // right below the edit
-    EXPECT_EQ(list->GetWidth(), 82);                   // client 80 x 60 inside a 1-pixel border
+    EXPECT_EQ(list->GetWidth(), 82);                  // client 80 x 60 inside a 1-pixel border
     EXPECT_EQ(list->GetHeight(), 62);
     EXPECT_EQ(list->GetScrollBar()->GetWidth(), 0);
     EXPECT_EQ(Displayer().GetFocus(), list);

@@ -29,12 +29,9 @@ TEST(ComponentAttributes, BorderRuleGivesTheClientRect)
         tRect client;  // of a 100 x 50 component, as left, top, right, bottom
     };
     const Row rows[] = {
-        {0, {1, 1, 98, 48}},
-        {EDGE_Sunken, {2, 2, 96, 46}},
-        {EDGE_Raised, {2, 2, 96, 46}},
-        {EDGE_Raised | EDGE_Flat, {1, 1, 98, 48}},
-        {EDGE_Flat, {1, 1, 98, 48}},
-        {EDGE_NoBackground, {1, 1, 98, 48}},
+        {0, {1, 1, 98, 48}},           {EDGE_Sunken, {2, 2, 96, 46}},
+        {EDGE_Raised, {2, 2, 96, 46}}, {EDGE_Raised | EDGE_Flat, {1, 1, 98, 48}},
+        {EDGE_Flat, {1, 1, 98, 48}},   {EDGE_NoBackground, {1, 1, 98, 48}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.edge);
@@ -148,9 +145,9 @@ TEST(ComponentAttributes, SaveWritesAttributesInOrderAndLoadReadsThemBack)
     XMLElement element("Component");
     c.Save(&element);
     std::vector<std::pair<std::string, std::string>> expected = {
-        {"ID", "42"},         {"HottipID", "9"},       {"Class", "Component"}, {"X", "7"},
-        {"Y", "-3"},          {"Width", "120"},        {"Height", "40"},       {"Caption", "Hello & <you>"},
-        {"Edge", "9"},        {"Style", "-2147483648"}, {"Flags", "129"},      {"TextAlignment", "74"},
+        {"ID", "42"},  {"HottipID", "9"},        {"Class", "Component"}, {"X", "7"},
+        {"Y", "-3"},   {"Width", "120"},         {"Height", "40"},       {"Caption", "Hello & <you>"},
+        {"Edge", "9"}, {"Style", "-2147483648"}, {"Flags", "129"},       {"TextAlignment", "74"},
     };
     ASSERT_EQ(element.GetAttributeCount(), expected.size());
     for (unsigned i = 0; i < expected.size(); ++i) {

@@ -32,8 +32,8 @@ TEST(ComponentRouting, MouseMoveReachesTopmostChildInItsCoordinates)
     };
     const Row rows[] = {
         {{10, 10}, 0, 'A', CE_MouseMove, {9, 9}},
-        {{30, 30}, 0, 'B', CE_MouseMove, {4, 4}},    // outer (5,5) less the 1-pixel border
-        {{25, 25}, 0, 'B', CE_FrameMove, {0, 0}},    // on B's frame: outer coordinates
+        {{30, 30}, 0, 'B', CE_MouseMove, {4, 4}},  // outer (5,5) less the 1-pixel border
+        {{25, 25}, 0, 'B', CE_FrameMove, {0, 0}},  // on B's frame: outer coordinates
         {{60, 60}, 0, 'B', CE_MouseMove, {34, 34}},
         {{80, 80}, 0, 0, 0, {}},
         {{30, 30}, CF_Hidden, 'A', CE_MouseMove, {29, 29}},
@@ -99,7 +99,7 @@ TEST(ComponentRouting, LeaveOfOldChildComesBeforeEnterOfNewOne)
     tree.root.ProcessEvent(MouseEvent(CE_MouseMove, 60, 60));
     tree.root.ProcessEvent(MouseEvent(CE_MouseMove, 90, 90));
     std::vector<std::pair<int, CComponent*>> expected = {
-        {OE_MouseEnter, tree.a}, {OE_MouseMove, tree.a}, {OE_MouseMove, tree.a}, {OE_MouseLeave, tree.a},
+        {OE_MouseEnter, tree.a}, {OE_MouseMove, tree.a}, {OE_MouseMove, tree.a},  {OE_MouseLeave, tree.a},
         {OE_MouseEnter, tree.b}, {OE_MouseMove, tree.b}, {OE_MouseLeave, tree.b},
     };
     EXPECT_EQ(trace.Types(), expected);
@@ -195,7 +195,7 @@ TEST(ComponentRouting, ModalComponentBlocksUnrelatedBranches)
     };
     const Row rows[] = {
         {{250, 50}, nullptr},  // the sibling branch is blocked
-        {{32, 32}, dialog},    {{20, 20}, inner}, {{80, 80}, screen}, {{410, 10}, owned},
+        {{32, 32}, dialog},   {{20, 20}, inner}, {{80, 80}, screen}, {{410, 10}, owned},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(testing::Message() << row.at.x << "," << row.at.y);

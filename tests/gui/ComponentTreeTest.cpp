@@ -82,8 +82,9 @@ TEST(ComponentTree, DeleteRaisesDestroyedOnceAndNothingGlobalAfterwards)
     root.Delete(child);
     root.Delete(child);
     child->RaiseEventGlobal(OE_Clicked, 0, 0, 0, 0);
-    std::vector<std::pair<int, CComponent*>> expected = {
-        {OE_Destroyed, child}, {OE_Destroyed, child}, {OE_CaptureLost, child}};  // root listener, own listener
+    std::vector<std::pair<int, CComponent*>> expected = {{OE_Destroyed, child},
+                                                         {OE_Destroyed, child},
+                                                         {OE_CaptureLost, child}};  // root listener, own listener
     EXPECT_EQ(trace.Types(), expected);
     EXPECT_EQ(root.GetCapture(), nullptr);
 }
@@ -234,9 +235,9 @@ TEST(ComponentTree, TabOrderSkipsHiddenAndDisabledStopsAndWraps)
         CComponent* expected;
     };
     const Row rows[] = {
-        {a, false, c},  // b is disabled
-        {c, false, e},  // the group's own search wraps to its first stop
-        {a, true, e},   {c, true, e},  // backwards the group comes first
+        {a, false, c},                      // b is disabled
+        {c, false, e},                      // the group's own search wraps to its first stop
+        {a, true, e},        {c, true, e},  // backwards the group comes first
         {nullptr, false, e},
     };
     for (const Row& row : rows) {

@@ -37,20 +37,16 @@ TEST_F(DisplayerDraw, ThemeColoursComeFromTheSystemTableRedAndBlueSwapped)
         tColor expected;
     };
     const Row rows[] = {
-        {5, 0xFFFFFFFF},   // window: white
-        {8, 0xFF000000},   // window text
-        {13, 0xFF0A246A},  // highlight (10, 36, 106)
-        {15, 0xFFD4D0C8},  // button face
-        {21, 0xFF404040},  // dark shadow
-        {25, 0xFF000080},  // hot light: system colour 26, one behind from here on
-        {26, 0xFFA6CAF0},  // gradient of the active caption: system 27
-        {29, 0xFFD4D0C8},  // menu bar: system 30
-        {30, 0xFFFFFFFF},
-        {31, 0xFF000000},
-        {32, 0xFF000000},  // window text again
-        {33, 0},
-        {34, 0},
-        {-1, 0},
+        {5, 0xFFFFFFFF},                                       // window: white
+        {8, 0xFF000000},                                       // window text
+        {13, 0xFF0A246A},                                      // highlight (10, 36, 106)
+        {15, 0xFFD4D0C8},                                      // button face
+        {21, 0xFF404040},                                      // dark shadow
+        {25, 0xFF000080},                                      // hot light: system colour 26, one behind from here on
+        {26, 0xFFA6CAF0},                                      // gradient of the active caption: system 27
+        {29, 0xFFD4D0C8},                                      // menu bar: system 30
+        {30, 0xFFFFFFFF}, {31, 0xFF000000}, {32, 0xFF000000},  // window text again
+        {33, 0},          {34, 0},          {-1, 0},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.index);
@@ -110,7 +106,8 @@ TEST_F(DisplayerDraw, ScreenSizeReachesEveryComponentAndChangesNoSize)
     viewport.Height = 600;
     Displayer().SetViewport(viewport);
     Displayer().SetScreenSize(1024, 768);
-    EXPECT_EQ(inner->Of(CE_ScreenSize), (std::vector<tReceived>{{CE_ScreenSize, {800, 600}}, {CE_ScreenSize, {1024, 768}}}));
+    EXPECT_EQ(inner->Of(CE_ScreenSize),
+              (std::vector<tReceived>{{CE_ScreenSize, {800, 600}}, {CE_ScreenSize, {1024, 768}}}));
     EXPECT_EQ(screen->GetWidth(), 640);
     const tRect& area = Displayer().GetClientRect();
     EXPECT_TRUE(area.left == 10 && area.top == 20 && area.Width() == 1024 && area.Height() == 768);
@@ -131,12 +128,9 @@ TEST_F(DisplayerDraw, ClipRectIsClampedToTheScreenAndKeepsTheDepthRange)
         tRect clip;  // left, top, width, height after clamping
     };
     const Row rows[] = {
-        {10, 20, 30, 40, true, {10, 20, 30, 40}},
-        {-10, -5, 50, 40, true, {0, 0, 40, 35}},
-        {600, 470, 100, 100, true, {600, 470, 40, 10}},
-        {700, 10, 10, 10, false, {640, 10, 0, 10}},
-        {10, 500, 10, 10, false, {10, 480, 10, 0}},
-        {10, 10, 0, 5, false, {10, 10, 0, 5}},
+        {10, 20, 30, 40, true, {10, 20, 30, 40}},       {-10, -5, 50, 40, true, {0, 0, 40, 35}},
+        {600, 470, 100, 100, true, {600, 470, 40, 10}}, {700, 10, 10, 10, false, {640, 10, 0, 10}},
+        {10, 500, 10, 10, false, {10, 480, 10, 0}},     {10, 10, 0, 5, false, {10, 10, 0, 5}},
         {-30, 10, 20, 5, false, {0, 10, 0, 5}},
     };
     for (const Row& row : rows) {
@@ -194,8 +188,9 @@ TEST_F(DisplayerDraw, DisplayClipsEachComponentToScreenAndParentWithoutTranslati
     std::vector<tDraw> markers;
     for (const tRenderCall& c : renderer.Calls()) {
         if (c.op == "DrawQuad")
-            markers.push_back({"marker", {c.ints[4], c.ints[0], c.ints[1], c.viewport.X, c.viewport.Y,
-                                          c.viewport.Width, c.viewport.Height}});
+            markers.push_back(
+                {"marker",
+                 {c.ints[4], c.ints[0], c.ints[1], c.viewport.X, c.viewport.Y, c.viewport.Width, c.viewport.Height}});
     }
     // Each marker is drawn at its client origin on screen, inside the viewport of its cut area.
     std::vector<tDraw> expected = {
@@ -235,8 +230,7 @@ TEST_F(DisplayerDraw, RegistryMakesWidgetsByClassName)
         const char* name;
         bool known;
     };
-    for (const Row& row : {Row{"GUI.Component", true}, Row{"Label", true}, Row{"Screen", true},
-                           Row{"PullIn", false}}) {
+    for (const Row& row : {Row{"GUI.Component", true}, Row{"Label", true}, Row{"Screen", true}, Row{"PullIn", false}}) {
         SCOPED_TRACE(row.name);
         std::unique_ptr<ICloneAble> made(Displayer().Create(row.name));
         ASSERT_EQ(made != nullptr, row.known);

@@ -77,7 +77,7 @@ TEST_F(DisplayerInput, ButtonChangesArriveReleaseFirstThenTheMove)
     for (const tReceived& r : target->received)
         if (r.type != CE_MouseEnter && r.type != CE_FocusGained)
             types.push_back(r.type);
-    std::vector<uint32_t> expected = {CE_LeftDown, CE_MouseMove, CE_LeftUp,   CE_RightDown,
+    std::vector<uint32_t> expected = {CE_LeftDown,  CE_MouseMove, CE_LeftUp,  CE_RightDown,
                                       CE_MouseMove, CE_MouseMove, CE_RightUp, CE_MouseMove};
     EXPECT_EQ(types, expected);
 }
@@ -219,7 +219,7 @@ TEST_F(DisplayerInput, ArrowCharactersMoveTheFocusToTheNearestInTheirDirection)
     CProbe* right = AddProbe(100, 0, 20, 20);
     CProbe* down = AddProbe(0, 100, 20, 20);
     CProbe* far = AddProbe(500, 0, 20, 20);
-    CProbe* diagonal = AddProbe(80, 70, 20, 20);  // 41 degrees below the right-hand direction
+    CProbe* diagonal = AddProbe(80, 70, 20, 20);              // 41 degrees below the right-hand direction
     CComponent* group = new CComponent(0, 300, 200, 100, 0);  // not a stop: searched into
     Displayer().Add(group);
     CProbe* inGroup = AddProbe(9, -1, 20, 20, CF_TabStop, group);  // centre (20,310)
@@ -233,9 +233,9 @@ TEST_F(DisplayerInput, ArrowCharactersMoveTheFocusToTheNearestInTheirDirection)
         CComponent* expected;
     };
     const Row rows[] = {
-        {from, KEY_Right, right},   // the diagonal is further away
-        {from, KEY_Down, down},     {right, KEY_Left, from},   {down, KEY_Down, inGroup},
-        {from, KEY_Up, from},       // only a disabled one above: nothing moves
+        {from, KEY_Right, right},  // the diagonal is further away
+        {from, KEY_Down, down},      {right, KEY_Left, from},
+        {down, KEY_Down, inGroup},   {from, KEY_Up, from},  // only a disabled one above: nothing moves
         {right, KEY_Down, diagonal},
     };
     for (const Row& row : rows) {

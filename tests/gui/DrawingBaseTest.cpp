@@ -209,11 +209,11 @@ TEST_F(DrawingBase, BreakTextLines)
         std::vector<std::string> lines;
     };
     const Row rows[] = {
-        {"abc def", 40, {"abc", "def"}},        // broken at the blank, which is dropped
-        {"abcdefgh", 32, {"abcd", "fgh"}},      // no blank: the byte at the break is lost
-        {"a\\nb", 100, {"a", "b"}},             // backslash and n
-        {"a\\tb", 100, {"a\\tb"}},              // any other backslash stays
-        {"a\r\nb\n", 100, {"a", "b"}},          // carriage return removed, final feed adds nothing
+        {"abc def", 40, {"abc", "def"}},    // broken at the blank, which is dropped
+        {"abcdefgh", 32, {"abcd", "fgh"}},  // no blank: the byte at the break is lost
+        {"a\\nb", 100, {"a", "b"}},         // backslash and n
+        {"a\\tb", 100, {"a\\tb"}},          // any other backslash stays
+        {"a\r\nb\n", 100, {"a", "b"}},      // carriage return removed, final feed adds nothing
         {"", 100, {""}},
         {"\xC4\xD6\xDC", 100, {"\xC4\xD6\xDC"}},  // Latin-1 letters are text
         {"one two three", 64, {"one two", "three"}},
@@ -320,8 +320,8 @@ TEST_F(DrawingBase, CustomDrawHandsRendererAndOriginToTheHandlers)
     c->ModifyFlags(CF_CustomDraw, 0);
     Displayer().Display();
     EXPECT_EQ(c->contentDrawn, 1);
-    std::vector<tTraceEntry> expected = {{OE_CustomDraw, c, reinterpret_cast<intptr_t>(&Displayer()),
-                                          reinterpret_cast<intptr_t>(&renderer), 30, 40}};
+    std::vector<tTraceEntry> expected = {
+        {OE_CustomDraw, c, reinterpret_cast<intptr_t>(&Displayer()), reinterpret_cast<intptr_t>(&renderer), 30, 40}};
     EXPECT_EQ(trace.entries, expected);
 }
 

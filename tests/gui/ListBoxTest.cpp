@@ -148,13 +148,13 @@ TEST_F(ListBoxes, KeysMoveTheSelectionAndLeaveTheEdgesToTheBase)
         bool wantBase;  // OE_KeyDown raised: the list box did not handle the key
     };
     const tCase cases[] = {
-        {-1, 0xD0, 0, 0, false}, {2, 0xD0, 3, 1, false}, {4, 0x50, 4, 2, true},   // Down
-        {-1, 0xC8, 0, 0, false}, {3, 0x48, 2, 1, false}, {0, 0xC8, 0, 0, true},   // Up
-        {-1, 0xC9, 0, 0, false}, {4, 0x49, 1, 1, false},                          // Page Up
-        {-1, 0xD1, 2, 1, false}, {1, 0x51, 4, 2, false},                          // Page Down
-        {3, 0xC7, 0, 0, false}, {0, 0x47, 0, 0, true},                            // Home
-        {0, 0xCF, 4, 2, false}, {4, 0x4F, 4, 2, true},                            // End
-        {1, 0x1E, 1, 1, true},                                                     // any other key
+        {-1, 0xD0, 0, 0, false}, {2, 0xD0, 3, 1, false}, {4, 0x50, 4, 2, true},  // Down
+        {-1, 0xC8, 0, 0, false}, {3, 0x48, 2, 1, false}, {0, 0xC8, 0, 0, true},  // Up
+        {-1, 0xC9, 0, 0, false}, {4, 0x49, 1, 1, false},                         // Page Up
+        {-1, 0xD1, 2, 1, false}, {1, 0x51, 4, 2, false},                         // Page Down
+        {3, 0xC7, 0, 0, false},  {0, 0x47, 0, 0, true},                          // Home
+        {0, 0xCF, 4, 2, false},  {4, 0x4F, 4, 2, true},                          // End
+        {1, 0x1E, 1, 1, true},                                                   // any other key
     };
     CGUIListBox* list = AddList(5, 52);
     list->TakeFocus();
@@ -276,18 +276,33 @@ TEST_F(ListBoxes, PaintsBackgroundSelectionHoverAndItemTexts)
 
     // Texts are 14 high, centred in 16-pixel rows of the 96-pixel item width.
     list->DisplayContent(&renderer, 12, 12);
-    std::vector<tDraw> expected = {NoTexture(),          Fill(12, 12, 100, 52, c5), Fill(12, 28, 96, 16, c13),
-                                   Fill(12, 44, 96, 16, c25), Mode(3),             Mode(6),
-                                   Text("a", 12, 13, c8),  Mode(6),               Text("b", 12, 29, c14),
-                                   Mode(6),                Text("c", 12, 45, c14)};
+    std::vector<tDraw> expected = {NoTexture(),
+                                   Fill(12, 12, 100, 52, c5),
+                                   Fill(12, 28, 96, 16, c13),
+                                   Fill(12, 44, 96, 16, c25),
+                                   Mode(3),
+                                   Mode(6),
+                                   Text("a", 12, 13, c8),
+                                   Mode(6),
+                                   Text("b", 12, 29, c14),
+                                   Mode(6),
+                                   Text("c", 12, 45, c14)};
     EXPECT_EQ(Draws(renderer), expected);
 
     // Without hover highlighting the hover item looks like any other; scrolled rows move up.
     renderer.ClearCalls();
     list->ModifyStyle(LST_NoHover, 0);
     list->DisplayContent(&renderer, 12, 12);
-    expected = {NoTexture(), Fill(12, 12, 100, 52, c5), Fill(12, 28, 96, 16, c13), Mode(3), Mode(6),
-                Text("a", 12, 13, c8), Mode(6), Text("b", 12, 29, c14), Mode(6), Text("c", 12, 45, c8)};
+    expected = {NoTexture(),
+                Fill(12, 12, 100, 52, c5),
+                Fill(12, 28, 96, 16, c13),
+                Mode(3),
+                Mode(6),
+                Text("a", 12, 13, c8),
+                Mode(6),
+                Text("b", 12, 29, c14),
+                Mode(6),
+                Text("c", 12, 45, c8)};
     EXPECT_EQ(Draws(renderer), expected);
 
     renderer.ClearCalls();

@@ -142,8 +142,14 @@ TEST_F(PullIn, HandleStripIsAGradientWithTheCaptionCentred)
     std::vector<tDraw> draws = Draws(renderer);
     const tColor t2 = 0xFF0A246A, t26 = 0xFFA6CAF0, t9 = 0xFFFFFFFF;
     std::vector<tDraw> strip = {
-        Mode(1), NoTexture(), {"FillRect", {2, 2, 20, 56, t2, t26, t2, t26}}, Mode(6), Text("P", 8, 23, t9),
-        Mode(6), Mode(2), Quad(22, 2, 76, 56, 0xFFD4D0C8),
+        Mode(1),
+        NoTexture(),
+        {"FillRect", {2, 2, 20, 56, t2, t26, t2, t26}},
+        Mode(6),
+        Text("P", 8, 23, t9),
+        Mode(6),
+        Mode(2),
+        Quad(22, 2, 76, 56, 0xFFD4D0C8),
     };
     ASSERT_GE(draws.size(), strip.size());
     EXPECT_EQ(std::vector<tDraw>(draws.begin(), draws.begin() + strip.size()), strip);

@@ -73,8 +73,8 @@ TEST_F(ScrollBarDescriptions, SliderLoadsItsLengthsAndWritesThemAfterTheBaseAttr
         XMLElement saved("Component");
         slider.Save(&saved);
         EXPECT_EQ(saved.GetAttributeCount(), 14u) << "the base's twelve, then the slider's two";
-        EXPECT_EQ(Tail(saved, 2), (Attributes{{"FullLength", std::to_string(c.full)},
-                                             {"SliderLength", std::to_string(c.thumb)}}));
+        EXPECT_EQ(Tail(saved, 2),
+                  (Attributes{{"FullLength", std::to_string(c.full)}, {"SliderLength", std::to_string(c.thumb)}}));
 
         CGUISlider again(5, 5, 10, 10, 0, 0);
         ExpectSameAfterReload(again, saved);
@@ -95,17 +95,39 @@ TEST_F(ScrollBarDescriptions, ScrollBarLoadsItsRangeAndVisibleAreaAndRoundTrips)
         // SetRange(-5, 50, 0) stores 20, then SetVisibleArea(11): (55 - 11, 120 * 11 / 55).
         {"range and visible area",
          {{"Width", "20"}, {"Height", "160"}, {"Min", "-5"}, {"Max", "50"}, {"VisibleArea", "11"}},
-         -5, 50, 11, 44, 24, false},
+         -5,
+         50,
+         11,
+         44,
+         24,
+         false},
         // Without "VisibleArea" the range's own visible area of 20 stays: (55, 20 * 120 / 75).
-        {"no visible area", {{"Width", "20"}, {"Height", "160"}, {"Min", "-5"}, {"Max", "50"}}, -5, 50, 20, 55, 32,
+        {"no visible area",
+         {{"Width", "20"}, {"Height", "160"}, {"Min", "-5"}, {"Max", "50"}},
+         -5,
+         50,
+         20,
+         55,
+         32,
          false},
         // The thumb comes from the slider's height also when the bar lies: (10, 20 * 20 / 30).
         {"horizontal",
-         {{"Width", "200"}, {"Height", "20"}, {"Style", "-2147483648"}, {"Min", "0"}, {"Max", "10"}}, 0, 10, 20, 10,
-         13, true},
+         {{"Width", "200"}, {"Height", "20"}, {"Style", "-2147483648"}, {"Min", "0"}, {"Max", "10"}},
+         0,
+         10,
+         20,
+         10,
+         13,
+         true},
         // Min equal to max: SetVisibleArea stores the area and leaves the slider alone.
-        {"empty range", {{"Width", "20"}, {"Height", "160"}, {"Min", "7"}, {"Max", "7"}, {"VisibleArea", "3"}}, 7,
-         7, 3, 0, 120, false},
+        {"empty range",
+         {{"Width", "20"}, {"Height", "160"}, {"Min", "7"}, {"Max", "7"}, {"VisibleArea", "3"}},
+         7,
+         7,
+         3,
+         0,
+         120,
+         false},
     };
     for (const tCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -124,8 +146,8 @@ TEST_F(ScrollBarDescriptions, ScrollBarLoadsItsRangeAndVisibleAreaAndRoundTrips)
         bar.Save(&saved);
         EXPECT_EQ(saved.GetAttributeCount(), 15u) << "the base's twelve, then the bar's three";
         EXPECT_EQ(Tail(saved, 3), (Attributes{{"Min", std::to_string(c.min)},
-                                             {"Max", std::to_string(c.max)},
-                                             {"VisibleArea", std::to_string(c.visible)}}));
+                                              {"Max", std::to_string(c.max)},
+                                              {"VisibleArea", std::to_string(c.visible)}}));
 
         CGUIScrollBar again(0, 0, 20, 20, 0, 0);
         ExpectSameAfterReload(again, saved);

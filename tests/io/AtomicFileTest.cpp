@@ -118,7 +118,7 @@ TEST(AtomicFile, TemporariesOfWritersThatNoLongerRunGoWithTheNextSave)
     const std::string gone = std::to_string(ended);
     const std::string abandoned[] = {"t.bin.~" + gone + "-3.tmp", "T.BIN.~" + gone + "-12.TMP"};
     const std::string kept[] = {
-        "t.bin.~" + std::to_string(getppid()) + "-0.tmp",  // a writer that still runs
+        "t.bin.~" + std::to_string(getppid()) + "-0.tmp",   // a writer that still runs
         "t.bin.~" + std::to_string(getpid()) + "-900.tmp",  // this process's own
         "u.bin.~" + gone + "-0.tmp",                        // another target's
         "t.bin.~" + gone + ".tmp",                          // not a temporary's name

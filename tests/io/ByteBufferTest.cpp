@@ -61,8 +61,9 @@ TEST(ByteBuffer, AppendsWriteLittleEndianAndNetworkOrderAndGrowExactly)
     buffer.AppendU32NetworkOrder(0x0A0B0C0D);
     buffer.AppendS32(-2);
     buffer.AppendU64(0x1112131415161718ull);
-    EXPECT_EQ(Bytes(buffer), (std::vector<uint8_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 0xFE, 0xFF, 0xFF,
-                                                   0xFF, 0x18, 0x17, 0x16, 0x15, 0x14, 0x13, 0x12, 0x11}));
+    EXPECT_EQ(Bytes(buffer),
+              (std::vector<uint8_t>{1,    2,    3,    4,    5,    6,    7,    8,    9,    10,   11,   12,  13,
+                                    0xFE, 0xFF, 0xFF, 0xFF, 0x18, 0x17, 0x16, 0x15, 0x14, 0x13, 0x12, 0x11}));
     EXPECT_EQ(buffer.Capacity(), buffer.Size());
 
     ByteBuffer strings;

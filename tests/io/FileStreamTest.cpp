@@ -256,7 +256,9 @@ TEST_F(FileStreamTest, EveryEncodingRoundTripsThroughAFile)
 
 TEST_F(FileStreamTest, LengthPrefixesInFilesAreNotTrusted)
 {
-    folder.Write("bad.bin", std::string("\xFF\xFF\xFF\x7F" "abc", 7));
+    folder.Write("bad.bin", std::string("\xFF\xFF\xFF\x7F"
+                                        "abc",
+                                        7));
     FileStream stream(folder.PathOf("bad.bin").c_str(), 1);
     std::string text;
     EXPECT_EQ(stream.ReadString(text), 3u);

@@ -92,8 +92,8 @@ TEST(MemoryStream, WireFormatOfStringsAndLines)
     EXPECT_EQ(out.WriteLine("abc"), 5u);
     EXPECT_EQ(out.WriteStringW(L"\x00E4"), 6u);  // a u32 count and 16-bit units
     EXPECT_EQ(out.WriteZString("ab"), 3u);
-    EXPECT_EQ(Bytes(out.GetBuffer()), (std::vector<uint8_t>{3, 0, 0, 0, 'a', 'b', 'c', 'a', 'b', 'c', 13, 10, 1, 0, 0, 0,
-                                                            0xE4, 0, 'a', 'b', 0}));
+    EXPECT_EQ(Bytes(out.GetBuffer()), (std::vector<uint8_t>{3,  0, 0, 0, 'a', 'b',  'c', 'a', 'b', 'c', 13,
+                                                            10, 1, 0, 0, 0,   0xE4, 0,   'a', 'b', 0}));
 }
 
 TEST(MemoryStream, LengthPrefixesAreNotTrusted)
@@ -148,12 +148,8 @@ TEST(MemoryStream, TextLines)
         bool result;
     };
     const Case cases[] = {
-        {"a\rb\r\n", "a\rb", true},
-        {"a\r", "a", true},
-        {"", "", false},
-        {"\n", "", true},
-        {"\r\r\n", "\r", true},
-        {"tail", "tail", true},
+        {"a\rb\r\n", "a\rb", true}, {"a\r", "a", true},     {"", "", false},
+        {"\n", "", true},           {"\r\r\n", "\r", true}, {"tail", "tail", true},
     };
     for (const Case& c : cases) {
         MemoryStream stream(c.bytes.data(), static_cast<uint32_t>(c.bytes.size()), 1);

@@ -33,6 +33,7 @@ std::string Text(int64_t value)
 }
 
 // The same call names over both twins, results as narrow text, so one table checks both.
+// clang-format off
 namespace NarrowApi {
 using std::string;
 string IsSeparator(char c, string s) { return Text(Path::IsSeparator(c, s)); }
@@ -82,6 +83,7 @@ string Normalize(string p, string s) { return Narrow(Path::NormalizeW(Widen(p), 
 string CommonPath(string a, string b, string s) { return Narrow(Path::CommonPathW(Widen(a), Widen(b), Widen(s))); }
 string RelativePath(string a, bool ad, string b, bool bd, string s) { return Narrow(Path::RelativePathW(Widen(a), ad, Widen(b), bd, Widen(s))); }
 }  // namespace WideApi
+// clang-format on
 
 struct Case {
     const char* call;
@@ -90,9 +92,11 @@ struct Case {
     std::string expected;
 };
 
+// clang-format off
 #define PATH_CASE(expected, ...)                                                                  \
     Case { #__VA_ARGS__, [] { using namespace NarrowApi; return __VA_ARGS__; },                   \
            [] { using namespace WideApi; return __VA_ARGS__; }, expected }
+// clang-format on
 
 void Check(const std::vector<Case>& cases)
 {

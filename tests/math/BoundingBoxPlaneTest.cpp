@@ -71,13 +71,13 @@ TEST(BoundingBox, OverlapCountsTouching)
         bool overlaps;
     };
     const Case cases[] = {
-        {Box(1, 2, 3, 4, 5, 6), true},          // corner to corner
-        {Box(1.01f, 2, 3, 4, 5, 6), false},     // a gap on x
-        {Box(0, 2.01f, 0, 1, 3, 1), false},     // a gap on y
-        {Box(0, 0, -2, 1, 1, -0.01f), false},   // a gap on z, below
+        {Box(1, 2, 3, 4, 5, 6), true},                    // corner to corner
+        {Box(1.01f, 2, 3, 4, 5, 6), false},               // a gap on x
+        {Box(0, 2.01f, 0, 1, 3, 1), false},               // a gap on y
+        {Box(0, 0, -2, 1, 1, -0.01f), false},             // a gap on z, below
         {Box(0.2f, 0.2f, 0.2f, 0.5f, 0.5f, 0.5f), true},  // inside
-        {Box(-5, -5, -5, 5, 5, 5), true},       // around
-        {Box(-1, 1, 1, 0, 1.5f, 1.5f), true},   // touching the min-x face
+        {Box(-5, -5, -5, 5, 5, 5), true},                 // around
+        {Box(-1, 1, 1, 0, 1.5f, 1.5f), true},             // touching the min-x face
     };
     for (const Case& c : cases) {
         EXPECT_EQ(a.Overlaps(c.other), c.overlaps) << c.other.min.x << " " << c.other.min.y << " " << c.other.min.z;
@@ -94,9 +94,12 @@ TEST(BoundingBox, ContainsLeavesTheMaxFacesOutside)
         bool inside;
     };
     const Case cases[] = {
-        {vector3(0, 0, 0), true},           {vector3(1, 1, 1), false},
-        {vector3(0.5f, 2, 1), false},       {vector3(0.5f, 1, 3), false},
-        {vector3(0.999f, 1.999f, 2.999f), true}, {vector3(-0.001f, 1, 1), false},
+        {vector3(0, 0, 0), true},
+        {vector3(1, 1, 1), false},
+        {vector3(0.5f, 2, 1), false},
+        {vector3(0.5f, 1, 3), false},
+        {vector3(0.999f, 1.999f, 2.999f), true},
+        {vector3(-0.001f, 1, 1), false},
         {vector3(0.5f, 1, 1.5f), true},
     };
     for (const Case& c : cases)
@@ -164,7 +167,8 @@ TEST(BoundingBox, RayHitsAndMisses)
     const Case cases[] = {
         {vector3(-1, 0.5f, 0.5f), vector3(2, 0.5f, 0.5f), true, vector3(0, 0.5f, 0.5f), 1, vector3(1, 0.5f, 0.5f), 2},
         // p1 before the box only gives the direction.
-        {vector3(-1, 0.5f, 0.5f), vector3(-0.5f, 0.5f, 0.5f), true, vector3(0, 0.5f, 0.5f), 1, vector3(1, 0.5f, 0.5f), 2},
+        {vector3(-1, 0.5f, 0.5f), vector3(-0.5f, 0.5f, 0.5f), true, vector3(0, 0.5f, 0.5f), 1, vector3(1, 0.5f, 0.5f),
+         2},
         {vector3(2, 0.5f, 0.5f), vector3(3, 0.5f, 0.5f), false, {}, 0, {}, 0},
         {vector3(0.5f, 3, 1), vector3(0.5f, -3, 1), true, vector3(0.5f, 2, 1), 4, vector3(0.5f, 0, 1), 3},
         {vector3(0.5f, 1, -2), vector3(0.5f, 1, 10), true, vector3(0.5f, 1, 0), 5, vector3(0.5f, 1, 3), 6},
@@ -204,8 +208,8 @@ TEST(BoundingBox, SlabTestOnExplicitBounds)
 {
     vector3 nearPoint, farPoint;
     int nearFace = -1, farFace = -1;
-    EXPECT_TRUE(tBoundingBox::IntersectSlabs(vector3(5, 5, 5), vector3(-1, -1, -1), vector3(0, 0, 0),
-                                             vector3(1, 1, 1), nearPoint, nearFace, farPoint, farFace));
+    EXPECT_TRUE(tBoundingBox::IntersectSlabs(vector3(5, 5, 5), vector3(-1, -1, -1), vector3(0, 0, 0), vector3(1, 1, 1),
+                                             nearPoint, nearFace, farPoint, farFace));
     EXPECT_TRUE(Vec3Near(nearPoint, vector3(1, 1, 1), 1e-6f));
     EXPECT_TRUE(Vec3Near(farPoint, vector3(0, 0, 0), 1e-6f));
     // All three slabs enter at the same t; the first axis keeps the face.
@@ -213,8 +217,8 @@ TEST(BoundingBox, SlabTestOnExplicitBounds)
     EXPECT_EQ(farFace, BOX_FACE_MIN_X);
 
     // The box lies wholly behind the origin.
-    EXPECT_FALSE(tBoundingBox::IntersectSlabs(vector3(5, 5, 5), vector3(1, 0, 0), vector3(0, 0, 0),
-                                              vector3(1, 10, 10), nearPoint, nearFace, farPoint, farFace));
+    EXPECT_FALSE(tBoundingBox::IntersectSlabs(vector3(5, 5, 5), vector3(1, 0, 0), vector3(0, 0, 0), vector3(1, 10, 10),
+                                              nearPoint, nearFace, farPoint, farFace));
 }
 
 TEST(Plane, FromPointsAndDistance)

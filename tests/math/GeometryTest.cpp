@@ -29,27 +29,26 @@ TEST(RayTriangle, HitsAndMissesIncludingEdgesAndCorners)
     };
     const Case cases[] = {
         {vector3(0.2f, 0.2f, 1), vector3(0.2f, 0.2f, -1), true, vector3(0.2f, 0.2f, 0)},
-        {vector3(0.2f, 0.2f, -1), vector3(0.2f, 0.2f, 1), false, vector3(0.2f, 0.2f, 0)},  // from behind
-        {vector3(0.2f, 0.2f, 1), vector3(0.2f, 0.2f, 2), true, vector3(0.2f, 0.2f, 0)},    // pointing away
-        {vector3(0.2f, 0.2f, 9), vector3(0.2f, 0.2f, 8.5f), true, vector3(0.2f, 0.2f, 0)}, // p1 short of it
+        {vector3(0.2f, 0.2f, -1), vector3(0.2f, 0.2f, 1), false, vector3(0.2f, 0.2f, 0)},   // from behind
+        {vector3(0.2f, 0.2f, 1), vector3(0.2f, 0.2f, 2), true, vector3(0.2f, 0.2f, 0)},     // pointing away
+        {vector3(0.2f, 0.2f, 9), vector3(0.2f, 0.2f, 8.5f), true, vector3(0.2f, 0.2f, 0)},  // p1 short of it
         {vector3(0.8f, 0.8f, 1), vector3(0.8f, 0.8f, -1), false, vector3(0.8f, 0.8f, 0)},
-        {vector3(0.5f, 0, 1), vector3(0.5f, 0, -1), true, vector3(0.5f, 0, 0)},            // edge a-b
-        {vector3(0, 0.5f, 1), vector3(0, 0.5f, -1), true, vector3(0, 0.5f, 0)},            // edge c-a
-        {vector3(0.5f, 0.5f, 1), vector3(0.5f, 0.5f, -1), true, vector3(0.5f, 0.5f, 0)},   // edge b-c
-        {vector3(0, 0, 1), vector3(0, 0, -1), true, vector3(0, 0, 0)},                     // corners
+        {vector3(0.5f, 0, 1), vector3(0.5f, 0, -1), true, vector3(0.5f, 0, 0)},           // edge a-b
+        {vector3(0, 0.5f, 1), vector3(0, 0.5f, -1), true, vector3(0, 0.5f, 0)},           // edge c-a
+        {vector3(0.5f, 0.5f, 1), vector3(0.5f, 0.5f, -1), true, vector3(0.5f, 0.5f, 0)},  // edge b-c
+        {vector3(0, 0, 1), vector3(0, 0, -1), true, vector3(0, 0, 0)},                    // corners
         {vector3(1, 0, 1), vector3(1, 0, -1), true, vector3(1, 0, 0)},
         {vector3(0, 1, 1), vector3(0, 1, -1), true, vector3(0, 1, 0)},
         {vector3(0.5f, -0.001f, 1), vector3(0.5f, -0.001f, -1), false, vector3(0.5f, -0.001f, 0)},
         {vector3(-0.001f, 0.5f, 1), vector3(-0.001f, 0.5f, -1), false, vector3(-0.001f, 0.5f, 0)},
         {vector3(0.501f, 0.5f, 1), vector3(0.501f, 0.5f, -1), false, vector3(0.501f, 0.5f, 0)},
-        {vector3(0.2f, 0.2f, 0), vector3(0.2f, 0.2f, -1), true, vector3(0.2f, 0.2f, 0)},   // p0 on the plane
+        {vector3(0.2f, 0.2f, 0), vector3(0.2f, 0.2f, -1), true, vector3(0.2f, 0.2f, 0)},  // p0 on the plane
         // Oblique: from (0, 0.4, 2) toward (0.2, 0.3, 1) meets z = 0 at (0.4, 0.2).
         {vector3(0, 0.4f, 2), vector3(0.2f, 0.3f, 1), true, vector3(0.4f, 0.2f, 0)},
     };
     for (const Case& c : cases) {
         vector3 hit(9, 9, 9);
-        EXPECT_EQ(IntersectRayTriangle(c.p0, c.p1, kA, kB, kC, hit), c.hit)
-            << c.p0.x << " " << c.p0.y << " " << c.p0.z;
+        EXPECT_EQ(IntersectRayTriangle(c.p0, c.p1, kA, kB, kC, hit), c.hit) << c.p0.x << " " << c.p0.y << " " << c.p0.z;
         EXPECT_TRUE(Vec3Near(hit, c.cut, 1e-6f)) << "the cut point is written even on a miss";
     }
 }
@@ -106,8 +105,8 @@ TEST(RayQuad, FlatQuadPicksTheTriangleAndItsNormal)
         bool hit;
     };
     const Case cases[] = {
-        {0.2f, 0.2f, true},  {0.8f, 0.8f, true},  {0.5f, 0.5f, true},  {1, 1, true},
-        {0, 0, true},        {1.5f, 0.5f, false}, {0.5f, -0.1f, false}, {0.5f, 1.01f, false},
+        {0.2f, 0.2f, true}, {0.8f, 0.8f, true},  {0.5f, 0.5f, true},   {1, 1, true},
+        {0, 0, true},       {1.5f, 0.5f, false}, {0.5f, -0.1f, false}, {0.5f, 1.01f, false},
     };
     for (const Case& c : cases) {
         vector3 hit(9, 9, 9), normal(9, 9, 9);
@@ -183,7 +182,7 @@ TEST(Polygons, SeparatingAxisOverlap)
         {&square, vector2(0, 0), &square, vector2(0.5f, -0.5f), true},
         {&square, vector2(3, 3), &square, vector2(3.2f, 2.5f), true},  // both moved
         {&square, vector2(3, 3), &square, vector2(0, 0), false},
-        {&triangle, vector2(0, 0), &square, vector2(1, 1), true},       // touching the long edge
+        {&triangle, vector2(0, 0), &square, vector2(1, 1), true},         // touching the long edge
         {&triangle, vector2(0, 0), &square, vector2(1.1f, 1.1f), false},  // only the diagonal separates
         {&clockwiseTriangle, vector2(0, 0), &square, vector2(1, 1), true},
         {&clockwiseTriangle, vector2(0, 0), &square, vector2(1.1f, 1.1f), false},
@@ -213,8 +212,8 @@ TEST(Circles, OverlapAndRectangle)
         bool meets;
     };
     const Case cases[] = {
-        {vector2(3, 1), false},       {vector2(2.9f, 1), true},   {vector2(1, 1), true},
-        {vector2(1, -1), false},      {vector2(1, -0.99f), true}, {vector2(2.7f, 2.7f), true},  // near a corner
+        {vector2(3, 1), false},         {vector2(2.9f, 1), true},      {vector2(1, 1), true},
+        {vector2(1, -1), false},        {vector2(1, -0.99f), true},    {vector2(2.7f, 2.7f), true},  // near a corner
         {vector2(2.71f, 2.71f), false}, {vector2(-0.7f, -0.7f), true},
     };
     for (const Case& c : cases)
@@ -229,9 +228,9 @@ TEST(Triangles, PointInTriangleIsStrict)
         bool inside;
     };
     const Case cases[] = {
-        {vector2(1, 1), true},    {vector2(1.9f, 1.9f), true}, {vector2(2, 2), false},  // on the long edge
-        {vector2(2, 0), false},   {vector2(0, 2), false},      {vector2(0, 0), false},
-        {vector2(4, 0), false},   {vector2(-0.1f, 1), false},  {vector2(3, 3), false},
+        {vector2(1, 1), true},  {vector2(1.9f, 1.9f), true}, {vector2(2, 2), false},  // on the long edge
+        {vector2(2, 0), false}, {vector2(0, 2), false},      {vector2(0, 0), false},
+        {vector2(4, 0), false}, {vector2(-0.1f, 1), false},  {vector2(3, 3), false},
     };
     for (const Case& cs : cases) {
         EXPECT_EQ(PointInTriangle(cs.p, a, b, c), cs.inside) << cs.p.x << " " << cs.p.y;
@@ -290,7 +289,7 @@ TEST(Segments, IntersectionPoints)
         {vector2(0, 0), vector2(2, 0), vector2(1, 0), vector2(3, 0), 2, vector2(1, 0), vector2(2, 0)},
         {vector2(0, 0), vector2(2, 0), vector2(2, 0), vector2(3, 0), 1, vector2(2, 0), {}},  // end to end
         {vector2(0, 0), vector2(1, 0), vector2(2, 0), vector2(3, 0), 0, {}, {}},
-        {vector2(0, 0), vector2(2, 0), vector2(0, 1), vector2(2, 1), 0, {}, {}},  // parallel
+        {vector2(0, 0), vector2(2, 0), vector2(0, 1), vector2(2, 1), 0, {}, {}},             // parallel
         {vector2(0, 0), vector2(2, 0), vector2(1, 0), vector2(1, 5), 1, vector2(1, 0), {}},  // T-junction
         {vector2(0, 0), vector2(2, 0), vector2(1, 0.01f), vector2(1, 5), 0, {}, {}},
         {vector2(0, 0), vector2(4, 2), vector2(0, 2), vector2(4, 0), 1, vector2(2, 1), {}},
@@ -306,8 +305,8 @@ TEST(Segments, IntersectionPoints)
     for (const Case& c : cases) {
         vector2 out1(9, 9), out2(9, 9);
         EXPECT_EQ(SegmentsIntersect(c.a1, c.a2, c.b1, c.b2, &out1, &out2), c.count)
-            << c.a1.x << "," << c.a1.y << "-" << c.a2.x << "," << c.a2.y << " with " << c.b1.x << "," << c.b1.y
-            << "-" << c.b2.x << "," << c.b2.y;
+            << c.a1.x << "," << c.a1.y << "-" << c.a2.x << "," << c.a2.y << " with " << c.b1.x << "," << c.b1.y << "-"
+            << c.b2.x << "," << c.b2.y;
         if (c.count >= 1) {
             EXPECT_TRUE(Vec2Near(out1, c.first, 1e-6f));
         }
@@ -326,10 +325,10 @@ TEST(Lines, SideOnSegmentAndParameter)
     EXPECT_EQ(SideOfLine(vector2(5, 0), vector2(0, 0), vector2(1, 0)), 0);
     EXPECT_EQ(SideOfLine(vector2(0, 1), vector2(1, 0), vector2(0, 0)), -1);
 
-    EXPECT_TRUE(PointOnSegment(vector2(1, 5), vector2(1, 0), vector2(1, 5)));   // vertical: y decides
+    EXPECT_TRUE(PointOnSegment(vector2(1, 5), vector2(1, 0), vector2(1, 5)));  // vertical: y decides
     EXPECT_TRUE(PointOnSegment(vector2(1, 2), vector2(1, 5), vector2(1, 0)));
     EXPECT_FALSE(PointOnSegment(vector2(1, 5.1f), vector2(1, 0), vector2(1, 5)));
-    EXPECT_TRUE(PointOnSegment(vector2(2, 2), vector2(3, 3), vector2(0, 0)));   // otherwise x decides
+    EXPECT_TRUE(PointOnSegment(vector2(2, 2), vector2(3, 3), vector2(0, 0)));  // otherwise x decides
     EXPECT_TRUE(PointOnSegment(vector2(0, 0), vector2(3, 3), vector2(0, 0)));
     EXPECT_FALSE(PointOnSegment(vector2(-1, -1), vector2(3, 3), vector2(0, 0)));
 
@@ -390,9 +389,11 @@ TEST(Sweep, CircleAgainstSegment)
     EXPECT_NEAR(time, 0.5f, 1e-6f);
     EXPECT_TRUE(Vec2Near(contact, vector2(0.5f, 0), 1e-6f));
 
-    EXPECT_FALSE(SweepCircleSegment(vector2(5, 2), 1, vector2(0, -1), s0, s1, 10, time, contact)) << "beside the segment";
+    EXPECT_FALSE(SweepCircleSegment(vector2(5, 2), 1, vector2(0, -1), s0, s1, 10, time, contact))
+        << "beside the segment";
     EXPECT_FALSE(SweepCircleSegment(vector2(0, 2), 1, vector2(0, 1), s0, s1, 10, time, contact)) << "moving away";
-    EXPECT_FALSE(SweepCircleSegment(vector2(0, 0.5f), 1, vector2(0, -1), s0, s1, 10, time, contact)) << "already overlapping";
+    EXPECT_FALSE(SweepCircleSegment(vector2(0, 0.5f), 1, vector2(0, -1), s0, s1, 10, time, contact))
+        << "already overlapping";
     EXPECT_FALSE(SweepCircleSegment(vector2(0, 2), 1, vector2(1, 0), s0, s1, 10, time, contact)) << "parallel";
 }
 
@@ -405,7 +406,7 @@ TEST(Angles, ReflectTurnAndDifference)
         float current, target, step, result;
     };
     const Turn turns[] = {
-        {10, 350, 5, 365}, {350, 10, 5, -5}, {10, 20, 5, 15}, {10, 12, 5, 12}, {20, 10, 5, 15},
+        {10, 350, 5, 365}, {350, 10, 5, -5}, {10, 20, 5, 15}, {10, 12, 5, 12},  {20, 10, 5, 15},
         {12, 10, 5, 10},   {10, 10, 5, 10},  {0, 180, 5, 5},  {0, 181, 5, 355}, {181, 0, 5, -174},
     };
     for (const Turn& t : turns)
@@ -415,8 +416,8 @@ TEST(Angles, ReflectTurnAndDifference)
         float a, b, result;
     };
     const Difference differences[] = {
-        {10, 350, 20}, {0, 181, 179}, {720, 10, 10}, {-90, 90, 180}, {-10, 10, 20},
-        {359.5f, 0.5f, 1}, {-370, 20, 30}, {45, 45, 0},
+        {10, 350, 20}, {0, 181, 179},     {720, 10, 10},  {-90, 90, 180},
+        {-10, 10, 20}, {359.5f, 0.5f, 1}, {-370, 20, 30}, {45, 45, 0},
     };
     for (const Difference& d : differences)
         EXPECT_NEAR(AngleDifference(d.a, d.b), d.result, 1e-4f) << d.a << " " << d.b;
@@ -434,8 +435,16 @@ TEST(Numbers, RoundSignMinAndQuadratic)
         int result;
     };
     const Round rounds[] = {
-        {2.5f, 3},       {-2.5f, -3},     {-2.4f, -2},     {2.4999998f, 2}, {0.49999997f, 0},
-        {0.5f, 1},       {-0.5f, -1},     {0.0f, 0},       {1e20f, INT_MAX}, {-1e20f, INT_MIN},
+        {2.5f, 3},
+        {-2.5f, -3},
+        {-2.4f, -2},
+        {2.4999998f, 2},
+        {0.49999997f, 0},
+        {0.5f, 1},
+        {-0.5f, -1},
+        {0.0f, 0},
+        {1e20f, INT_MAX},
+        {-1e20f, INT_MIN},
         {std::numeric_limits<float>::quiet_NaN(), 0},
     };
     for (const Round& r : rounds)

@@ -14,8 +14,8 @@ inline ::testing::AssertionResult Vec3Near(const vector3& actual, const vector3&
     for (int i = 0; i < 3; ++i) {
         if (!(std::fabs(actual[i] - expected[i]) <= tolerance)) {
             return ::testing::AssertionFailure()
-                   << "(" << actual.x << ", " << actual.y << ", " << actual.z << ") is not ("
-                   << expected.x << ", " << expected.y << ", " << expected.z << ")";
+                   << "(" << actual.x << ", " << actual.y << ", " << actual.z << ") is not (" << expected.x << ", "
+                   << expected.y << ", " << expected.z << ")";
         }
     }
     return ::testing::AssertionSuccess();
@@ -25,8 +25,8 @@ inline ::testing::AssertionResult Vec2Near(const vector2& actual, const vector2&
 {
     if (std::fabs(actual.x - expected.x) <= tolerance && std::fabs(actual.y - expected.y) <= tolerance)
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "(" << actual.x << ", " << actual.y << ") is not (" << expected.x
-                                         << ", " << expected.y << ")";
+    return ::testing::AssertionFailure() << "(" << actual.x << ", " << actual.y << ") is not (" << expected.x << ", "
+                                         << expected.y << ")";
 }
 
 // expected lists the sixteen elements row by row.

@@ -98,7 +98,8 @@ TEST(Vector3Algebra, TriangleNormalFollowsTheWinding)
     EXPECT_TRUE(Vec3Near(TriangleNormal(vector3(0, 0, 0), vector3(0, 1, 0), vector3(1, 0, 0)), vector3(0, 0, -1), 0));
     // A slanted triangle: the plane x + y + z = 1.
     const float k = 1.0f / std::sqrt(3.0f);
-    EXPECT_TRUE(Vec3Near(TriangleNormal(vector3(1, 0, 0), vector3(0, 1, 0), vector3(0, 0, 1)), vector3(k, k, k), 1e-6f));
+    EXPECT_TRUE(
+        Vec3Near(TriangleNormal(vector3(1, 0, 0), vector3(0, 1, 0), vector3(0, 0, 1)), vector3(k, k, k), 1e-6f));
 }
 
 TEST(Vector2Algebra, Operations)

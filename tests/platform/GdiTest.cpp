@@ -35,7 +35,8 @@ HRGN RectRegion(int left, int top, int right, int bottom)
     struct {
         RGNDATAHEADER header;
         RECT rect;
-    } data{{sizeof(RGNDATAHEADER), RDH_RECTANGLES, 1, sizeof(RECT), {left, top, right, bottom}}, {left, top, right, bottom}};
+    } data{{sizeof(RGNDATAHEADER), RDH_RECTANGLES, 1, sizeof(RECT), {left, top, right, bottom}},
+           {left, top, right, bottom}};
     return ExtCreateRegion(nullptr, sizeof data, reinterpret_cast<RGNDATA*>(&data));
 }
 

@@ -123,9 +123,9 @@ TEST(MessageQueue, KeyMessagesCarryTheScanCodeAndTranslateIntoCharacters)
         bool extended;
     };
     const Case cases[] = {
-        {'A', 0x1E, false}, {VK_ESCAPE, 0x01, false}, {VK_F3, 0x3D, false}, {VK_F11, 0x57, false},
-        {VK_RETURN, 0x1C, false}, {VK_UP, 0x48, true}, {VK_DELETE, 0x53, true}, {VK_NUMPAD8, 0x48, false},
-        {VK_CONTROL, 0x1D, false}, {VK_PAUSE, 0x45, true}, {VK_NUMLOCK, 0x45, false},
+        {'A', 0x1E, false},        {VK_ESCAPE, 0x01, false}, {VK_F3, 0x3D, false},      {VK_F11, 0x57, false},
+        {VK_RETURN, 0x1C, false},  {VK_UP, 0x48, true},      {VK_DELETE, 0x53, true},   {VK_NUMPAD8, 0x48, false},
+        {VK_CONTROL, 0x1D, false}, {VK_PAUSE, 0x45, true},   {VK_NUMLOCK, 0x45, false},
     };
     for (const Case& c : cases) {
         recorder.Clear();

@@ -104,7 +104,8 @@ TEST(Paint, ClassBrushErasesTheBackground)
     windowClass.lpszClassName = "TestBrushClass";
     windowClass.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<intptr_t>(COLOR_INFOBK + 1));
     RegisterClassA(&windowClass);
-    HWND window = CreateWindowExA(0, "TestBrushClass", "", WS_POPUP | WS_VISIBLE, 0, 0, 8, 8, nullptr, nullptr, nullptr, nullptr);
+    HWND window = CreateWindowExA(0, "TestBrushClass", "", WS_POPUP | WS_VISIBLE, 0, 0, 8, 8, nullptr, nullptr, nullptr,
+                                  nullptr);
     ASSERT_NE(window, nullptr);
     PumpWaiting();
     COLORREF expected = GetSysColor(COLOR_INFOBK);

@@ -18,7 +18,10 @@
 
 namespace {
 
-DWORD RunProgram(const std::string& program) { return RunToExit(program); }
+DWORD RunProgram(const std::string& program)
+{
+    return RunToExit(program);
+}
 
 }  // namespace
 

@@ -17,7 +17,7 @@ namespace {
 
 struct RunResult {
     int exitCode = -1;
-    int signal = 0;  // that ended it, 0 when it exited
+    int signal = 0;                  // that ended it, 0 when it exited
     std::vector<std::string> lines;  // stdout and stderr
 
     bool Has(const std::string& line) const { return std::find(lines.begin(), lines.end(), line) != lines.end(); }
@@ -74,23 +74,23 @@ TEST(ScriptedRun, EachCommandArrivesAsWindowMessagesInItsFrame)
 {
     TempFolder temp;
     RunResult run = RunScripted(temp,
-                        "# a comment, then a blank line\n"
-                        "\n"
-                        "2 press P\n"
-                        "3-5 hold LEFT   # three frames\n"
-                        "6 mouse 30 40\n"
-                        "7 lbutton down\n"
-                        "8 lbutton up\n"
-                        "8 rbutton down\n"
-                        "9 wheel -2\n"
-                        "10 type a 7\n"
-                        "11 press F3\n"
-                        "12 hold RCONTROL\n"
-                        "13 release RCONTROL\n"
-                        "14 press NUMPADENTER\n"
-                        "15 size 400 300\n"
-                        "20 close\n",
-                        "0.05");
+                                "# a comment, then a blank line\n"
+                                "\n"
+                                "2 press P\n"
+                                "3-5 hold LEFT   # three frames\n"
+                                "6 mouse 30 40\n"
+                                "7 lbutton down\n"
+                                "8 lbutton up\n"
+                                "8 rbutton down\n"
+                                "9 wheel -2\n"
+                                "10 type a 7\n"
+                                "11 press F3\n"
+                                "12 hold RCONTROL\n"
+                                "13 release RCONTROL\n"
+                                "14 press NUMPADENTER\n"
+                                "15 size 400 300\n"
+                                "20 close\n",
+                                "0.05");
     ASSERT_EQ(0, run.exitCode) << ::testing::PrintToString(run.lines);
     EXPECT_EQ(Lines{}, run.Frame(1));
     EXPECT_EQ((Lines{"keydown 25", "char 112", "keyup 25"}), run.Frame(2));
@@ -187,9 +187,10 @@ TEST(ScriptedRun, ABadScriptOrStepEndsTheProgramWithOneLine)
 TEST(ScriptedRun, AScriptThatCannotBeReadEndsTheProgram)
 {
     RunResult run;
-    FILE* pipe = popen("env PIMBLE_INPUT_SCRIPT=/nonexistent-qvtest/input.script QV_VIDEO_BACKEND=headless '" QV_TEST_DIR
-                       "/qvscriptedapp' 2>&1",
-                       "r");
+    FILE* pipe =
+        popen("env PIMBLE_INPUT_SCRIPT=/nonexistent-qvtest/input.script QV_VIDEO_BACKEND=headless '" QV_TEST_DIR
+              "/qvscriptedapp' 2>&1",
+              "r");
     ASSERT_NE(nullptr, pipe);
     char line[512] = {};
     ASSERT_NE(nullptr, fgets(line, sizeof line, pipe));

@@ -16,7 +16,7 @@ struct Case {
     int bits;  // of the source: 16 (5-6-5) or 32
     int sourceWidth, sourceHeight;
     bool bottomUp;
-    int x, y, width, height;                      // target rectangle
+    int x, y, width, height;  // target rectangle
     int sourceX, sourceY, sourceCopyWidth, sourceCopyHeight;
     int targetWidth, targetHeight;
 };

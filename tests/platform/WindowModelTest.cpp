@@ -87,7 +87,8 @@ TEST(WindowModel, RefusedCreationsGiveNoWindow)
     EXPECT_EQ(plat::test::WindowCount(), before);
 
     EXPECT_EQ(CreateWindowExA(0, "NoSuchClass", "", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr), nullptr);
-    EXPECT_EQ(CreateWindowExA(0, MessageRecorder::ClassName(), "", WS_CHILD, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr),
+    EXPECT_EQ(CreateWindowExA(0, MessageRecorder::ClassName(), "", WS_CHILD, 0, 0, 1, 1, nullptr, nullptr, nullptr,
+                              nullptr),
               nullptr);
 }
 
@@ -108,8 +109,10 @@ TEST(WindowModel, DestructionReachesChildrenBeforeTheParentsLastMessage)
     for (const RecordedMessage& entry : recorder.Messages())
         if (entry.message == WM_DESTROY || entry.message == WM_NCDESTROY)
             order.push_back({entry.window, entry.message});
-    std::vector<std::pair<HWND, UINT>> expected = {
-        {parent, WM_DESTROY}, {child, WM_DESTROY}, {child, WM_NCDESTROY}, {parent, WM_NCDESTROY}};
+    std::vector<std::pair<HWND, UINT>> expected = {{parent, WM_DESTROY},
+                                                   {child, WM_DESTROY},
+                                                   {child, WM_NCDESTROY},
+                                                   {parent, WM_NCDESTROY}};
     EXPECT_EQ(order, expected);
 
     // Afterwards nothing reaches either window, and nothing posted to them is left.
@@ -127,7 +130,8 @@ TEST(WindowModel, ProceduresCanBeReplacedAndChained)
     MessageRecorder recorder;
     HWND window = recorder.Create("subclassed", 0, 0, 0, 10, 10);
     subclassCalls = 0;
-    previousProcedure = reinterpret_cast<WNDPROC>(SetWindowLongA(window, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&Subclass)));
+    previousProcedure = reinterpret_cast<WNDPROC>(
+        SetWindowLongA(window, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&Subclass)));
     ASSERT_NE(previousProcedure, nullptr);
     EXPECT_EQ(GetWindowLongA(window, GWL_WNDPROC), reinterpret_cast<LONG_PTR>(&Subclass));
     EXPECT_EQ(SendMessageA(window, WM_USER + 1, 0, 0), 77);
@@ -153,7 +157,8 @@ TEST(WindowModel, OuterAndClientRectanglesFollowTheFrame)
     ASSERT_TRUE(AdjustWindowRectEx(&outer, kGameStyle, FALSE, WS_EX_WINDOWEDGE));
     EXPECT_LT(outer.left, 0);
     EXPECT_LT(outer.top, outer.left);  // the caption is above the border
-    HWND window = recorder.Create("game", kGameStyle & ~WS_VISIBLE, 100, 50, outer.right - outer.left, outer.bottom - outer.top);
+    HWND window = recorder.Create("game", kGameStyle & ~WS_VISIBLE, 100, 50, outer.right - outer.left,
+                                  outer.bottom - outer.top);
     RECT client, onScreen;
     GetClientRect(window, &client);
     EXPECT_EQ(client.right, 640);
@@ -224,10 +229,12 @@ TEST(WindowModel, EnumerationAndFindingSeeTopLevelWindowsTopmostFirst)
     HWND newer = recorder.Create("Beta Window", 0, 0, 0, 10, 10);
     recorder.Create("inner", WS_CHILD, 0, 0, 5, 5, newer, 3);
     std::vector<HWND> seen;
-    EnumWindows([](HWND window, LPARAM list) -> BOOL {
-        reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);
-        return TRUE;
-    }, reinterpret_cast<LPARAM>(&seen));
+    EnumWindows(
+        [](HWND window, LPARAM list) -> BOOL {
+            reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&seen));
     auto newerAt = std::find(seen.begin(), seen.end(), newer);
     auto olderAt = std::find(seen.begin(), seen.end(), older);
     ASSERT_NE(newerAt, seen.end());
@@ -252,8 +259,16 @@ TEST(WindowModel, FindingAgainAfterAMissSeesEveryNewMatch)
     };
     const Case cases[] = {
         {"created", [&] { return recorder.Create("Sought", 0, 0, 0, 10, 10); }},
-        {"retitled", [&] { SetWindowTextA(stranger, "Sought"); return stranger; }},
-        {"made top-level", [&] { SetParent(child, nullptr); return child; }},
+        {"retitled",
+         [&] {
+             SetWindowTextA(stranger, "Sought");
+             return stranger;
+         }},
+        {"made top-level",
+         [&] {
+             SetParent(child, nullptr);
+             return child;
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.how);

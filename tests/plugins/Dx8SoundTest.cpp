@@ -11,7 +11,6 @@
 
 #include <gtest/gtest.h>
 
-
 using Kelvra::Asset::ASSET_SOUND;
 using Kelvra::Asset::KAsset;
 
@@ -23,7 +22,10 @@ public:
     bool LoadRenderer(const char*) override { return false; }
 };
 
-QV::IEnvironment* Locator() { return QV::Service::Environment::Instance(); }
+QV::IEnvironment* Locator()
+{
+    return QV::Service::Environment::Instance();
+}
 
 const std::string kLibrary = std::string(QV_PROGRAM_DIR) + "/dx8sound.dll";
 
@@ -82,7 +84,8 @@ TEST_F(Dx8SoundTest, InitAttachesTheSoundsThatReadAndLogsTheOthers)
     EXPECT_EQ(nullptr, loader.GetAsset(ASSET_SOUND, "Broken"));
     EXPECT_EQ(nullptr, loader.GetAsset(ASSET_SOUND, "Missing"));
     EXPECT_EQ(nullptr, loader.GetAsset(ASSET_SOUND, "Nameless"));
-    EXPECT_TRUE(viewer.Contains("DX8Sound: sound Broken: sfx/broken.wav: ")) << ::testing::PrintToString(viewer.Lines());
+    EXPECT_TRUE(viewer.Contains("DX8Sound: sound Broken: sfx/broken.wav: "))
+        << ::testing::PrintToString(viewer.Lines());
     EXPECT_TRUE(viewer.Contains("DX8Sound: sound Missing: cannot open "));
     EXPECT_TRUE(viewer.Contains("DX8Sound: sound Nameless has no File"));
 

@@ -34,7 +34,10 @@ public:
     std::vector<tInputEvent> events;
 };
 
-QV::IEnvironment* Locator() { return QV::Service::Environment::Instance(); }
+QV::IEnvironment* Locator()
+{
+    return QV::Service::Environment::Instance();
+}
 
 class DxInputTest : public ::testing::Test {
 protected:
@@ -44,8 +47,8 @@ protected:
         // The program's own handler, behind the plug-in's: it must still see every message.
         chain.AddHandler("MainApp", MakeDelegate(this, &DxInputTest::MainApp));
         window = recorder.Create("main", WS_POPUP | WS_VISIBLE, 0, 0, 320, 240);
-        for (UINT message : {WM_KEYDOWN, WM_KEYUP, WM_CHAR, WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP,
-                             WM_RBUTTONDOWN, WM_RBUTTONUP, WM_MOUSEWHEEL, WM_KILLFOCUS})
+        for (UINT message : {WM_KEYDOWN, WM_KEYUP, WM_CHAR, WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP, WM_RBUTTONDOWN,
+                             WM_RBUTTONUP, WM_MOUSEWHEEL, WM_KILLFOCUS})
             recorder.Answer(message, [this, message](HWND hwnd, WPARAM wParam, LPARAM lParam) {
                 return chain.CallHandlers(hwnd, message, wParam, lParam);
             });
@@ -213,14 +216,12 @@ TEST_F(DxInputTest, AtAnyWindowSizeTheMouseIsWhereTheFrameShowsIt)
         int frameX, frameY;  // the frame pixel shown there
     };
     const Case cases[] = {
-        {640, 480, 17, 401, 17, 401},    // the frame's own size: as it is
-        {1280, 960, 2, 3, 1, 1},         // twice
-        {1280, 960, 1279, 959, 639, 479},
-        {1000, 600, 100, 0, 0, 0},       // bars of 100 left and right, 1.25 times
-        {1000, 600, 899, 599, 639, 479},
-        {1000, 600, 715, 87, 492, 69},   // the P1 box of the editor's panel
-        {1000, 600, 99, 300, -1, 240},   // on the left bar: left of the frame
-        {800, 750, 400, 74, 320, -1},    // bars of 75 above and below: on the upper one
+        {640, 480, 17, 401, 17, 401},                                     // the frame's own size: as it is
+        {1280, 960, 2, 3, 1, 1},                                          // twice
+        {1280, 960, 1279, 959, 639, 479}, {1000, 600, 100, 0, 0, 0},      // bars of 100 left and right, 1.25 times
+        {1000, 600, 899, 599, 639, 479},  {1000, 600, 715, 87, 492, 69},  // the P1 box of the editor's panel
+        {1000, 600, 99, 300, -1, 240},                                    // on the left bar: left of the frame
+        {800, 750, 400, 74, 320, -1},  // bars of 75 above and below: on the upper one
         {800, 750, 400, 75, 320, 0},
     };
     for (const Case& c : cases) {

@@ -18,9 +18,8 @@ protected:
     void SetUp() override
     {
         window = recorder.Create("input", WS_POPUP | WS_VISIBLE, 0, 0, 320, 240);
-        const UINT routed[] = {WM_KEYDOWN, WM_KEYUP, WM_SYSKEYDOWN, WM_SYSKEYUP, WM_CHAR, WM_MOUSEMOVE,
-                               WM_LBUTTONDOWN, WM_LBUTTONUP, WM_RBUTTONDOWN, WM_RBUTTONUP, WM_MOUSEWHEEL,
-                               WM_KILLFOCUS};
+        const UINT routed[] = {WM_KEYDOWN,     WM_KEYUP,     WM_SYSKEYDOWN,  WM_SYSKEYUP,  WM_CHAR,       WM_MOUSEMOVE,
+                               WM_LBUTTONDOWN, WM_LBUTTONUP, WM_RBUTTONDOWN, WM_RBUTTONUP, WM_MOUSEWHEEL, WM_KILLFOCUS};
         for (UINT message : routed)
             recorder.Answer(message, [this, message](HWND, WPARAM wParam, LPARAM lParam) {
                 for (const tInputEvent& event : state.HandleMessage(message, wParam, lParam))
@@ -66,10 +65,10 @@ TEST_F(InputStateTest, KeysComeOutAsScanCodesWithTheExtendedBitAsHighBit)
         int code;
     };
     const Case byVirtualKey[] = {
-        {VK_UP, 200},      {VK_LEFT, 203},   {VK_RIGHT, 205},   {VK_DOWN, 208}, {VK_HOME, 199},
-        {VK_END, 207},     {VK_PRIOR, 201},  {VK_NEXT, 209},    {VK_DELETE, 211}, {VK_NUMPAD9, 73},
-        {VK_NUMPAD3, 81},  {VK_NUMPAD8, 72}, {VK_ESCAPE, 1},    {VK_F3, 61},    {VK_RETURN, 28},
-        {VK_SPACE, 57},    {'P', 25},        {'A', 30},         {VK_BACK, 14},  {VK_CONTROL, 29},
+        {VK_UP, 200},     {VK_LEFT, 203},   {VK_RIGHT, 205}, {VK_DOWN, 208},   {VK_HOME, 199},
+        {VK_END, 207},    {VK_PRIOR, 201},  {VK_NEXT, 209},  {VK_DELETE, 211}, {VK_NUMPAD9, 73},
+        {VK_NUMPAD3, 81}, {VK_NUMPAD8, 72}, {VK_ESCAPE, 1},  {VK_F3, 61},      {VK_RETURN, 28},
+        {VK_SPACE, 57},   {'P', 25},        {'A', 30},       {VK_BACK, 14},    {VK_CONTROL, 29},
     };
     for (const Case& c : byVirtualKey) {
         plat::test::KeyDown(c.virtualKey);

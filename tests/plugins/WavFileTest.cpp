@@ -68,19 +68,19 @@ TEST(WavFile, DamagedFilesFailWithAReasonAndLeaveNothing)
     cases.push_back({"data first", WavBuilder().Header().Data({0, 0}).Format(1, 8000, 16).bytes,
                      "data chunk before the format chunk"});
     cases.push_back({"compressed", WavBuilder().Header().Format(1, 8000, 16, 2).Data({0, 0}).bytes, "not PCM samples"});
-    cases.push_back({"three channels", WavBuilder().Header().Format(3, 8000, 16).Data({0, 0}).bytes,
-                     "unsupported channel count"});
-    cases.push_back({"no channels", WavBuilder().Header().Format(0, 8000, 16).Data({0, 0}).bytes,
-                     "unsupported channel count"});
-    cases.push_back({"24 bits", WavBuilder().Header().Format(1, 8000, 24).Data({0, 0, 0}).bytes,
-                     "unsupported sample size"});
+    cases.push_back(
+        {"three channels", WavBuilder().Header().Format(3, 8000, 16).Data({0, 0}).bytes, "unsupported channel count"});
+    cases.push_back(
+        {"no channels", WavBuilder().Header().Format(0, 8000, 16).Data({0, 0}).bytes, "unsupported channel count"});
+    cases.push_back(
+        {"24 bits", WavBuilder().Header().Format(1, 8000, 24).Data({0, 0, 0}).bytes, "unsupported sample size"});
     cases.push_back({"rate 0", WavBuilder().Header().Format(1, 0, 16).Data({0, 0}).bytes, "unsupported sample rate"});
     cases.push_back({"bad block size", WavBuilder().Header().Format(2, 8000, 16, 1, 1).Data({0, 0, 0, 0}).bytes,
                      "block size does not match the format"});
-    cases.push_back({"short format", WavBuilder().Header().Tag("fmt ").U32(8).U32(0).U32(0).bytes,
-                     "format chunk too short"});
-    cases.push_back({"cut in a chunk header", WavBuilder().Header().Tag("fmt ").U16(16).bytes,
-                     "truncated chunk header"});
+    cases.push_back(
+        {"short format", WavBuilder().Header().Tag("fmt ").U32(8).U32(0).U32(0).bytes, "format chunk too short"});
+    cases.push_back(
+        {"cut in a chunk header", WavBuilder().Header().Tag("fmt ").U16(16).bytes, "truncated chunk header"});
     // A size field far beyond the file must not be trusted for an allocation.
     cases.push_back({"huge data size",
                      WavBuilder().Header().Format(1, 8000, 16).Tag("data").U32(0xFFFFFFF0u).U32(0).bytes,

@@ -1,13 +1,16 @@
 #include "support/FakeInput.h"
 
-void FakeInput::Send(int type, int a, int b) { SendEvent(Kelvra::tInputEvent(type, a, b)); }
+void FakeInput::Send(int type, int a, int b)
+{
+    SendEvent(Kelvra::tInputEvent(type, a, b));
+}
 
 void FakeInput::Move(int x, int y, int newButtons)
 {
     mouse = tPoint(x, y);
     buttons = newButtons;
-    Send(Kelvra::INPUT_MOUSE_MOVE, static_cast<int>((static_cast<uint32_t>(x) << 16) | (static_cast<uint32_t>(y) & 0xFFFF)),
-         newButtons);
+    Send(Kelvra::INPUT_MOUSE_MOVE,
+         static_cast<int>((static_cast<uint32_t>(x) << 16) | (static_cast<uint32_t>(y) & 0xFFFF)), newButtons);
 }
 
 void FakeInput::KeyDown(int key, int modifiers)
@@ -29,7 +32,10 @@ void FakeInput::PressKey(int key, int modifiers)
     KeyUp(key, modifiers);
 }
 
-void FakeInput::Char(int c) { Send(Kelvra::INPUT_CHAR, 0, c & 0xFFFF); }
+void FakeInput::Char(int c)
+{
+    Send(Kelvra::INPUT_CHAR, 0, c & 0xFFFF);
+}
 
 void FakeInput::Wheel(bool up)
 {

@@ -49,8 +49,8 @@ private:
     void Send(int type, int a, int b);
 
     std::set<int> held;
-    std::set<int> pending;  // pressed since the last Update
-    std::set<int> pressed;  // latched by the last Update
+    std::set<int> pending;      // pressed since the last Update
+    std::set<int> pressed;      // latched by the last Update
     std::map<int, int> mapped;  // id -> key
     tPoint mouse;
     int buttons = 0;

@@ -90,7 +90,10 @@ void FakeRenderer::Release()
     buffers.clear();
 }
 
-void FakeRenderer::ReleaseAssets() { Record("ReleaseAssets"); }
+void FakeRenderer::ReleaseAssets()
+{
+    Record("ReleaseAssets");
+}
 
 void FakeRenderer::Reset()
 {
@@ -118,9 +121,15 @@ void FakeRenderer::EndScene()
     inScene = false;
 }
 
-void FakeRenderer::Present(int sourceRect, int destRect) { Record("Present", {sourceRect, destRect}); }
+void FakeRenderer::Present(int sourceRect, int destRect)
+{
+    Record("Present", {sourceRect, destRect});
+}
 
-void FakeRenderer::ToggleFullscreen() { Record("ToggleFullscreen"); }
+void FakeRenderer::ToggleFullscreen()
+{
+    Record("ToggleFullscreen");
+}
 
 void FakeRenderer::SetRenderState(int state, uint32_t value, int index)
 {
@@ -210,8 +219,7 @@ void FakeRenderer::DrawTextScaled(KFont* font, int x, int y, const char* text, f
 {
     CheckSize(0, 0);
     CheckFont(font);
-    tRenderCall& call =
-        Record("DrawTextScaled", {x, y, colour, flags, reserved1, reserved2}, {scaleX, scaleY, z});
+    tRenderCall& call = Record("DrawTextScaled", {x, y, colour, flags, reserved1, reserved2}, {scaleX, scaleY, z});
     call.object = font;
     call.text = text ? text : "";
 }
@@ -265,8 +273,9 @@ void FakeRenderer::DrawSection(int x, int y, const tImageSection* section, tColo
 void FakeRenderer::DrawBox(const vector3* min, const vector3* max, tColor colour)
 {
     CheckSize(0, 0);
-    Record("DrawBox", {colour}, {min ? min->x : 0.0f, min ? min->y : 0.0f, min ? min->z : 0.0f, max ? max->x : 0.0f,
-                                 max ? max->y : 0.0f, max ? max->z : 0.0f});
+    Record("DrawBox", {colour},
+           {min ? min->x : 0.0f, min ? min->y : 0.0f, min ? min->z : 0.0f, max ? max->x : 0.0f, max ? max->y : 0.0f,
+            max ? max->z : 0.0f});
 }
 
 void FakeRenderer::SetRenderMode(int newMode)

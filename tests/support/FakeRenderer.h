@@ -12,15 +12,15 @@
 #include <vector>
 
 struct tRenderCall {
-    std::string op;             // the operation's name, as in KRenderer ("FillRect")
-    std::vector<int64_t> ints;  // integer and colour arguments, in order
-    std::vector<float> floats;  // float arguments, in order
-    std::string text;           // DrawText, DrawTextScaled, SaveScreenshot
+    std::string op;                // the operation's name, as in KRenderer ("FillRect")
+    std::vector<int64_t> ints;     // integer and colour arguments, in order
+    std::vector<float> floats;     // float arguments, in order
+    std::string text;              // DrawText, DrawTextScaled, SaveScreenshot
     const void* object = nullptr;  // the font, texture, buffer, light or section passed
-    tImageSection section;      // DrawSection: a copy of the section
-    tViewport viewport;         // current when the call was made
-    int mode = 0;               // render mode current when the call was made
-    KTexture* texture = nullptr;  // texture current when the call was made
+    tImageSection section;         // DrawSection: a copy of the section
+    tViewport viewport;            // current when the call was made
+    int mode = 0;                  // render mode current when the call was made
+    KTexture* texture = nullptr;   // texture current when the call was made
 };
 
 class FakeRenderer : public KRenderer {
@@ -42,7 +42,7 @@ public:
     KTexture* texture = nullptr;
     tViewport viewport;
     tMaterial material;
-    std::map<int, uint32_t> states;    // last value per render state
+    std::map<int, uint32_t> states;  // last value per render state
     std::map<int, tLight> lights;
     matrix4 transforms[3];
     // Calls made with a negative width or height (a caller's fault).

@@ -29,8 +29,8 @@ LogViewer::LogViewer()
     windowClass.hInstance = GetModuleHandleA(nullptr);
     RegisterClassA(&windowClass);  // fails harmlessly when already registered
     constructing = this;
-    window = CreateWindowExA(0, kViewerClass, "Lognook V2", 0, 0, 0, 0, 0, nullptr, nullptr,
-                             GetModuleHandleA(nullptr), nullptr);
+    window = CreateWindowExA(0, kViewerClass, "Lognook V2", 0, 0, 0, 0, 0, nullptr, nullptr, GetModuleHandleA(nullptr),
+                             nullptr);
     constructing = nullptr;
     // Without the window every log test would pass with nothing captured: say so.
     if (!window)

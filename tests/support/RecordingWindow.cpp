@@ -55,8 +55,9 @@ std::vector<UINT> MessageRecorder::Sequence(const std::vector<UINT>& only) const
 
 size_t MessageRecorder::Count(UINT message) const
 {
-    return static_cast<size_t>(std::count_if(messages.begin(), messages.end(),
-                                             [message](const RecordedMessage& entry) { return entry.message == message; }));
+    return static_cast<size_t>(std::count_if(messages.begin(), messages.end(), [message](const RecordedMessage& entry) {
+        return entry.message == message;
+    }));
 }
 
 const RecordedMessage* MessageRecorder::Last(UINT message) const

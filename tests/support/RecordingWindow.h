@@ -21,8 +21,8 @@ public:
     ~MessageRecorder();
 
     // A window of the recording class; top-level unless a parent is given with WS_CHILD.
-    HWND Create(const char* title, DWORD style, int x, int y, int width, int height, HWND parent = nullptr,
-                int id = 0, void* param = nullptr);
+    HWND Create(const char* title, DWORD style, int x, int y, int width, int height, HWND parent = nullptr, int id = 0,
+                void* param = nullptr);
 
     const std::vector<RecordedMessage>& Messages() const { return messages; }
     // The recorded message numbers, optionally only those in the list.

@@ -50,8 +50,8 @@ TEST(Console, PrintStoresTheFormattedLineWhole)
 TEST(Console, CommandWordsHaveFixedIds)
 {
     Console console;
-    const char* words[] = {"set", "inc", "dec", "erase", "toggle", "quit",
-                           "help", "sound", "play", "stop", "loop", "info"};
+    const char* words[] = {"set",  "inc",   "dec",  "erase", "toggle", "quit",
+                           "help", "sound", "play", "stop",  "loop",   "info"};
     int id = 28;
     for (const char* word : words) {
         EXPECT_TRUE(console.GetTokenizer().IsSingleToken(word, id)) << word;

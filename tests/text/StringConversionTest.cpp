@@ -91,11 +91,9 @@ TEST(StringConversion, DoubleParsingNarrowAndWide)
         double expected;
     };
     const Case cases[] = {
-        {"-1.25", -1.25}, {"1.5e2", 150.0}, {"3,5", 3.0},    {".5", 0.5},
-        {"1e-3", 0.001},  {"2.5E-2", 0.025}, {"1e+3", 1000}, {"1e3", 1000},
-        {"--3", 3.0},     {" 2 . 5", 2.5},   {"", 0.0},      {"abc", 0.0},
-        {"1.2.3", 1.23},  {"-0.5", -0.5},    {"7x", 7.0},    {"1e-3-", -0.001},
-        {"+5", 0.0},      {"0e999999999999", 0.0},
+        {"-1.25", -1.25}, {"1.5e2", 150.0}, {"3,5", 3.0}, {".5", 0.5},       {"1e-3", 0.001}, {"2.5E-2", 0.025},
+        {"1e+3", 1000},   {"1e3", 1000},    {"--3", 3.0}, {" 2 . 5", 2.5},   {"", 0.0},       {"abc", 0.0},
+        {"1.2.3", 1.23},  {"-0.5", -0.5},   {"7x", 7.0},  {"1e-3-", -0.001}, {"+5", 0.0},     {"0e999999999999", 0.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("text '") + c.text + "'");
@@ -123,8 +121,12 @@ TEST(StringConversion, IntegersToText)
         const char* decimal;
     };
     const Case cases[] = {
-        {0, "0"}, {-15, "-15"}, {7, "7"}, {1000, "1000"},
-        {INT64_MAX, "9223372036854775807"}, {INT64_MIN, "-9223372036854775808"},
+        {0, "0"},
+        {-15, "-15"},
+        {7, "7"},
+        {1000, "1000"},
+        {INT64_MAX, "9223372036854775807"},
+        {INT64_MIN, "-9223372036854775808"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Int64ToString(c.value), c.decimal);
@@ -181,9 +183,15 @@ TEST(StringConversion, DoubleToText)
         const char* text;
     };
     const Case cases[] = {
-        {0.0, "0.000000"}, {2.0, "2.000000"}, {-0.5, "-0.500000"}, {1.25, "1.250000"},
-        {-15.75, "-15.750000"}, {0.9999999, "0.999999"}, {0.1, "0.100000"},
-        {1e30, "9223372036854775807.000000"}, {-1e30, "-9223372036854775808.000000"},
+        {0.0, "0.000000"},
+        {2.0, "2.000000"},
+        {-0.5, "-0.500000"},
+        {1.25, "1.250000"},
+        {-15.75, "-15.750000"},
+        {0.9999999, "0.999999"},
+        {0.1, "0.100000"},
+        {1e30, "9223372036854775807.000000"},
+        {-1e30, "-9223372036854775808.000000"},
         {std::nan(""), "0.000000"},
     };
     for (const Case& c : cases) {
@@ -237,7 +245,10 @@ TEST(StringConversion, Trimming)
         const char* right;
     };
     const Case cases[] = {
-        {" \t a b \t ", "a b \t ", " \t a b"}, {"", "", ""}, {" \t\t ", "", ""}, {"x", "x", "x"},
+        {" \t a b \t ", "a b \t ", " \t a b"},
+        {"", "", ""},
+        {" \t\t ", "", ""},
+        {"x", "x", "x"},
     };
     for (const Case& c : cases) {
         std::string left = c.text;
@@ -253,7 +264,9 @@ TEST(StringConversion, SubStrChecksItsArguments)
 {
     const std::string offsetTooLarge = "SubStr Offset zu gross!\n";
     const std::string lengthTooLarge = "L\xE4nge zu gross\n";
-    const std::string pastTheEnd = "L\xE4nge \xFC" "ber den Originalstring raus!\n";
+    const std::string pastTheEnd =
+        "L\xE4nge \xFC"
+        "ber den Originalstring raus!\n";
     struct Case {
         const char* text;
         unsigned offset;

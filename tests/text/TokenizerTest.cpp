@@ -68,7 +68,11 @@ TEST(Tokenizer, Cases)
         {"x\n\r\n", {{1, "x"}, {6, "\n"}, {6, "\n"}}},
         {"-5", {{17, "-"}, {2, "5"}}},
         {".5", {{15, "."}, {2, "5"}}},
-        {"F\xFC\xDF" "e", {{1, "F\xFC\xDF" "e"}}},
+        {"F\xFC\xDF"
+         "e",
+         {{1,
+           "F\xFC\xDF"
+           "e"}}},
         {"\xC4\xD6\xDC\xE4\xF6", {{1, "\xC4\xD6\xDC\xE4\xF6"}}},
         {"$", {{5, "$"}}},
         {"\xE9", {{5, "\xE9"}}},
@@ -131,9 +135,9 @@ TEST(Tokenizer, BrokenStringConstantLogsTwoLines)
         LogViewer viewer;
         std::vector<Expected> tokens = Describe(tokenizer.Tokenize("\"ab\ncd"));
         EXPECT_EQ(tokens, (std::vector<Expected>{{5, "ab"}, {1, "cd"}}));
-        EXPECT_EQ(viewer.Lines(), (std::vector<std::string>{
-                                      "Tokenizer: Fehler! Zeilenumbruch innerhalb einer Konstanten!\n",
-                                      "\"ab\"...\n"}));
+        EXPECT_EQ(viewer.Lines(),
+                  (std::vector<std::string>{"Tokenizer: Fehler! Zeilenumbruch innerhalb einer Konstanten!\n",
+                                            "\"ab\"...\n"}));
     }
     {
         // Of CR LF, the line feed still gives a line end.

@@ -68,12 +68,8 @@ TEST(XMLElement, ContentIsStoredRawOrDecodedReferenceByReference)
     EXPECT_EQ(constructed.GetContent(), "x &amp; y");
 
     const EntityCase cases[] = {
-        {"x &amp; y", nullptr, "x & y"},
-        {"AT&T", nullptr, "AT&T"},
-        {"a &b; c", nullptr, "a &b; c"},
-        {"&LT;b&gT;", nullptr, "<b>"},
-        {"tail &amp", nullptr, "tail &amp"},
-        {"&x &lt; y;", nullptr, "&x < y;"},
+        {"x &amp; y", nullptr, "x & y"}, {"AT&T", nullptr, "AT&T"},           {"a &b; c", nullptr, "a &b; c"},
+        {"&LT;b&gT;", nullptr, "<b>"},   {"tail &amp", nullptr, "tail &amp"}, {"&x &lt; y;", nullptr, "&x < y;"},
         {";;", nullptr, ";;"},
     };
     for (const EntityCase& c : cases) {
@@ -236,11 +232,8 @@ TEST(XMLElement, DumpWritesTheSubtreeLineByLine)
     LogViewer viewer;
     a->Dump(">");
     std::vector<std::string> expected = {
-        ">", "Element a", "   Content text", " k=v", "",
-        ">  ", "Element b", "",
-        ">    ", "Element c", "", ">    ", "/Element c",
-        ">  ", "/Element b",
-        ">  ", "Element d", "", ">  ", "/Element d",
+        ">", "Element a",  "   Content text", " k=v", "",           ">  ", "Element b", "", ">    ", "Element c",
+        "",  ">    ",      "/Element c",      ">  ",  "/Element b", ">  ", "Element d", "", ">  ",   "/Element d",
         ">", "/Element a",
     };
     ASSERT_EQ(viewer.Lines().size(), expected.size());

@@ -98,17 +98,17 @@ TEST(XMLWriter, DocumentTextIsExact)
 {
     XML document = AssetDocument();
     EXPECT_EQ(document.ToString(2), kHeader +
-                                         "<Asset Name=\"a&amp;b\" Type=\"Image\">x\r\n"
-                                         "  <Frame Length=\"1\" />\r\n"
-                                         "</Asset>\r\n");
+                                        "<Asset Name=\"a&amp;b\" Type=\"Image\">x\r\n"
+                                        "  <Frame Length=\"1\" />\r\n"
+                                        "</Asset>\r\n");
     document.AddComment("made by hand");
     document.AddComment("second");
     EXPECT_EQ(document.ToString(4), kHeader +
-                                         "<!-- made by hand -->\r\n"
-                                         "<!-- second -->\r\n"
-                                         "<Asset Name=\"a&amp;b\" Type=\"Image\">x\r\n"
-                                         "    <Frame Length=\"1\" />\r\n"
-                                         "</Asset>\r\n");
+                                        "<!-- made by hand -->\r\n"
+                                        "<!-- second -->\r\n"
+                                        "<Asset Name=\"a&amp;b\" Type=\"Image\">x\r\n"
+                                        "    <Frame Length=\"1\" />\r\n"
+                                        "</Asset>\r\n");
     EXPECT_EQ(XML().ToString(2), "");
     EXPECT_EQ(XML::GetHeaderLine(), kHeader);
 }
@@ -208,7 +208,8 @@ TEST(XMLReader, MalformedDocumentsFailWithTheirMessages)
         {"<a b = \"1\"></a>", {"no param set ('=' zuweit weg)", "Error parsing tag (a b = \"1\")"}},
         {"<a b></a>", {"no param set (kein '=') ", "Error parsing tag (a b)"}},
         {"<a><></a>", {"XML::ParseTag empty tag", "Error parsing tag ()"}},
-        {"<?XML version=\"1.0\"?><a/>", {"XML::ParseTag no xml signature", "Error parsing tag (?XML version=\"1.0\"?)"}},
+        {"<?XML version=\"1.0\"?><a/>",
+         {"XML::ParseTag no xml signature", "Error parsing tag (?XML version=\"1.0\"?)"}},
         {"<a><![CDATA[x]]y></a>", {"XML::ParseTag CDATA not closed correctly", "Error parsing tag (![CDATA[x]]y)"}},
         {"<![CDATA[x]]>", {"XML::ParseTag CDATA without enclosing element", "Error parsing tag (![CDATA[x]])"}},
         {"<a></b>", {"mismatching closed tag! (a != b)", "Error parsing tag (/b)"}},

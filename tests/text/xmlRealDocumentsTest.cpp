@@ -82,13 +82,14 @@ void Compare(XMLElement* ours, const pugi::xml_node& theirs, const std::string& 
                 children.push_back(child);
         }
         if (children.size() != pair.ours->GetChildCount()) {
-            result.Differ(pair.where, "child count " + std::to_string(pair.ours->GetChildCount()) + " != " +
-                                          std::to_string(children.size()));
+            result.Differ(pair.where, "child count " + std::to_string(pair.ours->GetChildCount()) +
+                                          " != " + std::to_string(children.size()));
             continue;
         }
         XMLIterator child(pair.ours->FirstChild());
         for (size_t i = 0; i < children.size(); ++i, child = child.NextSibling())
-            pending.push_back({*child, children[i], pair.where + "/" + children[i].name() + "[" + std::to_string(i) + "]"});
+            pending.push_back(
+                {*child, children[i], pair.where + "/" + children[i].name() + "[" + std::to_string(i) + "]"});
     }
 }
 

@@ -84,8 +84,9 @@ TEST(XMLSchema, ValidationKnowsNamesFromTheirDefinitionOn)
 {
     LogViewer viewer;
     XML first(true);
-    ASSERT_TRUE(LoadText(first, "<?xml version='1.0'?><xs:schema><xs:element name=\"Level\">"
-                                "<xs:simpleType name=\"Tile\"/></xs:element><Level><Tile/></Level></xs:schema>"));
+    ASSERT_TRUE(LoadText(first,
+                         "<?xml version='1.0'?><xs:schema><xs:element name=\"Level\">"
+                         "<xs:simpleType name=\"Tile\"/></xs:element><Level><Tile/></Level></xs:schema>"));
     EXPECT_TRUE(viewer.Contains("AddKnownType Level"));
     EXPECT_TRUE(viewer.Contains("AddKnownType Tile"));
     EXPECT_EQ(first.GetTypeDefinition("Level"), first.FindElement("xs:element"));
@@ -94,7 +95,8 @@ TEST(XMLSchema, ValidationKnowsNamesFromTheirDefinitionOn)
     viewer.Clear();
     XML early(true);
     EXPECT_FALSE(LoadText(early, "<xs:schema><Early/><xs:element name=\"Early\"/></xs:schema>"));
-    EXPECT_EQ(viewer.Lines(), (std::vector<std::string>{"Unknown element type Early\n", "Error parsing tag (Early/)\n"}));
+    EXPECT_EQ(viewer.Lines(),
+              (std::vector<std::string>{"Unknown element type Early\n", "Error parsing tag (Early/)\n"}));
 
     // The registry is process-wide: a second document knows Level too.
     XML second(true);
@@ -142,10 +144,11 @@ TEST(XMLSchema, CreateElementBuildsChildrenAndDefaultAttributes)
     ASSERT_TRUE(LoadText(schema, kUnitSchema));
     std::unique_ptr<XMLElement> unit(schema.CreateElement("Unit"));
     ASSERT_NE(unit, nullptr);
-    EXPECT_EQ(unit->ToString(2), "<Unit Kind=\"Ghost\" Plain=\"\" Free=\"\">\r\n"
-                                 "<Pos />\r\n"
-                                 "<Dir Len=\"\" />\r\n"
-                                 "</Unit>\r\n");
+    EXPECT_EQ(unit->ToString(2),
+              "<Unit Kind=\"Ghost\" Plain=\"\" Free=\"\">\r\n"
+              "<Pos />\r\n"
+              "<Dir Len=\"\" />\r\n"
+              "</Unit>\r\n");
     ASSERT_EQ(unit->GetChildCount(), 2u);
     EXPECT_EQ(unit->FirstChild()->GetParent(), unit.get());
     EXPECT_EQ(schema.CreateElement("xs:schema"), nullptr);
@@ -216,11 +219,8 @@ TEST(XMLDateTime, TextWithZoneOffsets)
         const char* text;
     };
     const Case cases[] = {
-        {60, "2024-03-01T14:05:09+01:00"},
-        {-300, "2024-03-01T14:05:09-05:00"},
-        {0, "2024-03-01T14:05:09+00:00"},
-        {330, "2024-03-01T14:05:09+05:30"},
-        {-570, "2024-03-01T14:05:09-09:30"},
+        {60, "2024-03-01T14:05:09+01:00"},  {-300, "2024-03-01T14:05:09-05:00"}, {0, "2024-03-01T14:05:09+00:00"},
+        {330, "2024-03-01T14:05:09+05:30"}, {-570, "2024-03-01T14:05:09-09:30"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(XMLDateTimeText(2024, 3, 1, 14, 5, 9, c.offset), c.text);

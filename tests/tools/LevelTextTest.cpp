@@ -41,18 +41,19 @@ tTile Ramp(int32_t rise)
 TEST(LevelTextTest, EveryLegendCharacterMakesItsTile)
 {
     CLevel level;
-    LevelTextResult r = CompileLevelText("teleport A 2 0\n"
-                                         "tile w like . top=Floor.Water wall=Floor.Water alpha deep\n"
-                                         "tile f like _ facing=west\n"
-                                         "map\n"
-                                         "P.o #~Q\n"
-                                         "0123AM\n"
-                                         "fw\n"
-                                         "heights\n"
-                                         "0.0>0<0v0^1.0.\n"
-                                         "0.0.0.0.0.0.\n"
-                                         "0.0.\n",
-                                         level);
+    LevelTextResult r = CompileLevelText(
+        "teleport A 2 0\n"
+        "tile w like . top=Floor.Water wall=Floor.Water alpha deep\n"
+        "tile f like _ facing=west\n"
+        "map\n"
+        "P.o #~Q\n"
+        "0123AM\n"
+        "fw\n"
+        "heights\n"
+        "0.0>0<0v0^1.0.\n"
+        "0.0.0.0.0.0.\n"
+        "0.0.\n",
+        level);
     ASSERT_TRUE(r.ok) << (r.errors.empty() ? "" : r.errors[0]);
     ASSERT_EQ(level.GetWidth(), 7);
     ASSERT_EQ(level.GetHeight(), 3);
@@ -75,8 +76,14 @@ TEST(LevelTextTest, EveryLegendCharacterMakesItsTile)
         {3, 1, Pimble::TILE_GHOST, 3, 0, {0, 0, 0, 0}, "Floor.GhostEarth", "Floor.Brick"},
         {4, 1, Pimble::TILE_TELEPORT, 2000, 0, {0, 0, 0, 0}, "Floor.Glass", "Floor.Brick"},
         {5, 1, 0, 0, 1, {0, 0, 0, 0}, "Floor.Earth", "Floor.Brick"},
-        {1, 2, Pimble::TILE_PELLET | Pimble::TILE_TRANSLUCENT | Pimble::TILE_WALL_TO_MINUS_1, 0, 0, {0, 0, 0, 0},
-         "Floor.Water", "Floor.Water"},
+        {1,
+         2,
+         Pimble::TILE_PELLET | Pimble::TILE_TRANSLUCENT | Pimble::TILE_WALL_TO_MINUS_1,
+         0,
+         0,
+         {0, 0, 0, 0},
+         "Floor.Water",
+         "Floor.Water"},
         {0, 2, Pimble::TILE_FACE_WEST, 0, 0, {0, 0, 0, 0}, "Floor.Earth", "Floor.Brick"},
     };
     for (const Case& c : cases) {
@@ -133,8 +140,7 @@ TEST(LevelTextTest, TeleportsAndRampsReachWhatWallsHide)
 {
     CLevel level;
     // The right half is walled off; only the teleport leads there, and a ramp leads up.
-    LevelTextResult r = CompileLevelText("teleport A 4 0\nmap\nPA# .\n~~~~.\nheights\n0.0.0.0.0v\n0.0.0.0.2.\n",
-                                         level);
+    LevelTextResult r = CompileLevelText("teleport A 4 0\nmap\nPA# .\n~~~~.\nheights\n0.0.0.0.0v\n0.0.0.0.2.\n", level);
     EXPECT_TRUE(r.ok) << (r.errors.empty() ? "" : r.errors[0]);
 }
 
@@ -191,7 +197,8 @@ TEST(LevelTextTest, WallDepthsDumpBackToTheSameFile)
             floor.texture[k] = "Floor.Brick";
         level.AddTile(flags == Pimble::TILE_PLAYER1 ? 0 : 1, 0, floor);
     }
-    const uint32_t walls[] = {0, Pimble::TILE_WALL_TO_MINUS_02, Pimble::TILE_WALL_TO_MINUS_02 | Pimble::TILE_WALL_TO_MINUS_1};
+    const uint32_t walls[] = {0, Pimble::TILE_WALL_TO_MINUS_02,
+                              Pimble::TILE_WALL_TO_MINUS_02 | Pimble::TILE_WALL_TO_MINUS_1};
     for (int x = 2; x <= 4; ++x) {
         tTile raised;
         raised.flags = walls[x - 2];

@@ -199,7 +199,8 @@ TEST_F(ShippedAssetsTest, MeshesParseAsColouredOutwardFacingObjOfTheRightSize)
         std::vector<tinyobj::material_t> materials;
         std::string warning, error;
         const std::string path = kProgram + Attribute(ASSET_MESH, name, "File");
-        ASSERT_TRUE(tinyobj::LoadObj(&obj.attrib, &obj.shapes, &materials, &warning, &error, path.c_str(), nullptr, false))
+        ASSERT_TRUE(
+            tinyobj::LoadObj(&obj.attrib, &obj.shapes, &materials, &warning, &error, path.c_str(), nullptr, false))
             << name << ": " << error;
         const auto& a = obj.attrib;
         const size_t vertices = a.vertices.size() / 3;
@@ -257,7 +258,7 @@ TEST_F(ShippedAssetsTest, MeshesParseAsColouredOutwardFacingObjOfTheRightSize)
         EXPECT_EQ(inward, 0u) << name;
         for (size_t i = 0; i + 2 < a.normals.size(); i += 3) {
             const double length = std::sqrt(a.normals[i] * a.normals[i] + a.normals[i + 1] * a.normals[i + 1] +
-                                             a.normals[i + 2] * a.normals[i + 2]);
+                                            a.normals[i + 2] * a.normals[i + 2]);
             ASSERT_NEAR(length, 1.0, 0.01) << name;
         }
     }

@@ -65,8 +65,8 @@ LSTATUS SetText(const char* key, const char* name, const std::string& text)
 LSTATUS CreateKey(const std::string& path)
 {
     HKEY handle = nullptr;
-    LSTATUS status =
-        RegCreateKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &handle, nullptr);
+    LSTATUS status = RegCreateKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &handle,
+                                     nullptr);
     if (status == ERROR_SUCCESS)
         RegCloseKey(handle);
     return status;
@@ -213,8 +213,8 @@ TEST_F(RegistryFileTest, KeyDepthAndNameLengthAreBounded)
 TEST_F(RegistryFileTest, AFileWithFarTooDeepKeysLoadsAndIsWrittenAgain)
 {
     // 100,000 levels in one line: such keys are skipped, the rest of the file is kept.
-    config.Write("pimbleland/registry", "QVREGISTRY 1\nK HKCU " + Nested("a", 100000) +
-                                            "\nV 1 =Lost 00\nK HKCU " + std::string(300, 'b') +
+    config.Write("pimbleland/registry", "QVREGISTRY 1\nK HKCU " + Nested("a", 100000) + "\nV 1 =Lost 00\nK HKCU " +
+                                            std::string(300, 'b') +
                                             "\nV 1 =Long 00\nK HKCU Software\\Fine\nV 1 =Name 6f6b\n");
     Reload();
     EXPECT_EQ(Text("Software\\Fine", "Name"), "ok");

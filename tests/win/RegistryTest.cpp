@@ -39,7 +39,10 @@ std::string Text(HKEY root, const char* key, const char* name)
     return RegGetString(root, key, name, text) ? text : "<unread>";
 }
 
-DWORD RunHelper(const std::string& arguments) { return RunToExit(QV_TEST_DIR "/qvwinhelper", arguments); }
+DWORD RunHelper(const std::string& arguments)
+{
+    return RunToExit(QV_TEST_DIR "/qvwinhelper", arguments);
+}
 
 }  // namespace
 
@@ -117,7 +120,8 @@ TEST_F(RegistryTest, ReadsOfMissingOrSpecialValues)
 
     ScopedEnvironment expanded("QV_TEST_EXPANDED", "/opt/game");
     HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\QvTest", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\QvTest", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                              nullptr),
               ERROR_SUCCESS);
     const char expandable[] = "%QV_TEST_EXPANDED%/data";
     RegSetValueExA(key, "Path", 0, REG_EXPAND_SZ, reinterpret_cast<const BYTE*>(expandable), sizeof expandable);
@@ -247,11 +251,14 @@ TEST_F(RegistryTest, ShellFoldersComeFromTheXdgFolders)
 TEST_F(RegistryTest, ShortcutsWorkInTheTargetsFolderAndReplaceOldOnes)
 {
     config.Write("Game.lnk", "an old link");
-    ASSERT_TRUE(CreateShortcut(config.Folder().c_str(), "Game", "C:\\Game\\game.exe", "/icons/game.png", 2, "-level 3"));
+    ASSERT_TRUE(
+        CreateShortcut(config.Folder().c_str(), "Game", "C:\\Game\\game.exe", "/icons/game.png", 2, "-level 3"));
     IShellLinkA* link = nullptr;
     IPersistFile* file = nullptr;
     ASSERT_EQ(CoInitialize(nullptr), S_OK);
-    ASSERT_EQ(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA, reinterpret_cast<void**>(&link)), S_OK);
+    ASSERT_EQ(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
+                               reinterpret_cast<void**>(&link)),
+              S_OK);
     ASSERT_EQ(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)), S_OK);
     std::wstring path = StringToWString(config.PathOf("Game.lnk"));
     ASSERT_EQ(file->Load(path.c_str(), 0), S_OK);

@@ -14,7 +14,10 @@ namespace {
 
 // A handler object: records its name, optionally passes messages on (once or twice).
 struct Handler {
-    Handler(CSubclassManager& chain, std::vector<std::string>& log, const char* name) : chain(chain), log(log), name(name) {}
+    Handler(CSubclassManager& chain, std::vector<std::string>& log, const char* name)
+        : chain(chain), log(log), name(name)
+    {
+    }
 
     LRESULT Handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     {

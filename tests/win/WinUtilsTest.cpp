@@ -81,7 +81,10 @@ TEST(WinUtils, VersionsAreComparedAsOneNumber)
         int expected;
     };
     const Case cases[] = {
-        {1, 5, 1, 5, 0}, {2, 5, 1, 5, 1}, {0xFFFFFFFFu, 4, 0, 5, -1}, {0, 0x80000000u, 0xFFFFFFFFu, 0x7FFFFFFFu, 1},
+        {1, 5, 1, 5, 0},
+        {2, 5, 1, 5, 1},
+        {0xFFFFFFFFu, 4, 0, 5, -1},
+        {0, 0x80000000u, 0xFFFFFFFFu, 0x7FFFFFFFu, 1},
     };
     for (const Case& c : cases)
         EXPECT_EQ(CWinUtils::CompareVersion(c.ls, c.ms, c.otherLs, c.otherMs), c.expected);
@@ -92,7 +95,8 @@ TEST(WinUtils, VersionsAreComparedAsOneNumber)
     EXPECT_EQ(CWinUtils::GetDirectXVersion(), 0);
     EXPECT_EQ(CWinUtils::GetWindowsVersion(), 0);
     int major = -1;
-    EXPECT_FALSE(CWinUtils::GetFileVersionFromResource(GetModuleHandleA(nullptr), 1, &major, nullptr, nullptr, nullptr));
+    EXPECT_FALSE(
+        CWinUtils::GetFileVersionFromResource(GetModuleHandleA(nullptr), 1, &major, nullptr, nullptr, nullptr));
     EXPECT_EQ(major, -1);
 }
 
@@ -123,7 +127,13 @@ TEST(WinUtils, ProgramsGetTheirArgumentsUnchangedAndTheirFolder)
     EXPECT_EQ(exitCode, 7u);
     std::vector<std::string> seen = Lines(work.Read("args.txt"));
     std::vector<std::string> expected = {std::filesystem::canonical(folder).string(),
-                                         "two words", "semi;colon", "'single'", "\"quoted\"", "$HOME", "`date`", "a\\\\b"};
+                                         "two words",
+                                         "semi;colon",
+                                         "'single'",
+                                         "\"quoted\"",
+                                         "$HOME",
+                                         "`date`",
+                                         "a\\\\b"};
     EXPECT_EQ(seen, expected);
 
     // Without quotes the program ends at the first blank; ".exe" may be left off on disk.
@@ -174,7 +184,8 @@ TEST(WinUtils, ResourcesAndTheFolderDialogAreAbsent)
 {
     EXPECT_EQ(CWinUtils::LoadString(1), "");
     EXPECT_EQ(CWinUtils::LoadStringByLanguage(1, 0x0409), "");
-    MemoryStream stream = CWinUtils::LoadResourceStream(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(1), MAKEINTRESOURCEA(10));
+    MemoryStream stream = CWinUtils::LoadResourceStream(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(1),
+                                                        MAKEINTRESOURCEA(10));
     EXPECT_FALSE(stream.IsGood());
     EXPECT_EQ(CWinUtils::BrowseForFolder(nullptr, "Choose"), "");
     EXPECT_EQ(CWinUtils::RemoveChar("1, 0, 2, 3", ' '), "1,0,2,3");

@@ -112,7 +112,7 @@ TEST(Wnd, CreationBindsTheObjectBeforeTheFirstMessage)
     EXPECT_EQ(wnd.GetText(), "renamed");
     tRect client;
     wnd.GetClientRect(&client);
-    EXPECT_EQ(client.right, 200 - 8);  // thick frame on both sides
+    EXPECT_EQ(client.right, 200 - 8);                 // thick frame on both sides
     EXPECT_EQ(*CWnd::CreatingWindowSlot(), nullptr);  // the hook took the object
 }
 
@@ -139,7 +139,7 @@ TEST(Wnd, MessagesGoOnToTheClassProcedureAndDestructionUnbinds)
         ASSERT_TRUE(wnd.Create("TestWndCustom", "custom", 0, &rect, nullptr, nullptr, nullptr));
         window = wnd.Handle();
         EXPECT_EQ(wnd.Previous(), &CustomProcedure);
-        EXPECT_EQ(wnd.SendMessage(WM_USER + 3, 0, 0), 33);  // through CallWindowProcA
+        EXPECT_EQ(wnd.SendMessage(WM_USER + 3, 0, 0), 33);       // through CallWindowProcA
         EXPECT_EQ(SendMessageA(window, WM_USER + 2, 0, 0), 20);  // Default() passes on: 0 there
         EXPECT_GT(customCalls, 0);
 

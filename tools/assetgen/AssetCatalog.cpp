@@ -9,16 +9,34 @@ namespace AssetArt {
 
 namespace {
 
-Canvas OrangeSkin() { return PaintGhostSkin({255, 150, 40}); }
-Canvas RedSkin() { return PaintGhostSkin({232, 36, 36}); }
-Canvas PinkSkin() { return PaintGhostSkin({255, 132, 200}); }
-Canvas CyanSkin() { return PaintGhostSkin({48, 214, 232}); }
+Canvas OrangeSkin()
+{
+    return PaintGhostSkin({255, 150, 40});
+}
+Canvas RedSkin()
+{
+    return PaintGhostSkin({232, 36, 36});
+}
+Canvas PinkSkin()
+{
+    return PaintGhostSkin({255, 132, 200});
+}
+Canvas CyanSkin()
+{
+    return PaintGhostSkin({48, 214, 232});
+}
 
 const float kPelletColour[3] = {1.0f, 0.86f, 0.68f};
 const float kPowerPelletColour[3] = {1.0f, 0.62f, 0.86f};
 
-ArtMesh Pellet() { return MakeBall(0.08f, kPelletColour); }
-ArtMesh PowerPellet() { return MakeBall(0.2f, kPowerPelletColour); }
+ArtMesh Pellet()
+{
+    return MakeBall(0.08f, kPelletColour);
+}
+ArtMesh PowerPellet()
+{
+    return MakeBall(0.2f, kPowerPelletColour);
+}
 
 }  // namespace
 
@@ -39,10 +57,8 @@ const std::vector<ImageAsset>& Images()
 const std::vector<FaceAsset>& Faces()
 {
     static const std::vector<FaceAsset> faces = {
-        {"Floor.Earth", 0, 0, PaintEarth},
-        {"Floor.GhostEarth", 1, 0, PaintGhostEarth},
-        {"Floor.Glass", 2, 0, PaintGlass},
-        {"Floor.Brick", 3, 0, PaintBrick},
+        {"Floor.Earth", 0, 0, PaintEarth}, {"Floor.GhostEarth", 1, 0, PaintGhostEarth},
+        {"Floor.Glass", 2, 0, PaintGlass}, {"Floor.Brick", 3, 0, PaintBrick},
         {"Floor.Water", 0, 1, PaintWater},
     };
     return faces;

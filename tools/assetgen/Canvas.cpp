@@ -11,11 +11,17 @@ Rgb Mix(const Rgb& a, const Rgb& b, float t)
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
 }
 
-Rgb Scale(const Rgb& c, float factor) { return {c.r * factor, c.g * factor, c.b * factor}; }
+Rgb Scale(const Rgb& c, float factor)
+{
+    return {c.r * factor, c.g * factor, c.b * factor};
+}
 
 namespace {
 
-uint32_t Channel(float v) { return static_cast<uint32_t>(std::lround(std::clamp(v, 0.0f, 255.0f))); }
+uint32_t Channel(float v)
+{
+    return static_cast<uint32_t>(std::lround(std::clamp(v, 0.0f, 255.0f)));
+}
 
 }  // namespace
 

@@ -40,10 +40,19 @@ Ellipse EyeAt(float side, float scale)
     return {N * (0.5f + side * kEyeSpread), N * kEyeV, kEyeRadiusU * scale, kEyeRadiusV * scale};
 }
 
-Ellipse PupilIn(const Ellipse& eye) { return {eye.cx, eye.cy + eye.ry * 0.3f, eye.rx * 0.55f, eye.ry * 0.55f}; }
+Ellipse PupilIn(const Ellipse& eye)
+{
+    return {eye.cx, eye.cy + eye.ry * 0.3f, eye.rx * 0.55f, eye.ry * 0.55f};
+}
 
-Rgb Unpack(uint32_t p) { return {float(p >> 16 & 0xFF), float(p >> 8 & 0xFF), float(p & 0xFF)}; }
-float AlphaOf(uint32_t p) { return float(p >> 24); }
+Rgb Unpack(uint32_t p)
+{
+    return {float(p >> 16 & 0xFF), float(p >> 8 & 0xFF), float(p & 0xFF)};
+}
+float AlphaOf(uint32_t p)
+{
+    return float(p >> 24);
+}
 
 // Paints colour over the canvas where the ellipse covers it, alpha included.
 void FillEllipse(Canvas& c, const Ellipse& e, const Rgb& colour, float alpha = 255.0f)

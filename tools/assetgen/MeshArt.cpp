@@ -14,7 +14,10 @@ constexpr float kPi = 3.14159265f;
 // The vertex of ring `ring` at azimuth `azimuth` (radians) and horizontal coordinate u.
 using RingPoint = std::function<MeshVertex(int ring, float azimuth, float u)>;
 
-float Dot(const float a[3], const float b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+float Dot(const float a[3], const float b[3])
+{
+    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+}
 
 // Appends the triangle, turned so that it faces the way its vertex normals point; a
 // triangle without area (at a pole) is left out.
@@ -135,8 +138,8 @@ ArtMesh MakePimbly()
 
 ArtMesh MakeGhost()
 {
-    const float radius = 0.33f;   // dome and skirt
-    const float rim = 0.0f;       // where the dome meets the skirt
+    const float radius = 0.33f;  // dome and skirt
+    const float rim = 0.0f;      // where the dome meets the skirt
     const float hemTop = -0.28f, hemDepth = 0.07f;
     const int domeRings = 9, waves = 8;
     const float skirt[] = {-0.12f, -0.22f};  // rings between rim and hem

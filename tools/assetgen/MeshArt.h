@@ -13,8 +13,8 @@ namespace AssetArt {
 struct MeshVertex {
     float position[3] = {0, 0, 0};
     float normal[3] = {0, 0, 1};
-    float u = 0, v = 0;              // v = 0 at the top row of the texture
-    float colour[3] = {1, 1, 1};     // 0..1
+    float u = 0, v = 0;           // v = 0 at the top row of the texture
+    float colour[3] = {1, 1, 1};  // 0..1
 };
 
 struct ArtMesh {

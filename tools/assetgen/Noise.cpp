@@ -29,7 +29,10 @@ int32_t Wrap(int32_t v, int32_t period)
     return v < 0 ? v + period : v;
 }
 
-float Smooth(float t) { return t * t * (3.0f - 2.0f * t); }
+float Smooth(float t)
+{
+    return t * t * (3.0f - 2.0f * t);
+}
 
 }  // namespace
 

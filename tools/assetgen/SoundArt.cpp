@@ -12,7 +12,10 @@ namespace {
 constexpr float kTwoPi = 6.28318531f;
 
 // A soft square: odd harmonics without the harsh edges of a true one.
-float SoftSquare(float phase) { return std::tanh(3.0f * std::sin(phase)) * 0.8f; }
+float SoftSquare(float phase)
+{
+    return std::tanh(3.0f * std::sin(phase)) * 0.8f;
+}
 
 // Fades in over `attack` seconds and out over the last `release` seconds of `length`.
 float Envelope(float t, float length, float attack, float release)

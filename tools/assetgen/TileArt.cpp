@@ -22,8 +22,14 @@ float EdgeWeight(int32_t x, int32_t y, int32_t width)
 }
 
 // Fine grain and a slow wash, both in -0.5..0.5.
-float Grain(int32_t x, int32_t y, uint32_t seed) { return TiledNoise(float(x), float(y), 4, N / 4, seed) - 0.5f; }
-float Wash(int32_t x, int32_t y, uint32_t seed) { return TiledNoise(float(x), float(y), 16, N / 16, seed) - 0.5f; }
+float Grain(int32_t x, int32_t y, uint32_t seed)
+{
+    return TiledNoise(float(x), float(y), 4, N / 4, seed) - 0.5f;
+}
+float Wash(int32_t x, int32_t y, uint32_t seed)
+{
+    return TiledNoise(float(x), float(y), 16, N / 16, seed) - 0.5f;
+}
 
 // A floor: base colour, grain and wash, a darker seam round the edge.
 Canvas PaintFloor(const Rgb& base, const Rgb& seam, uint32_t seed)
@@ -40,7 +46,10 @@ Canvas PaintFloor(const Rgb& base, const Rgb& seam, uint32_t seed)
 
 }  // namespace
 
-Canvas PaintEarth() { return PaintFloor({34, 40, 64}, {16, 18, 30}, 11); }
+Canvas PaintEarth()
+{
+    return PaintFloor({34, 40, 64}, {16, 18, 30}, 11);
+}
 
 Canvas PaintGhostEarth()
 {

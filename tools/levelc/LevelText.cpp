@@ -45,9 +45,10 @@ Kind DefaultKind(char legend)
 {
     Kind kind;
     kind.legend = legend;
-    kind.faces[0] = legend == '#' ? Brick : (legend >= '0' && legend <= '3') ? GhostEarth
-                                          : (legend >= 'A' && legend <= 'J') ? Glass
-                                                                             : Earth;
+    kind.faces[0] = legend == '#'                      ? Brick
+                    : (legend >= '0' && legend <= '3') ? GhostEarth
+                    : (legend >= 'A' && legend <= 'J') ? Glass
+                                                       : Earth;
     kind.faces[1] = kind.faces[2] = kind.faces[3] = Brick;
     // A block stands on the ground: its walls reach below the floor instead of hanging a
     // short way under its top, which would leave a see-through gap above the floor.
@@ -78,10 +79,22 @@ bool ShapeHeights(int base, char ramp, int32_t h[4])
     int lo = base, hi = base + 2;
     switch (ramp) {
     case '.': h[0] = h[1] = h[2] = h[3] = lo; return true;
-    case '>': h[0] = h[2] = lo; h[1] = h[3] = hi; return true;
-    case '<': h[1] = h[3] = lo; h[0] = h[2] = hi; return true;
-    case 'v': h[0] = h[1] = lo; h[2] = h[3] = hi; return true;
-    case '^': h[2] = h[3] = lo; h[0] = h[1] = hi; return true;
+    case '>':
+        h[0] = h[2] = lo;
+        h[1] = h[3] = hi;
+        return true;
+    case '<':
+        h[1] = h[3] = lo;
+        h[0] = h[2] = hi;
+        return true;
+    case 'v':
+        h[0] = h[1] = lo;
+        h[2] = h[3] = hi;
+        return true;
+    case '^':
+        h[2] = h[3] = lo;
+        h[0] = h[1] = hi;
+        return true;
     default: return false;
     }
 }
@@ -118,7 +131,10 @@ std::vector<std::string> Lines(const std::string& text)
     return lines;
 }
 
-std::string Cell(int x, int y) { return "(" + std::to_string(x) + ", " + std::to_string(y) + ")"; }
+std::string Cell(int x, int y)
+{
+    return "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
+}
 
 // The tile a unit standing on tile at cell reaches by moving in direction: the first tile of
 // the next cell at the height of the shared edge, as the mover finds it while crossing.
@@ -376,7 +392,8 @@ private:
         for (int x = 0; x < level.GetWidth(); ++x)
             for (int y = 0; y < level.GetHeight(); ++y)
                 for (const tTile& tile : level.Field(x, y))
-                    if ((tile.flags & (Pimble::TILE_PELLET | Pimble::TILE_POWERPELLET)) && !Reached(reached, tile, x, y))
+                    if ((tile.flags & (Pimble::TILE_PELLET | Pimble::TILE_POWERPELLET)) &&
+                        !Reached(reached, tile, x, y))
                         Error("the pellet at " + Cell(x, y) + " cannot be reached from the start");
     }
 
@@ -457,8 +474,8 @@ std::string DumpLevelText(CLevel& level)
                 legend = 'o';
             else if (flags & Pimble::TILE_PELLET)
                 legend = '.';
-            else if (tile.texture[0] == Brick && (flags & Pimble::TILE_WALL_TO_MINUS_02) && tile.height[0] >= 2 && tile.height[1] >= 2 && tile.height[2] >= 2 &&
-                     tile.height[3] >= 2)
+            else if (tile.texture[0] == Brick && (flags & Pimble::TILE_WALL_TO_MINUS_02) && tile.height[0] >= 2 &&
+                     tile.height[1] >= 2 && tile.height[2] >= 2 && tile.height[3] >= 2)
                 legend = '#';
 
             int32_t h[4] = {tile.height[0], tile.height[1], tile.height[2], tile.height[3]};
@@ -468,8 +485,8 @@ std::string DumpLevelText(CLevel& level)
             int base = 0;
             char ramp = '.';
             if (!HeightsShape(h, base, ramp))
-                notes << where << "corner heights " << tile.height[0] << " " << tile.height[1] << " "
-                      << tile.height[2] << " " << tile.height[3] << " are no map shape\n";
+                notes << where << "corner heights " << tile.height[0] << " " << tile.height[1] << " " << tile.height[2]
+                      << " " << tile.height[3] << " are no map shape\n";
             heights << char('0' + base) << ramp;
             anyHeight = anyHeight || base != 0 || ramp != '.';
 

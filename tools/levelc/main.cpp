@@ -15,8 +15,9 @@ namespace {
 
 int Usage()
 {
-    std::fprintf(stderr, "usage: pimble-levelc <map.txt> <stage.lev> [<map.txt> <stage.lev> ...]\n"
-                         "       pimble-levelc --dump <stage.lev>\n");
+    std::fprintf(stderr,
+                 "usage: pimble-levelc <map.txt> <stage.lev> [<map.txt> <stage.lev> ...]\n"
+                 "       pimble-levelc --dump <stage.lev>\n");
     return 2;
 }
 

@@ -39,11 +39,11 @@ typedef LONG* PLONG;
 // flags and template are accepted and ignored (POSIX has no mandatory sharing). Only regular
 // files open: folders, FIFOs and devices are refused without waiting on them. Returns
 // INVALID_HANDLE_VALUE on failure.
-QV_EXPORT HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD shareMode, LPSECURITY_ATTRIBUTES security,
-                   DWORD creation, DWORD flags, HANDLE templateFile);
+QV_EXPORT HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD shareMode, LPSECURITY_ATTRIBUTES security, DWORD creation,
+                             DWORD flags, HANDLE templateFile);
 // The same with a wide name; each 16-bit unit is one byte of the native name (ISO-8859-1).
 QV_EXPORT HANDLE CreateFileW(LPCWSTR name, DWORD access, DWORD shareMode, LPSECURITY_ATTRIBUTES security,
-                   DWORD creation, DWORD flags, HANDLE templateFile);
+                             DWORD creation, DWORD flags, HANDLE templateFile);
 
 // Reads up to `count` bytes. Non-zero also for a short read at the end of the file, with
 // *bytesRead < count; zero for a bad handle, a handle without read access or an I/O error.

@@ -13,8 +13,12 @@ QV_DECLARE_HANDLE(HBITMAP);
 QV_DECLARE_HANDLE(HPEN);
 QV_DECLARE_HANDLE(HPALETTE);
 
-#define RGB(r, g, b) (static_cast<COLORREF>((static_cast<BYTE>(r)) | (static_cast<DWORD>(static_cast<BYTE>(g)) << 8) | (static_cast<DWORD>(static_cast<BYTE>(b)) << 16)))
+#define RGB(r, g, b)                                                                                  \
+    (static_cast<COLORREF>((static_cast<BYTE>(r)) | (static_cast<DWORD>(static_cast<BYTE>(g)) << 8) | \
+                           (static_cast<DWORD>(static_cast<BYTE>(b)) << 16)))
+// clang-format off
 #define GetRValue(c) (static_cast<BYTE>((c) & 0xFF))
+// clang-format on
 #define GetGValue(c) (static_cast<BYTE>(((c) >> 8) & 0xFF))
 #define GetBValue(c) (static_cast<BYTE>(((c) >> 16) & 0xFF))
 #define CLR_INVALID 0xFFFFFFFFu
@@ -236,7 +240,8 @@ QV_EXPORT int SetStretchBltMode(HDC dc, int mode);
 // monochrome. CreateCompatibleBitmap on a memory context follows the bitmap selected in it.
 QV_EXPORT HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, const void* bits);
 QV_EXPORT HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height);
-QV_EXPORT HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section, DWORD offset);
+QV_EXPORT HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section,
+                                   DWORD offset);
 QV_EXPORT UINT SetDIBColorTable(HDC dc, UINT start, UINT count, const RGBQUAD* colors);
 QV_EXPORT UINT GetDIBColorTable(HDC dc, UINT start, UINT count, RGBQUAD* colors);
 QV_EXPORT HANDLE CopyImage(HANDLE image, UINT type, int width, int height, UINT flags);
@@ -246,9 +251,9 @@ QV_EXPORT HANDLE CopyImage(HANDLE image, UINT type, int width, int height, UINT 
 // the source's background colour.
 QV_EXPORT BOOL BitBlt(HDC target, int x, int y, int width, int height, HDC source, int sourceX, int sourceY, DWORD rop);
 QV_EXPORT BOOL StretchBlt(HDC target, int x, int y, int width, int height, HDC source, int sourceX, int sourceY,
-                int sourceWidth, int sourceHeight, DWORD rop);
+                          int sourceWidth, int sourceHeight, DWORD rop);
 QV_EXPORT int StretchDIBits(HDC dc, int x, int y, int width, int height, int sourceX, int sourceY, int sourceWidth,
-                  int sourceHeight, const void* bits, const BITMAPINFO* info, UINT usage, DWORD rop);
+                            int sourceHeight, const void* bits, const BITMAPINFO* info, UINT usage, DWORD rop);
 QV_EXPORT int FillRect(HDC dc, const RECT* rect, HBRUSH brush);
 // Text in the context's text colour (on its background colour when the mode is OPAQUE), in
 // the rectangle with the DT_ alignment flags. Every font is the stock GUI font, drawn with

@@ -15,7 +15,7 @@ struct SECURITY_ATTRIBUTES;
 // file must be INVALID_HANDLE_VALUE. A name that exists gives a new handle to the existing
 // mapping and the last error ERROR_ALREADY_EXISTS; a new one clears the last error.
 QV_EXPORT HANDLE CreateFileMappingA(HANDLE file, SECURITY_ATTRIBUTES* security, DWORD protection, DWORD sizeHigh,
-                          DWORD sizeLow, LPCSTR name);
+                                    DWORD sizeLow, LPCSTR name);
 // Null (last error ERROR_FILE_NOT_FOUND) when no mapping has that name.
 QV_EXPORT HANDLE OpenFileMappingA(DWORD access, BOOL inherit, LPCSTR name);
 // The mapping's memory from offset; bytes 0 means to its end. Each view keeps the mapping

@@ -139,7 +139,8 @@ QV_EXPORT BOOL IsDialogMessageA(HWND dialog, MSG* message);
 QV_EXPORT BOOL CallMsgFilterA(MSG* message, int code);
 // Waits for input (no kernel objects may be given): WAIT_OBJECT_0 when a message is there,
 // WAIT_TIMEOUT when the time ran out.
-QV_EXPORT DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD milliseconds, DWORD wakeMask);
+QV_EXPORT DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD milliseconds,
+                                          DWORD wakeMask);
 
 // Timers: WM_TIMER to the window, or the callback when one is given.
 QV_EXPORT UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT milliseconds, TIMERPROC callback);

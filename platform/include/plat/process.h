@@ -53,8 +53,8 @@ QV_EXPORT DWORD GetCurrentThreadId();
 // group is made for CREATE_NEW_PROCESS_GROUP; the environment is always inherited. Both
 // handles of the result are closed with CloseHandle.
 QV_EXPORT BOOL CreateProcessA(LPCSTR applicationName, LPSTR commandLine, SECURITY_ATTRIBUTES* processSecurity,
-                    SECURITY_ATTRIBUTES* threadSecurity, BOOL inheritHandles, DWORD flags, LPVOID environment,
-                    LPCSTR currentDirectory, STARTUPINFOA* startup, PROCESS_INFORMATION* information);
+                              SECURITY_ATTRIBUTES* threadSecurity, BOOL inheritHandles, DWORD flags, LPVOID environment,
+                              LPCSTR currentDirectory, STARTUPINFOA* startup, PROCESS_INFORMATION* information);
 #define PROCESS_QUERY_LIMITED_INFORMATION 0x1000
 
 // A handle on the running process of that id, for GetExitCodeProcess and CloseHandle; null

@@ -54,19 +54,21 @@ struct SECURITY_ATTRIBUTES;
 // at the end of an enumeration, ERROR_KEY_DELETED for a key deleted while open.
 QV_EXPORT LSTATUS RegOpenKeyExA(HKEY key, LPCSTR subKey, DWORD options, REGSAM access, PHKEY result);
 QV_EXPORT LSTATUS RegCreateKeyExA(HKEY key, LPCSTR subKey, DWORD reserved, LPSTR keyClass, DWORD options, REGSAM access,
-                        SECURITY_ATTRIBUTES* security, PHKEY result, LPDWORD disposition);
+                                  SECURITY_ATTRIBUTES* security, PHKEY result, LPDWORD disposition);
 QV_EXPORT LSTATUS RegCloseKey(HKEY key);
 QV_EXPORT LSTATUS RegSetValueExA(HKEY key, LPCSTR valueName, DWORD reserved, DWORD type, const BYTE* data, DWORD size);
 // Without data only the size is given; texts come back with exactly the bytes stored.
-QV_EXPORT LSTATUS RegQueryValueExA(HKEY key, LPCSTR valueName, LPDWORD reserved, LPDWORD type, LPBYTE data, LPDWORD size);
+QV_EXPORT LSTATUS RegQueryValueExA(HKEY key, LPCSTR valueName, LPDWORD reserved, LPDWORD type, LPBYTE data,
+                                   LPDWORD size);
 // Deletes a key that has no sub-keys.
 QV_EXPORT LSTATUS RegDeleteKeyA(HKEY key, LPCSTR subKey);
 QV_EXPORT LSTATUS RegDeleteValueA(HKEY key, LPCSTR valueName);
 QV_EXPORT LSTATUS RegQueryInfoKeyA(HKEY key, LPSTR keyClass, LPDWORD classLength, LPDWORD reserved, LPDWORD subKeys,
-                         LPDWORD maxSubKeyLength, LPDWORD maxClassLength, LPDWORD values, LPDWORD maxValueNameLength,
-                         LPDWORD maxValueLength, LPDWORD securityDescriptor, void* lastWriteTime);
+                                   LPDWORD maxSubKeyLength, LPDWORD maxClassLength, LPDWORD values,
+                                   LPDWORD maxValueNameLength, LPDWORD maxValueLength, LPDWORD securityDescriptor,
+                                   void* lastWriteTime);
 // Sub-keys in alphabetical order (ignoring case), values in the order they were made.
 QV_EXPORT LSTATUS RegEnumKeyExA(HKEY key, DWORD index, LPSTR name, LPDWORD nameLength, LPDWORD reserved, LPSTR keyClass,
-                      LPDWORD classLength, void* lastWriteTime);
+                                LPDWORD classLength, void* lastWriteTime);
 QV_EXPORT LSTATUS RegEnumValueA(HKEY key, DWORD index, LPSTR name, LPDWORD nameLength, LPDWORD reserved, LPDWORD type,
-                      LPBYTE data, LPDWORD dataLength);
+                                LPBYTE data, LPDWORD dataLength);

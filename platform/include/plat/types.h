@@ -42,7 +42,9 @@ typedef const wchar_t* LPCWSTR;
 #endif
 
 // Opaque handle types: distinct pointer types so they cannot be mixed up.
-#define QV_DECLARE_HANDLE(name) struct name##__; typedef struct name##__* name
+#define QV_DECLARE_HANDLE(name) \
+    struct name##__;            \
+    typedef struct name##__* name
 QV_DECLARE_HANDLE(HWND);
 QV_DECLARE_HANDLE(HINSTANCE);
 QV_DECLARE_HANDLE(HICON);
@@ -57,9 +59,18 @@ typedef HANDLE HGLOBAL;
 
 #define INVALID_HANDLE_VALUE (reinterpret_cast<HANDLE>(static_cast<intptr_t>(-1)))
 
-struct POINT { LONG x; LONG y; };
-struct RECT { LONG left; LONG top; LONG right; LONG bottom; };
+struct POINT {
+    LONG x;
+    LONG y;
+};
+struct RECT {
+    LONG left;
+    LONG top;
+    LONG right;
+    LONG bottom;
+};
 
 #define LOWORD(l) (static_cast<WORD>(static_cast<DWORD_PTR>(l) & 0xffff))
 #define HIWORD(l) (static_cast<WORD>((static_cast<DWORD_PTR>(l) >> 16) & 0xffff))
-#define MAKELONG(a, b) (static_cast<LONG>((static_cast<DWORD>(static_cast<WORD>(a))) | (static_cast<DWORD>(static_cast<WORD>(b)) << 16)))
+#define MAKELONG(a, b) \
+    (static_cast<LONG>((static_cast<DWORD>(static_cast<WORD>(a))) | (static_cast<DWORD>(static_cast<WORD>(b)) << 16)))

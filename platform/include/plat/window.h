@@ -321,8 +321,8 @@ QV_EXPORT BOOL GetClassInfoA(HINSTANCE instance, LPCSTR className, WNDCLASSA* wi
 // Creation and destruction. CreateWindowExA runs the thread's CBT hooks (HCBT_CREATEWND) before
 // the first message, then sends WM_NCCREATE (FALSE refuses the window), WM_CREATE (-1 refuses it),
 // WM_SIZE and WM_MOVE, and shows the window when WS_VISIBLE is given.
-QV_EXPORT HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y,
-                     int width, int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param);
+QV_EXPORT HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width,
+                               int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param);
 // Sends WM_DESTROY, destroys children and owned windows, then sends WM_NCDESTROY as the last
 // message. Messages posted to the window and its timers go with it.
 QV_EXPORT BOOL DestroyWindow(HWND window);
@@ -368,7 +368,8 @@ QV_EXPORT BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL
 QV_EXPORT BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int height, UINT flags);
 QV_EXPORT BOOL AdjustWindowRectEx(RECT* rect, DWORD style, BOOL hasMenu, DWORD exStyle);
 QV_EXPORT HDWP BeginDeferWindowPos(int count);
-QV_EXPORT HDWP DeferWindowPos(HDWP positions, HWND window, HWND insertAfter, int x, int y, int width, int height, UINT flags);
+QV_EXPORT HDWP DeferWindowPos(HDWP positions, HWND window, HWND insertAfter, int x, int y, int width, int height,
+                              UINT flags);
 QV_EXPORT BOOL EndDeferWindowPos(HDWP positions);
 QV_EXPORT int GetSystemMetrics(int index);
 QV_EXPORT BOOL BringWindowToTop(HWND window);
@@ -471,7 +472,7 @@ QV_EXPORT BOOL SetCaretPos(int x, int y);
 // registered classes; the predefined control classes do not exist here, so a template that
 // uses them creates no dialog.
 QV_EXPORT HWND CreateDialogIndirectParamA(HINSTANCE instance, LPCDLGTEMPLATEA dialogTemplate, HWND parent,
-                                DLGPROC procedure, LPARAM initParam);
+                                          DLGPROC procedure, LPARAM initParam);
 
 // Text in a message box: shown by the display backend, written to stderr when headless.
 QV_EXPORT int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);

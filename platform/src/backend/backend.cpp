@@ -92,10 +92,8 @@ int Backend::WriteMessageBox(const char* text, const char* caption, unsigned typ
 {
     std::fprintf(stderr, "[%s] %s\n", caption, text);
     switch (type & 0xF) {
-    case MB_YESNO:
-        return IDYES;
-    default:
-        return IDOK;
+    case MB_YESNO: return IDYES;
+    default: return IDOK;
     }
 }
 

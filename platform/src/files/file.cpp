@@ -151,7 +151,8 @@ BOOL WriteFile(HANDLE handle, LPCVOID buffer, DWORD count, LPDWORD bytesWritten,
                 continue;
             if (bytesWritten)
                 *bytesWritten = total;
-            plat::SetLastError(errno == ENOSPC || errno == EFBIG || errno == EDQUOT ? ERROR_DISK_FULL : ERROR_CANTWRITE);
+            plat::SetLastError(errno == ENOSPC || errno == EFBIG || errno == EDQUOT ? ERROR_DISK_FULL
+                                                                                    : ERROR_CANTWRITE);
             return FALSE;
         }
         total += static_cast<DWORD>(put);
@@ -221,7 +222,9 @@ BOOL MoveFileExA(LPCSTR existing, LPCSTR target, DWORD flags)
     std::string to = plat::NativeFileName(target);
     unsigned how = flags & MOVEFILE_REPLACE_EXISTING ? 0 : RENAME_NOREPLACE;
     if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), how) != 0) {
-        plat::SetLastError(errno == EEXIST ? ERROR_ALREADY_EXISTS : errno == ENOENT ? ERROR_FILE_NOT_FOUND : ERROR_ACCESS_DENIED);
+        plat::SetLastError(errno == EEXIST   ? ERROR_ALREADY_EXISTS
+                           : errno == ENOENT ? ERROR_FILE_NOT_FOUND
+                                             : ERROR_ACCESS_DENIED);
         return FALSE;
     }
     if (flags & MOVEFILE_WRITE_THROUGH) {

@@ -54,7 +54,8 @@ HANDLE NewHandle(std::shared_ptr<Mapping> mapping, DWORD access)
 
 }  // namespace plat
 
-HANDLE CreateFileMappingA(HANDLE file, SECURITY_ATTRIBUTES*, DWORD protection, DWORD sizeHigh, DWORD sizeLow, LPCSTR name)
+HANDLE CreateFileMappingA(HANDLE file, SECURITY_ATTRIBUTES*, DWORD protection, DWORD sizeHigh, DWORD sizeLow,
+                          LPCSTR name)
 {
     if (file != INVALID_HANDLE_VALUE) {
         plat::SetLastError(ERROR_INVALID_HANDLE);
@@ -114,7 +115,8 @@ LPVOID MapViewOfFile(HANDLE handle, DWORD access, DWORD offsetHigh, DWORD offset
         return nullptr;
     }
     bool wantsWrite = (access & FILE_MAP_WRITE) != 0;
-    if ((wantsWrite && !(object->access & FILE_MAP_WRITE)) || ((access & FILE_MAP_READ) && !(object->access & (FILE_MAP_READ | FILE_MAP_WRITE)))) {
+    if ((wantsWrite && !(object->access & FILE_MAP_WRITE)) ||
+        ((access & FILE_MAP_READ) && !(object->access & (FILE_MAP_READ | FILE_MAP_WRITE)))) {
         plat::SetLastError(ERROR_ACCESS_DENIED);
         return nullptr;
     }

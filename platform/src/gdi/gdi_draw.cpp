@@ -21,9 +21,18 @@ DWORD Rop3(unsigned code, DWORD pattern, DWORD source, DWORD target)
     return result & 0xFFFFFF;
 }
 
-bool UsesSource(unsigned code) { return (((code >> 2) ^ code) & 0x33) != 0; }
-bool UsesPattern(unsigned code) { return (((code >> 4) ^ code) & 0x0F) != 0; }
-bool UsesTarget(unsigned code) { return (((code >> 1) ^ code) & 0x55) != 0; }
+bool UsesSource(unsigned code)
+{
+    return (((code >> 2) ^ code) & 0x33) != 0;
+}
+bool UsesPattern(unsigned code)
+{
+    return (((code >> 4) ^ code) & 0x0F) != 0;
+}
+bool UsesTarget(unsigned code)
+{
+    return (((code >> 1) ^ code) & 0x55) != 0;
+}
 
 struct TransferSource {
     const Bitmap* bitmap = nullptr;
@@ -66,8 +75,8 @@ bool Transfer(HDC dc, int x, int y, int width, int height, const TransferSource&
         return true;
 
     // Whole rows of true-colour pixels, as they are or stretched.
-    StretchArea area{left, top, targetWidth, targetHeight, fromX, toX, fromY, toY,
-                     sourceLeft, sourceTop, absSourceWidth, absSourceHeight};
+    StretchArea area{left,  top, targetWidth, targetHeight, fromX,          toX,
+                     fromY, toY, sourceLeft,  sourceTop,    absSourceWidth, absSourceHeight};
     if (code == 0xCC && !mirrorX && !mirrorY && FastStretchApplies(*target, *source.bitmap, area)) {
         FastStretch(*target, *source.bitmap, area);
         TouchTarget(dc);
@@ -129,14 +138,15 @@ BOOL BitBlt(HDC target, int x, int y, int width, int height, HDC source, int sou
     return plat::Transfer(target, x, y, width, height, from, sourceX, sourceY, width, height, rop) ? TRUE : FALSE;
 }
 
-BOOL StretchBlt(HDC target, int x, int y, int width, int height, HDC source, int sourceX, int sourceY,
-                int sourceWidth, int sourceHeight, DWORD rop)
+BOOL StretchBlt(HDC target, int x, int y, int width, int height, HDC source, int sourceX, int sourceY, int sourceWidth,
+                int sourceHeight, DWORD rop)
 {
     plat::TransferSource from;
     plat::Bitmap view;
     if (source && !plat::SourceOf(source, from, view))
         return FALSE;
-    return plat::Transfer(target, x, y, width, height, from, sourceX, sourceY, sourceWidth, sourceHeight, rop) ? TRUE : FALSE;
+    return plat::Transfer(target, x, y, width, height, from, sourceX, sourceY, sourceWidth, sourceHeight, rop) ? TRUE
+                                                                                                               : FALSE;
 }
 
 int StretchDIBits(HDC dc, int x, int y, int width, int height, int sourceX, int sourceY, int sourceWidth,
@@ -168,8 +178,10 @@ int FillRect(HDC dc, const RECT* rect, HBRUSH brush)
     plat::Bitmap* target = plat::TargetOf(dc, view);
     if (!target)
         return context->kind == plat::DeviceContext::Screen ? 1 : 0;
-    int left = std::max(0, static_cast<int>(rect->left)), right = std::min(target->width, static_cast<int>(rect->right));
-    int top = std::max(0, static_cast<int>(rect->top)), bottom = std::min(target->height, static_cast<int>(rect->bottom));
+    int left = std::max(0, static_cast<int>(rect->left)),
+        right = std::min(target->width, static_cast<int>(rect->right));
+    int top = std::max(0, static_cast<int>(rect->top)),
+        bottom = std::min(target->height, static_cast<int>(rect->bottom));
     if (plat::Plain32(*target)) {
         uint32_t value = (static_cast<uint32_t>(GetRValue(color)) << 16) | (GetGValue(color) << 8) | GetBValue(color);
         for (int yy = top; yy < bottom; ++yy) {

@@ -47,7 +47,8 @@ HICON CreateIconIndirect(ICONINFO* info)
     object.icon.isIcon = info->fIcon != FALSE;
     object.icon.mask = plat::CopyBitmap(maskBitmap, maskBitmap.width, maskBitmap.height, false);
     if (color)
-        object.icon.color = plat::CopyBitmap(colorBitmap, colorBitmap.width, colorBitmap.height, colorBitmap.dibSection);
+        object.icon.color = plat::CopyBitmap(colorBitmap, colorBitmap.width, colorBitmap.height,
+                                             colorBitmap.dibSection);
     if (!object.icon.mask || (color && !object.icon.color)) {
         if (object.icon.mask)
             DeleteObject(object.icon.mask);

@@ -23,7 +23,7 @@ struct Bitmap {
     std::vector<RGBQUAD> colors;  // 1, 4 and 8 bits per pixel
     DWORD masks[3] = {0, 0, 0};   // red, green, blue of 16 and 32 bits per pixel
     HDC selectedInto = nullptr;
-    HWND window = nullptr;        // a view on a window's surface
+    HWND window = nullptr;  // a view on a window's surface
 
     bool Monochrome() const { return bitsPerPixel == 1; }
     bool Contains(int x, int y) const { return x >= 0 && y >= 0 && x < width && y < height; }

@@ -17,8 +17,8 @@ const int kBitmapSideLimit = 32768;
 
 bool ValidDepth(int bitsPerPixel)
 {
-    return bitsPerPixel == 1 || bitsPerPixel == 4 || bitsPerPixel == 8 || bitsPerPixel == 16 ||
-           bitsPerPixel == 24 || bitsPerPixel == 32;
+    return bitsPerPixel == 1 || bitsPerPixel == 4 || bitsPerPixel == 8 || bitsPerPixel == 16 || bitsPerPixel == 24 ||
+           bitsPerPixel == 32;
 }
 
 RGBQUAD Quad(COLORREF color)
@@ -37,11 +37,10 @@ void DefaultColors(Bitmap& bitmap)
     if (bitmap.bitsPerPixel == 1) {
         bitmap.colors = {Quad(RGB(0, 0, 0)), Quad(RGB(255, 255, 255))};
     } else if (bitmap.bitsPerPixel == 4) {
-        static const COLORREF kVga[16] = {
-            RGB(0, 0, 0),       RGB(128, 0, 0),   RGB(0, 128, 0),   RGB(128, 128, 0),
-            RGB(0, 0, 128),     RGB(128, 0, 128), RGB(0, 128, 128), RGB(192, 192, 192),
-            RGB(128, 128, 128), RGB(255, 0, 0),   RGB(0, 255, 0),   RGB(255, 255, 0),
-            RGB(0, 0, 255),     RGB(255, 0, 255), RGB(0, 255, 255), RGB(255, 255, 255)};
+        static const COLORREF kVga[16] = {RGB(0, 0, 0),       RGB(128, 0, 0),   RGB(0, 128, 0),   RGB(128, 128, 0),
+                                          RGB(0, 0, 128),     RGB(128, 0, 128), RGB(0, 128, 128), RGB(192, 192, 192),
+                                          RGB(128, 128, 128), RGB(255, 0, 0),   RGB(0, 255, 0),   RGB(255, 255, 0),
+                                          RGB(0, 0, 255),     RGB(255, 0, 255), RGB(0, 255, 255), RGB(255, 255, 255)};
         for (COLORREF color : kVga)
             bitmap.colors.push_back(Quad(color));
     } else if (bitmap.bitsPerPixel == 8) {
@@ -104,14 +103,10 @@ unsigned Bitmap::Index(int x, int y) const
 {
     const unsigned char* row = Row(y);
     switch (bitsPerPixel) {
-    case 1:
-        return (row[x >> 3] >> (7 - (x & 7))) & 1;
-    case 4:
-        return (row[x >> 1] >> ((x & 1) ? 0 : 4)) & 0xF;
-    case 8:
-        return row[x];
-    default:
-        return Get(x, y);
+    case 1: return (row[x >> 3] >> (7 - (x & 7))) & 1;
+    case 4: return (row[x >> 1] >> ((x & 1) ? 0 : 4)) & 0xF;
+    case 8: return row[x];
+    default: return Get(x, y);
     }
 }
 
@@ -131,15 +126,13 @@ COLORREF Bitmap::Get(int x, int y) const
         DWORD value = static_cast<DWORD>(row[2 * x] | (row[2 * x + 1] << 8));
         return RGB(Channel(value, masks[0]), Channel(value, masks[1]), Channel(value, masks[2]));
     }
-    case 24:
-        return RGB(row[3 * x + 2], row[3 * x + 1], row[3 * x]);
+    case 24: return RGB(row[3 * x + 2], row[3 * x + 1], row[3 * x]);
     case 32: {
         DWORD value;
         std::memcpy(&value, row + 4 * x, 4);
         return RGB(Channel(value, masks[0]), Channel(value, masks[1]), Channel(value, masks[2]));
     }
-    default:
-        return 0;
+    default: return 0;
     }
 }
 
@@ -173,14 +166,14 @@ void Bitmap::Set(int x, int y, COLORREF color)
     case 4: {
         unsigned index = NearestIndex(color) & 0xF;
         unsigned char& cell = row[x >> 1];
-        cell = (x & 1) ? static_cast<unsigned char>((cell & 0xF0) | index) : static_cast<unsigned char>((cell & 0x0F) | (index << 4));
+        cell = (x & 1) ? static_cast<unsigned char>((cell & 0xF0) | index)
+                       : static_cast<unsigned char>((cell & 0x0F) | (index << 4));
         break;
     }
-    case 8:
-        row[x] = static_cast<unsigned char>(NearestIndex(color));
-        break;
+    case 8: row[x] = static_cast<unsigned char>(NearestIndex(color)); break;
     case 16: {
-        DWORD value = Pack(GetRValue(color), masks[0]) | Pack(GetGValue(color), masks[1]) | Pack(GetBValue(color), masks[2]);
+        DWORD value = Pack(GetRValue(color), masks[0]) | Pack(GetGValue(color), masks[1]) |
+                      Pack(GetBValue(color), masks[2]);
         row[2 * x] = static_cast<unsigned char>(value & 0xFF);
         row[2 * x + 1] = static_cast<unsigned char>((value >> 8) & 0xFF);
         break;
@@ -191,12 +184,12 @@ void Bitmap::Set(int x, int y, COLORREF color)
         row[3 * x + 2] = GetRValue(color);
         break;
     case 32: {
-        DWORD value = Pack(GetRValue(color), masks[0]) | Pack(GetGValue(color), masks[1]) | Pack(GetBValue(color), masks[2]);
+        DWORD value = Pack(GetRValue(color), masks[0]) | Pack(GetGValue(color), masks[1]) |
+                      Pack(GetBValue(color), masks[2]);
         std::memcpy(row + 4 * x, &value, 4);
         break;
     }
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -268,7 +261,8 @@ bool DescribeDib(const BITMAPINFO* info, UINT usage, Bitmap& bitmap)
             return false;
     }
     if (bitsPerPixel <= 8) {
-        size_t count = colorsUsed ? std::min<size_t>(colorsUsed, size_t(1) << bitsPerPixel) : (size_t(1) << bitsPerPixel);
+        size_t count = colorsUsed ? std::min<size_t>(colorsUsed, size_t(1) << bitsPerPixel)
+                                  : (size_t(1) << bitsPerPixel);
         bitmap.colors.assign(size_t(1) << bitsPerPixel, RGBQUAD{0, 0, 0, 0});
         if (usage == DIB_PAL_COLORS) {
             // Palette indices: without realised palettes they stand for grey levels.
@@ -380,8 +374,7 @@ HBITMAP CopyBitmap(const Bitmap& source, int width, int height, bool asDibSectio
                     row[x >> 1] = (x & 1) ? static_cast<unsigned char>((row[x >> 1] & 0xF0) | index)
                                           : static_cast<unsigned char>((row[x >> 1] & 0x0F) | (index << 4));
                     break;
-                default:
-                    row[x] = static_cast<unsigned char>(index);
+                default: row[x] = static_cast<unsigned char>(index);
                 }
             } else {
                 copy.Set(x, y, source.Get(sx, sy));
@@ -451,21 +444,27 @@ HGDIOBJ GetStockObject(int index)
     case DKGRAY_BRUSH: object.color = RGB(64, 64, 64); break;
     case BLACK_BRUSH: object.color = RGB(0, 0, 0); break;
     case NULL_BRUSH: object.hollow = true; break;
-    case WHITE_PEN: object.kind = GdiKind::Pen; object.color = RGB(255, 255, 255); break;
-    case BLACK_PEN: object.kind = GdiKind::Pen; object.color = RGB(0, 0, 0); break;
-    case NULL_PEN: object.kind = GdiKind::Pen; object.hollow = true; break;
+    case WHITE_PEN:
+        object.kind = GdiKind::Pen;
+        object.color = RGB(255, 255, 255);
+        break;
+    case BLACK_PEN:
+        object.kind = GdiKind::Pen;
+        object.color = RGB(0, 0, 0);
+        break;
+    case NULL_PEN:
+        object.kind = GdiKind::Pen;
+        object.hollow = true;
+        break;
     case OEM_FIXED_FONT:
     case ANSI_FIXED_FONT:
     case ANSI_VAR_FONT:
     case SYSTEM_FONT:
     case DEVICE_DEFAULT_FONT:
     case SYSTEM_FIXED_FONT:
-    case DEFAULT_GUI_FONT:
-        object.kind = GdiKind::Font;
-        break;
+    case DEFAULT_GUI_FONT: object.kind = GdiKind::Font; break;
     case DEFAULT_PALETTE: object.kind = GdiKind::Palette; break;
-    default:
-        return nullptr;
+    default: return nullptr;
     }
     HGDIOBJ handle = GdiModel::Instance().Add(std::move(object));
     (*stock)[index] = handle;
@@ -540,8 +539,7 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ handle)
         context->palette = static_cast<HPALETTE>(handle);
         return previous;
     }
-    default:
-        return nullptr;  // regions clip nothing here
+    default: return nullptr;  // regions clip nothing here
     }
 }
 

@@ -26,7 +26,7 @@ uint32_t Widen(unsigned pixel)
 
 // Reused between calls: a frame a call needs no allocation once the sizes have been seen.
 struct Scratch {
-    std::vector<int> columns;      // per target column in the clipped span: source column - first
+    std::vector<int> columns;       // per target column in the clipped span: source column - first
     std::vector<uint32_t> widened;  // one source row as 0x00RRGGBB
 };
 

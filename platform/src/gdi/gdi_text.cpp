@@ -87,8 +87,7 @@ int DrawTextA(HDC dc, LPCSTR text, int length, RECT* rect, UINT format)
         return 0;
     std::string line(text, length < 0 ? std::strlen(text) : static_cast<size_t>(length));
     if (format & DT_SINGLELINE)
-        line.erase(std::remove_if(line.begin(), line.end(), [](char c) { return c == '\r' || c == '\n'; }),
-                   line.end());
+        line.erase(std::remove_if(line.begin(), line.end(), [](char c) { return c == '\r' || c == '\n'; }), line.end());
 
     plat::TextFont& font = plat::Font();
     std::lock_guard<std::mutex> guard(font.lock);
@@ -138,8 +137,8 @@ int DrawTextA(HDC dc, LPCSTR text, int length, RECT* rect, UINT format)
             for (unsigned column = 0; column < coverage.width; ++column) {
                 unsigned value = coverage.buffer[row * coverage.pitch + column];
                 int px = left + static_cast<int>(column), py = top + static_cast<int>(row);
-                if (value == 0 || !target->Contains(px, py) || px < rect->left || px >= rect->right ||
-                    py < rect->top || py >= rect->bottom)
+                if (value == 0 || !target->Contains(px, py) || px < rect->left || px >= rect->right || py < rect->top ||
+                    py >= rect->bottom)
                     continue;
                 target->Set(px, py, plat::Blend(target->Get(px, py), context->text, value));
             }

@@ -62,19 +62,19 @@ struct KeyName {
 };
 
 const KeyName kKeyNames[] = {
-    {"ESCAPE", 0x01, false},  {"SPACE", 0x39, false},   {"RETURN", 0x1C, false},   {"BACK", 0x0E, false},
-    {"TAB", 0x0F, false},     {"LEFT", 0x4B, true},     {"RIGHT", 0x4D, true},     {"UP", 0x48, true},
-    {"DOWN", 0x50, true},     {"HOME", 0x47, true},     {"END", 0x4F, true},       {"PRIOR", 0x49, true},
-    {"NEXT", 0x51, true},     {"INSERT", 0x52, true},   {"DELETE", 0x53, true},    {"SHIFT", 0x2A, false},
-    {"LSHIFT", 0x2A, false},  {"RSHIFT", 0x36, false},  {"CONTROL", 0x1D, false},  {"LCONTROL", 0x1D, false},
-    {"RCONTROL", 0x1D, true}, {"ALT", 0x38, false},     {"F1", 0x3B, false},       {"F2", 0x3C, false},
-    {"F3", 0x3D, false},      {"F4", 0x3E, false},      {"F5", 0x3F, false},       {"F6", 0x40, false},
-    {"F7", 0x41, false},      {"F8", 0x42, false},      {"F9", 0x43, false},       {"F10", 0x44, false},
-    {"F11", 0x57, false},     {"F12", 0x58, false},     {"ADD", 0x4E, false},      {"SUBTRACT", 0x4A, false},
-    {"MULTIPLY", 0x37, false}, {"DIVIDE", 0x35, true},  {"DECIMAL", 0x53, false},  {"NUMPAD0", 0x52, false},
-    {"NUMPAD1", 0x4F, false}, {"NUMPAD2", 0x50, false}, {"NUMPAD3", 0x51, false},  {"NUMPAD4", 0x4B, false},
-    {"NUMPAD5", 0x4C, false}, {"NUMPAD6", 0x4D, false}, {"NUMPAD7", 0x47, false},  {"NUMPAD8", 0x48, false},
-    {"NUMPAD9", 0x49, false}, {"NUMPADENTER", 0x1C, true},
+    {"ESCAPE", 0x01, false},   {"SPACE", 0x39, false},      {"RETURN", 0x1C, false},  {"BACK", 0x0E, false},
+    {"TAB", 0x0F, false},      {"LEFT", 0x4B, true},        {"RIGHT", 0x4D, true},    {"UP", 0x48, true},
+    {"DOWN", 0x50, true},      {"HOME", 0x47, true},        {"END", 0x4F, true},      {"PRIOR", 0x49, true},
+    {"NEXT", 0x51, true},      {"INSERT", 0x52, true},      {"DELETE", 0x53, true},   {"SHIFT", 0x2A, false},
+    {"LSHIFT", 0x2A, false},   {"RSHIFT", 0x36, false},     {"CONTROL", 0x1D, false}, {"LCONTROL", 0x1D, false},
+    {"RCONTROL", 0x1D, true},  {"ALT", 0x38, false},        {"F1", 0x3B, false},      {"F2", 0x3C, false},
+    {"F3", 0x3D, false},       {"F4", 0x3E, false},         {"F5", 0x3F, false},      {"F6", 0x40, false},
+    {"F7", 0x41, false},       {"F8", 0x42, false},         {"F9", 0x43, false},      {"F10", 0x44, false},
+    {"F11", 0x57, false},      {"F12", 0x58, false},        {"ADD", 0x4E, false},     {"SUBTRACT", 0x4A, false},
+    {"MULTIPLY", 0x37, false}, {"DIVIDE", 0x35, true},      {"DECIMAL", 0x53, false}, {"NUMPAD0", 0x52, false},
+    {"NUMPAD1", 0x4F, false},  {"NUMPAD2", 0x50, false},    {"NUMPAD3", 0x51, false}, {"NUMPAD4", 0x4B, false},
+    {"NUMPAD5", 0x4C, false},  {"NUMPAD6", 0x4D, false},    {"NUMPAD7", 0x47, false}, {"NUMPAD8", 0x48, false},
+    {"NUMPAD9", 0x49, false},  {"NUMPADENTER", 0x1C, true},
 };
 
 const KeyInfo* KeyNamed(const std::string& name)
@@ -160,8 +160,8 @@ public:
             Add(first, command);
         } else if (verb == "size") {
             command.action = Action::Resize;
-            if (args.size() != 2 || !ParseInt(args[0], &command.x) || !ParseInt(args[1], &command.y) ||
-                command.x < 1 || command.y < 1 || command.x > 4096 || command.y > 4096) {
+            if (args.size() != 2 || !ParseInt(args[0], &command.x) || !ParseInt(args[1], &command.y) || command.x < 1 ||
+                command.y < 1 || command.x > 4096 || command.y > 4096) {
                 *error = "size takes a width and a height of 1 to 4096";
                 return false;
             }
@@ -283,9 +283,7 @@ void Carry(Driver& driver, const Command& command)
     HWND window = MainWindow();
     switch (command.action) {
     case Action::KeyDown:
-    case Action::KeyUp:
-        InputKey(*command.key, command.action == Action::KeyDown, false);
-        break;
+    case Action::KeyUp: InputKey(*command.key, command.action == Action::KeyDown, false); break;
     case Action::MouseMove:
         driver.mouse = POINT{command.x, command.y};
         if (window) {

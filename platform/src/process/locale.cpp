@@ -28,7 +28,8 @@ LANGID GetUserDefaultLangID()
     }
     if (locale && std::strlen(locale) >= 2)
         for (const Language& language : kLanguages)
-            if (std::strncmp(locale, language.code, 2) == 0 && (locale[2] == 0 || locale[2] == '_' || locale[2] == '.' || locale[2] == '@'))
+            if (std::strncmp(locale, language.code, 2) == 0 &&
+                (locale[2] == 0 || locale[2] == '_' || locale[2] == '.' || locale[2] == '@'))
                 return MAKELANGID(language.primary, SUBLANG_DEFAULT);
     return MAKELANGID(LANG_ENGLISH, SUBLANG_DEFAULT);
 }

@@ -208,8 +208,8 @@ DWORD GetCurrentThreadId()
     return threadId;
 }
 
-BOOL CreateProcessA(LPCSTR applicationName, LPSTR commandLine, SECURITY_ATTRIBUTES*, SECURITY_ATTRIBUTES*, BOOL, DWORD flags,
-                    LPVOID, LPCSTR currentDirectory, STARTUPINFOA*, PROCESS_INFORMATION* information)
+BOOL CreateProcessA(LPCSTR applicationName, LPSTR commandLine, SECURITY_ATTRIBUTES*, SECURITY_ATTRIBUTES*, BOOL,
+                    DWORD flags, LPVOID, LPCSTR currentDirectory, STARTUPINFOA*, PROCESS_INFORMATION* information)
 {
     plat::ReapOrphans();
     std::vector<std::string> arguments = plat::SplitCommandLine(commandLine ? commandLine : "");
@@ -252,7 +252,9 @@ BOOL CreateProcessA(LPCSTR applicationName, LPSTR commandLine, SECURITY_ATTRIBUT
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     if (result != 0) {
-        plat::SetLastError(result == ENOENT ? ERROR_FILE_NOT_FOUND : result == EACCES ? ERROR_ACCESS_DENIED : ERROR_INVALID_PARAMETER);
+        plat::SetLastError(result == ENOENT   ? ERROR_FILE_NOT_FOUND
+                           : result == EACCES ? ERROR_ACCESS_DENIED
+                                              : ERROR_INVALID_PARAMETER);
         return FALSE;
     }
     auto* process = new plat::ProcessObject;

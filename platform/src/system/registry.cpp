@@ -413,7 +413,8 @@ void MakeRoots(std::shared_ptr<RegKey> (&roots)[kRootCount])
 
 // Puts what the file holds into memory: its keys are made and its values set, so that this
 // process sees what others wrote. What only memory holds (volatile keys among it) stays.
-void MergeIntoMemory(const std::shared_ptr<RegKey> (&fresh)[kRootCount], const std::shared_ptr<RegKey> (&memory)[kRootCount])
+void MergeIntoMemory(const std::shared_ptr<RegKey> (&fresh)[kRootCount],
+                     const std::shared_ptr<RegKey> (&memory)[kRootCount])
 {
     std::vector<std::pair<const RegKey*, RegKey*>> pending;
     for (size_t i = 0; i < kRootCount; ++i)
@@ -446,7 +447,8 @@ void MergeIntoMemory(const std::shared_ptr<RegKey> (&fresh)[kRootCount], const s
 std::string RegistryFolder()
 {
     Store& store = TheStore();
-    std::string home = store.configHome.empty() ? EnvironmentOr("XDG_CONFIG_HOME", HomeFolder() + "/.config") : store.configHome;
+    std::string home = store.configHome.empty() ? EnvironmentOr("XDG_CONFIG_HOME", HomeFolder() + "/.config")
+                                                : store.configHome;
     return home + "/pimbleland";
 }
 
@@ -509,7 +511,8 @@ LSTATUS PersistKey(const RegKey& key)
     std::vector<std::string> parts;
     if (!PersistentPath(&key, root, parts))
         return ERROR_SUCCESS;
-    return Persist([&](const std::shared_ptr<RegKey> (&roots)[kRootCount]) { Walk(roots[root], parts, true, false, nullptr); });
+    return Persist(
+        [&](const std::shared_ptr<RegKey>(&roots)[kRootCount]) { Walk(roots[root], parts, true, false, nullptr); });
 }
 
 LSTATUS PersistValue(const RegKey& key, const RegValue& value)
@@ -518,7 +521,7 @@ LSTATUS PersistValue(const RegKey& key, const RegValue& value)
     std::vector<std::string> parts;
     if (key.isVolatile || !PersistentPath(&key, root, parts))
         return ERROR_SUCCESS;
-    return Persist([&](const std::shared_ptr<RegKey> (&roots)[kRootCount]) {
+    return Persist([&](const std::shared_ptr<RegKey>(&roots)[kRootCount]) {
         std::shared_ptr<RegKey> target = Walk(roots[root], parts, true, false, nullptr);
         if (RegValue* existing = FindValue(*target, value.name.c_str()))
             *existing = value;
@@ -533,7 +536,7 @@ LSTATUS PersistValueRemoval(const RegKey& key, const std::string& name)
     std::vector<std::string> parts;
     if (key.isVolatile || !PersistentPath(&key, root, parts))
         return ERROR_SUCCESS;
-    return Persist([&](const std::shared_ptr<RegKey> (&roots)[kRootCount]) {
+    return Persist([&](const std::shared_ptr<RegKey>(&roots)[kRootCount]) {
         std::shared_ptr<RegKey> target = Walk(roots[root], parts, false, false, nullptr);
         if (!target)
             return;
@@ -550,7 +553,7 @@ LSTATUS PersistKeyRemoval(const RegKey& key)
     if (key.isVolatile || !key.parent || !PersistentPath(key.parent, root, parts))
         return ERROR_SUCCESS;
     std::string folded = Fold(key.name);
-    return Persist([&](const std::shared_ptr<RegKey> (&roots)[kRootCount]) {
+    return Persist([&](const std::shared_ptr<RegKey>(&roots)[kRootCount]) {
         std::shared_ptr<RegKey> parent = Walk(roots[root], parts, false, false, nullptr);
         auto it = parent ? parent->children.find(folded) : std::map<std::string, std::shared_ptr<RegKey>>::iterator();
         if (parent && it != parent->children.end() && it->second->children.empty())
@@ -602,7 +605,8 @@ void SetFolderValue(RegKey& key, const char* name, const std::string& folder)
 void MakeShellFolders()
 {
     Store& store = TheStore();
-    const std::vector<std::string> path = SplitPath("Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders");
+    const std::vector<std::string> path = SplitPath(
+        "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders");
     std::string home = HomeFolder();
     std::string data = EnvironmentOr("XDG_DATA_HOME", home + "/.local/share");
     std::map<std::string, std::string> user = UserFolders();
@@ -628,7 +632,7 @@ void MakeShellFolders()
 
     // All users: the first and the last of the system's data folders.
     std::string dirs = std::getenv("XDG_DATA_DIRS") && *std::getenv("XDG_DATA_DIRS") ? std::getenv("XDG_DATA_DIRS")
-                                                                                       : "/usr/local/share:/usr/share";
+                                                                                     : "/usr/local/share:/usr/share";
     std::vector<std::string> systemData;
     std::istringstream list(dirs);
     std::string entry;
@@ -754,7 +758,6 @@ LSTATUS CopyData(const RegValue& value, LPDWORD type, LPBYTE data, LPDWORD size)
     return ERROR_SUCCESS;
 }
 
-
 // The start of every value and key operation: the store locked and loaded, the handle
 // resolved and its access rights checked. status is ERROR_SUCCESS when the call may go on.
 struct KeyUse {
@@ -823,8 +826,8 @@ LSTATUS RegCreateKeyExA(HKEY key, LPCSTR subKey, DWORD, LPSTR, DWORD options, RE
     if (!exists && !plat::PathFits(plat::DepthOf(*parent->key), parts))
         return ERROR_INVALID_PARAMETER;
     bool created = false;
-    std::shared_ptr<plat::RegKey> found =
-        plat::Walk(parent->key, parts, true, (options & REG_OPTION_VOLATILE) != 0, &created);
+    std::shared_ptr<plat::RegKey> found = plat::Walk(parent->key, parts, true, (options & REG_OPTION_VOLATILE) != 0,
+                                                     &created);
     if (disposition)
         *disposition = created ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
     if (created)
@@ -910,9 +913,9 @@ LSTATUS RegDeleteValueA(HKEY key, LPCSTR valueName)
     return plat::PersistValueRemoval(*open->key, name);
 }
 
-LSTATUS RegQueryInfoKeyA(HKEY key, LPSTR keyClass, LPDWORD classLength, LPDWORD, LPDWORD subKeys, LPDWORD maxSubKeyLength,
-                         LPDWORD maxClassLength, LPDWORD values, LPDWORD maxValueNameLength, LPDWORD maxValueLength,
-                         LPDWORD securityDescriptor, void*)
+LSTATUS RegQueryInfoKeyA(HKEY key, LPSTR keyClass, LPDWORD classLength, LPDWORD, LPDWORD subKeys,
+                         LPDWORD maxSubKeyLength, LPDWORD maxClassLength, LPDWORD values, LPDWORD maxValueNameLength,
+                         LPDWORD maxValueLength, LPDWORD securityDescriptor, void*)
 {
     plat::KeyUse use(key, KEY_QUERY_VALUE);
     if (use.status != ERROR_SUCCESS)
@@ -947,7 +950,8 @@ LSTATUS RegQueryInfoKeyA(HKEY key, LPSTR keyClass, LPDWORD classLength, LPDWORD,
     return ERROR_SUCCESS;
 }
 
-LSTATUS RegEnumKeyExA(HKEY key, DWORD index, LPSTR name, LPDWORD nameLength, LPDWORD, LPSTR keyClass, LPDWORD classLength, void*)
+LSTATUS RegEnumKeyExA(HKEY key, DWORD index, LPSTR name, LPDWORD nameLength, LPDWORD, LPSTR keyClass,
+                      LPDWORD classLength, void*)
 {
     plat::KeyUse use(key, KEY_ENUMERATE_SUB_KEYS);
     if (use.status != ERROR_SUCCESS)

@@ -152,8 +152,9 @@ BOOL GetTokenInformation(HANDLE token, TOKEN_INFORMATION_CLASS kind, LPVOID buff
     };
     plat::UserRights rights = plat::Rights();
     if (rights != plat::UserRights::Plain)
-        groups.push_back({plat::MakeSid(5, {SECURITY_BUILTIN_DOMAIN_RID, DOMAIN_ALIAS_RID_ADMINS}),
-                          rights == plat::UserRights::Elevated ? enabled : static_cast<DWORD>(SE_GROUP_USE_FOR_DENY_ONLY)});
+        groups.push_back(
+            {plat::MakeSid(5, {SECURITY_BUILTIN_DOMAIN_RID, DOMAIN_ALIAS_RID_ADMINS}),
+             rights == plat::UserRights::Elevated ? enabled : static_cast<DWORD>(SE_GROUP_USE_FOR_DENY_ONLY)});
 
     // The array first, then the identifiers it points at, all in the caller's buffer.
     size_t arrayBytes = offsetof(TOKEN_GROUPS, Groups) + groups.size() * sizeof(SID_AND_ATTRIBUTES);

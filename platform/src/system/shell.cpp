@@ -167,7 +167,9 @@ public:
         text << "[Desktop Entry]\n";
         text << "Type=Application\n";
         text << "Name=" << EscapeValue(leaf) << "\n";
-        text << "Exec=" << EscapeValue(ExecQuoted(plat::NativeFileName(path)) + (arguments.empty() ? "" : " " + arguments)) << "\n";
+        text << "Exec="
+             << EscapeValue(ExecQuoted(plat::NativeFileName(path)) + (arguments.empty() ? "" : " " + arguments))
+             << "\n";
         if (!folder.empty())
             text << "Path=" << EscapeValue(plat::NativeFileName(folder)) << "\n";
         if (!icon.empty())

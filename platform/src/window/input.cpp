@@ -15,6 +15,7 @@ namespace {
 
 // USB usage id, set-1 scan code, extended, virtual key. Pause carries the extended flag and
 // Num Lock does not, so that scan | 0x80-when-extended gives the usual key codes of both.
+// clang-format off
 const KeyInfo kKeys[] = {
     {4, 0x1E, false, 'A'}, {5, 0x30, false, 'B'}, {6, 0x2E, false, 'C'}, {7, 0x20, false, 'D'},
     {8, 0x12, false, 'E'}, {9, 0x21, false, 'F'}, {10, 0x22, false, 'G'}, {11, 0x23, false, 'H'},
@@ -50,13 +51,14 @@ const KeyInfo kKeys[] = {
     {227, 0x5B, true, VK_LWIN}, {228, 0x1D, true, VK_CONTROL}, {229, 0x36, false, VK_SHIFT},
     {230, 0x38, true, VK_MENU}, {231, 0x5C, true, VK_RWIN},
 };
+// clang-format on
 
 // Two keyboard states: the one of the devices as input arrives, and the one of the messages
 // the program has taken from the queue so far (what KeyIsDown and translation see).
 struct InputState {
-    unsigned char keys[256] = {};        // bit 7 down, bit 0 toggled
+    unsigned char keys[256] = {};  // bit 7 down, bit 0 toggled
     unsigned char takenKeys[256] = {};
-    int buttons = 0;                     // MK_LBUTTON, MK_RBUTTON, MK_MBUTTON
+    int buttons = 0;  // MK_LBUTTON, MK_RBUTTON, MK_MBUTTON
 };
 
 InputState& State()
@@ -74,14 +76,10 @@ bool Down(int virtualKey)
 int SidedKey(const KeyInfo& key)
 {
     switch (key.virtualKey) {
-    case VK_SHIFT:
-        return key.scan == 0x36 ? VK_RSHIFT : VK_LSHIFT;
-    case VK_CONTROL:
-        return key.extended ? VK_RCONTROL : VK_LCONTROL;
-    case VK_MENU:
-        return key.extended ? VK_RMENU : VK_LMENU;
-    default:
-        return 0;
+    case VK_SHIFT: return key.scan == 0x36 ? VK_RSHIFT : VK_LSHIFT;
+    case VK_CONTROL: return key.extended ? VK_RCONTROL : VK_LCONTROL;
+    case VK_MENU: return key.extended ? VK_RMENU : VK_LMENU;
+    default: return 0;
     }
 }
 
@@ -181,18 +179,12 @@ int KeyCharacter(int virtualKey, bool shift, bool capsLock, bool control)
         return (shift != capsLock) ? virtualKey : virtualKey - 'A' + 'a';
     }
     switch (virtualKey) {
-    case VK_RETURN:
-        return control ? 10 : 13;
-    case VK_BACK:
-        return control ? 127 : 8;
-    case VK_TAB:
-        return control ? 0 : 9;
-    case VK_ESCAPE:
-        return 27;
-    case VK_SPACE:
-        return ' ';
-    default:
-        break;
+    case VK_RETURN: return control ? 10 : 13;
+    case VK_BACK: return control ? 127 : 8;
+    case VK_TAB: return control ? 0 : 9;
+    case VK_ESCAPE: return 27;
+    case VK_SPACE: return ' ';
+    default: break;
     }
     if (control)
         return 0;
@@ -206,10 +198,10 @@ int KeyCharacter(int virtualKey, bool shift, bool capsLock, bool control)
         char shifted;
     };
     static const Pair kPunctuation[] = {
-        {VK_OEM_1, ';', ':'}, {VK_OEM_PLUS, '=', '+'}, {VK_OEM_COMMA, ',', '<'}, {VK_OEM_MINUS, '-', '_'},
-        {VK_OEM_PERIOD, '.', '>'}, {VK_OEM_2, '/', '?'}, {VK_OEM_3, '`', '~'}, {VK_OEM_4, '[', '{'},
-        {VK_OEM_5, '\\', '|'}, {VK_OEM_6, ']', '}'}, {VK_OEM_7, '\'', '"'}, {VK_OEM_102, '\\', '|'},
-        {VK_MULTIPLY, '*', '*'}, {VK_ADD, '+', '+'}, {VK_SUBTRACT, '-', '-'}, {VK_DECIMAL, '.', '.'},
+        {VK_OEM_1, ';', ':'},      {VK_OEM_PLUS, '=', '+'}, {VK_OEM_COMMA, ',', '<'}, {VK_OEM_MINUS, '-', '_'},
+        {VK_OEM_PERIOD, '.', '>'}, {VK_OEM_2, '/', '?'},    {VK_OEM_3, '`', '~'},     {VK_OEM_4, '[', '{'},
+        {VK_OEM_5, '\\', '|'},     {VK_OEM_6, ']', '}'},    {VK_OEM_7, '\'', '"'},    {VK_OEM_102, '\\', '|'},
+        {VK_MULTIPLY, '*', '*'},   {VK_ADD, '+', '+'},      {VK_SUBTRACT, '-', '-'},  {VK_DECIMAL, '.', '.'},
         {VK_DIVIDE, '/', '/'},
     };
     for (const Pair& pair : kPunctuation)
@@ -379,26 +371,20 @@ void TakeInputMessage(const MSG& message)
         bool repeat = down && ((message.lParam >> 30) & 1);
         int virtualKey = static_cast<int>(message.wParam & 0xFF);
         SetKeyIn(keys, virtualKey, down, repeat);
-        const KeyInfo* key = KeyByScan(static_cast<int>((message.lParam >> 16) & 0xFF), ((message.lParam >> 24) & 1) != 0);
+        const KeyInfo* key = KeyByScan(static_cast<int>((message.lParam >> 16) & 0xFF),
+                                       ((message.lParam >> 24) & 1) != 0);
         if (key && key->virtualKey == virtualKey)
             if (int sided = SidedKey(*key))
                 SetKeyIn(keys, sided, down, repeat);
         break;
     }
     case WM_LBUTTONDOWN:
-    case WM_LBUTTONUP:
-        SetKeyIn(keys, VK_LBUTTON, message.message == WM_LBUTTONDOWN, false);
-        break;
+    case WM_LBUTTONUP: SetKeyIn(keys, VK_LBUTTON, message.message == WM_LBUTTONDOWN, false); break;
     case WM_RBUTTONDOWN:
-    case WM_RBUTTONUP:
-        SetKeyIn(keys, VK_RBUTTON, message.message == WM_RBUTTONDOWN, false);
-        break;
+    case WM_RBUTTONUP: SetKeyIn(keys, VK_RBUTTON, message.message == WM_RBUTTONDOWN, false); break;
     case WM_MBUTTONDOWN:
-    case WM_MBUTTONUP:
-        SetKeyIn(keys, VK_MBUTTON, message.message == WM_MBUTTONDOWN, false);
-        break;
-    default:
-        break;
+    case WM_MBUTTONUP: SetKeyIn(keys, VK_MBUTTON, message.message == WM_MBUTTONDOWN, false); break;
+    default: break;
     }
 }
 

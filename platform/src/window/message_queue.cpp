@@ -190,7 +190,8 @@ void PurgeQueuedMessages(HWND handle)
 void KillWindowTimers(HWND handle)
 {
     std::vector<Timer>& timers = TheQueue().timers;
-    timers.erase(std::remove_if(timers.begin(), timers.end(), [handle](const Timer& timer) { return timer.window == handle; }),
+    timers.erase(std::remove_if(timers.begin(), timers.end(),
+                                [handle](const Timer& timer) { return timer.window == handle; }),
                  timers.end());
 }
 
@@ -316,9 +317,8 @@ UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT milliseconds, TIMERPROC callbac
         return 0;
     plat::Queue& queue = plat::TheQueue();
     UINT interval = std::max<UINT>(milliseconds, 10);
-    auto existing = std::find_if(queue.timers.begin(), queue.timers.end(), [&](const plat::Timer& timer) {
-        return timer.window == window && timer.id == id;
-    });
+    auto existing = std::find_if(queue.timers.begin(), queue.timers.end(),
+                                 [&](const plat::Timer& timer) { return timer.window == window && timer.id == id; });
     if (!window && existing == queue.timers.end())
         id = queue.nextTimerId++;
     plat::Timer timer{window, id, interval, plat::Now() + interval, callback};

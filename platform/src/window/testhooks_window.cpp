@@ -51,8 +51,14 @@ void SetScreenSize(int width, int height)
     }
 }
 
-void KeyDown(int virtualKey) { Key(KeyByVirtualKey(virtualKey), true); }
-void KeyUp(int virtualKey) { Key(KeyByVirtualKey(virtualKey), false); }
+void KeyDown(int virtualKey)
+{
+    Key(KeyByVirtualKey(virtualKey), true);
+}
+void KeyUp(int virtualKey)
+{
+    Key(KeyByVirtualKey(virtualKey), false);
+}
 
 void PressKey(int virtualKey)
 {
@@ -60,7 +66,10 @@ void PressKey(int virtualKey)
     KeyUp(virtualKey);
 }
 
-void KeyByScan(int scanCode, bool extended, bool down) { Key(plat::KeyByScan(scanCode, extended), down); }
+void KeyByScan(int scanCode, bool extended, bool down)
+{
+    Key(plat::KeyByScan(scanCode, extended), down);
+}
 
 void MouseMove(HWND topLevel, int x, int y)
 {

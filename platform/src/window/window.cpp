@@ -29,7 +29,8 @@ bool OffMainThread(const char* function)
         return false;
     static std::atomic<bool> reported{false};
     if (!reported.exchange(true))
-        std::fprintf(stderr, "platform: %s called off the main thread; windows and messages belong to the main thread\n",
+        std::fprintf(stderr,
+                     "platform: %s called off the main thread; windows and messages belong to the main thread\n",
                      function);
     plat::SetLastError(ERROR_INVALID_THREAD_ID);
     return true;
@@ -225,8 +226,8 @@ BOOL GetClassInfoA(HINSTANCE, LPCSTR className, WNDCLASSA* windowClass)
     return TRUE;
 }
 
-HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y,
-                     int width, int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param)
+HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width,
+                     int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param)
 {
     if (plat::OffMainThread("CreateWindowExA"))
         return nullptr;
@@ -395,20 +396,13 @@ LONG_PTR GetWindowLongA(HWND handle, int index)
     if (!window)
         return 0;
     switch (index) {
-    case GWL_WNDPROC:
-        return reinterpret_cast<LONG_PTR>(window->procedure);
-    case GWL_HINSTANCE:
-        return reinterpret_cast<LONG_PTR>(window->instance);
-    case GWL_HWNDPARENT:
-        return reinterpret_cast<LONG_PTR>(window->parent ? window->parent : window->owner);
-    case GWL_ID:
-        return window->id;
-    case GWL_STYLE:
-        return static_cast<LONG_PTR>(window->style);
-    case GWL_EXSTYLE:
-        return static_cast<LONG_PTR>(window->exStyle);
-    case GWL_USERDATA:
-        return window->userData;
+    case GWL_WNDPROC: return reinterpret_cast<LONG_PTR>(window->procedure);
+    case GWL_HINSTANCE: return reinterpret_cast<LONG_PTR>(window->instance);
+    case GWL_HWNDPARENT: return reinterpret_cast<LONG_PTR>(window->parent ? window->parent : window->owner);
+    case GWL_ID: return window->id;
+    case GWL_STYLE: return static_cast<LONG_PTR>(window->style);
+    case GWL_EXSTYLE: return static_cast<LONG_PTR>(window->exStyle);
+    case GWL_USERDATA: return window->userData;
     default:
         if (index >= 0 && static_cast<size_t>(index) + sizeof(LONG_PTR) <= window->extraBytes.size()) {
             LONG_PTR value;
@@ -433,16 +427,12 @@ LONG_PTR SetWindowLongA(HWND handle, int index, LONG_PTR value)
             return 0;
         window->procedure = reinterpret_cast<WNDPROC>(value);
         break;
-    case GWL_HINSTANCE:
-        window->instance = reinterpret_cast<HINSTANCE>(value);
-        break;
+    case GWL_HINSTANCE: window->instance = reinterpret_cast<HINSTANCE>(value); break;
     case GWL_HWNDPARENT:
         if (!window->parent)
             window->owner = reinterpret_cast<HWND>(value);
         break;
-    case GWL_ID:
-        window->id = value;
-        break;
+    case GWL_ID: window->id = value; break;
     case GWL_STYLE: {
         // Visibility changes only through ShowWindow; the bit itself follows the value.
         window->style = static_cast<DWORD>(value);
@@ -453,9 +443,7 @@ LONG_PTR SetWindowLongA(HWND handle, int index, LONG_PTR value)
         window->exStyle = static_cast<DWORD>(value);
         plat::ResizeSurface(*window);
         break;
-    case GWL_USERDATA:
-        window->userData = value;
-        break;
+    case GWL_USERDATA: window->userData = value; break;
     default:
         if (index >= 0 && static_cast<size_t>(index) + sizeof(LONG_PTR) <= window->extraBytes.size()) {
             std::memcpy(window->extraBytes.data() + index, &value, sizeof value);
@@ -477,19 +465,15 @@ LRESULT DefWindowProcA(HWND handle, UINT message, WPARAM wParam, LPARAM lParam)
     if (!window)
         return 0;
     switch (message) {
-    case WM_NCCREATE:
-        return TRUE;
-    case WM_CLOSE:
-        DestroyWindow(handle);
-        return 0;
+    case WM_NCCREATE: return TRUE;
+    case WM_CLOSE: DestroyWindow(handle); return 0;
     case WM_SETTEXT:
         window->title = lParam ? reinterpret_cast<const char*>(lParam) : "";
         plat::WindowsMayMatchAnew();
         if (!window->parent && window->native)
             plat::CurrentBackend()->SetWindowTitle(*window);
         return TRUE;
-    case WM_GETTEXTLENGTH:
-        return static_cast<LRESULT>(window->title.size());
+    case WM_GETTEXTLENGTH: return static_cast<LRESULT>(window->title.size());
     case WM_GETTEXT: {
         if (wParam == 0 || !lParam)
             return 0;
@@ -503,16 +487,14 @@ LRESULT DefWindowProcA(HWND handle, UINT message, WPARAM wParam, LPARAM lParam)
         if (LOWORD(lParam))
             InvalidateRect(handle, nullptr, TRUE);
         return 0;
-    case WM_GETFONT:
-        return reinterpret_cast<LRESULT>(window->font);
+    case WM_GETFONT: return reinterpret_cast<LRESULT>(window->font);
     case WM_SETICON: {
         HICON& slot = wParam == ICON_BIG ? window->bigIcon : window->smallIcon;
         HICON previous = slot;
         slot = reinterpret_cast<HICON>(lParam);
         return reinterpret_cast<LRESULT>(previous);
     }
-    case WM_GETICON:
-        return reinterpret_cast<LRESULT>(wParam == ICON_BIG ? window->bigIcon : window->smallIcon);
+    case WM_GETICON: return reinterpret_cast<LRESULT>(wParam == ICON_BIG ? window->bigIcon : window->smallIcon);
     case WM_NCHITTEST: {
         POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
         RECT outer;
@@ -541,8 +523,7 @@ LRESULT DefWindowProcA(HWND handle, UINT message, WPARAM wParam, LPARAM lParam)
             }
         }
         return FALSE;
-    case WM_MOUSEACTIVATE:
-        return MA_ACTIVATE;
+    case WM_MOUSEACTIVATE: return MA_ACTIVATE;
     case WM_ACTIVATE:
         if (LOWORD(wParam) != WA_INACTIVE && !window->minimized)
             SetFocus(handle);
@@ -571,10 +552,8 @@ LRESULT DefWindowProcA(HWND handle, UINT message, WPARAM wParam, LPARAM lParam)
         if (wParam == VK_F4 && (lParam & (1 << 29)))
             PostMessageA(handle, WM_SYSCOMMAND, SC_CLOSE, 0);
         return 0;
-    case WM_QUERYENDSESSION:
-        return TRUE;
-    default:
-        return 0;
+    case WM_QUERYENDSESSION: return TRUE;
+    default: return 0;
     }
 }
 
@@ -646,7 +625,8 @@ int GetWindowTextA(HWND handle, LPSTR buffer, int capacity)
     if (capacity <= 0 || !buffer)
         return 0;
     buffer[0] = 0;
-    return static_cast<int>(SendMessageA(handle, WM_GETTEXT, static_cast<WPARAM>(capacity), reinterpret_cast<LPARAM>(buffer)));
+    return static_cast<int>(
+        SendMessageA(handle, WM_GETTEXT, static_cast<WPARAM>(capacity), reinterpret_cast<LPARAM>(buffer)));
 }
 
 int GetWindowTextLengthA(HWND handle)
@@ -715,8 +695,7 @@ HWND GetWindow(HWND handle, UINT relation)
                 return other;
         }
         return nullptr;
-    case GW_OWNER:
-        return window->parent ? nullptr : window->owner;
+    case GW_OWNER: return window->parent ? nullptr : window->owner;
     case GW_HWNDFIRST:
         for (HWND other : model.zOrder)
             if (sameLevel(other))
@@ -742,8 +721,7 @@ HWND GetWindow(HWND handle, UINT relation)
             return ++it == siblings.end() ? nullptr : *it;
         return it == siblings.begin() ? nullptr : *(--it);
     }
-    default:
-        return nullptr;
+    default: return nullptr;
     }
 }
 
@@ -886,16 +864,22 @@ bool ReadTemplateField(const WORD*& cursor, const WORD* end, std::string* text, 
 }
 
 // Dialog units of the default dialog font: 8 x 16 pixels per 4 x 8 units.
-int UnitsToPixelsX(int units) { return units * 2; }
-int UnitsToPixelsY(int units) { return units * 2; }
+int UnitsToPixelsX(int units)
+{
+    return units * 2;
+}
+int UnitsToPixelsY(int units)
+{
+    return units * 2;
+}
 
 // Templates larger than this are refused rather than read without bound.
 const size_t kTemplateLimit = 1 << 20;
 
 }  // namespace
 
-HWND CreateDialogIndirectParamA(HINSTANCE instance, LPCDLGTEMPLATEA dialogTemplate, HWND parent,
-                                DLGPROC procedure, LPARAM initParam)
+HWND CreateDialogIndirectParamA(HINSTANCE instance, LPCDLGTEMPLATEA dialogTemplate, HWND parent, DLGPROC procedure,
+                                LPARAM initParam)
 {
     if (!dialogTemplate)
         return nullptr;
@@ -903,7 +887,8 @@ HWND CreateDialogIndirectParamA(HINSTANCE instance, LPCDLGTEMPLATEA dialogTempla
     const DLGTEMPLATE& head = *dialogTemplate;
     if (head.style == 0xFFFF0001u)
         return nullptr;  // the extended template form is not read
-    const WORD* cursor = reinterpret_cast<const WORD*>(reinterpret_cast<const unsigned char*>(dialogTemplate) + sizeof(DLGTEMPLATE));
+    const WORD* cursor = reinterpret_cast<const WORD*>(reinterpret_cast<const unsigned char*>(dialogTemplate) +
+                                                       sizeof(DLGTEMPLATE));
     const WORD* end = cursor + kTemplateLimit / sizeof(WORD);
     std::string className, title;
     if (!ReadTemplateField(cursor, end, nullptr, nullptr) || !ReadTemplateField(cursor, end, &className, nullptr) ||
@@ -940,15 +925,17 @@ HWND CreateDialogIndirectParamA(HINSTANCE instance, LPCDLGTEMPLATEA dialogTempla
     AdjustWindowRectEx(&frame, style, FALSE, head.dwExtendedStyle);
     HWND dialog = CreateWindowExA(head.dwExtendedStyle, className.empty() ? kDialogClassName : className.c_str(),
                                   title.c_str(), style, UnitsToPixelsX(head.x), UnitsToPixelsY(head.y),
-                                  frame.right - frame.left, frame.bottom - frame.top, parent, nullptr, instance, nullptr);
+                                  frame.right - frame.left, frame.bottom - frame.top, parent, nullptr, instance,
+                                  nullptr);
     Window* window = WindowModel::Instance().Find(dialog);
     if (!window)
         return nullptr;
     window->dialogProcedure = procedure;
     for (const Item& item : items) {
         HWND control = CreateWindowExA(item.head.dwExtendedStyle, item.className.c_str(), item.title.c_str(),
-                                       item.head.style | WS_CHILD, UnitsToPixelsX(item.head.x), UnitsToPixelsY(item.head.y),
-                                       UnitsToPixelsX(item.head.cx), UnitsToPixelsY(item.head.cy), dialog,
+                                       item.head.style | WS_CHILD, UnitsToPixelsX(item.head.x),
+                                       UnitsToPixelsY(item.head.y), UnitsToPixelsX(item.head.cx),
+                                       UnitsToPixelsY(item.head.cy), dialog,
                                        reinterpret_cast<HMENU>(static_cast<intptr_t>(item.head.id)), instance, nullptr);
         if (!control) {
             DestroyWindow(dialog);

@@ -275,7 +275,8 @@ HDWP DeferWindowPos(HDWP positions, HWND window, HWND insertAfter, int x, int y,
         delete reinterpret_cast<std::vector<DeferredPosition>*>(positions);
         return nullptr;
     }
-    reinterpret_cast<std::vector<DeferredPosition>*>(positions)->push_back({window, insertAfter, x, y, width, height, flags});
+    reinterpret_cast<std::vector<DeferredPosition>*>(positions)->push_back(
+        {window, insertAfter, x, y, width, height, flags});
     return positions;
 }
 
@@ -312,7 +313,8 @@ HWND plat::WindowAtPoint(POINT point)
         HWND deeper = nullptr;
         for (HWND handle : model.zOrder) {
             Window* window = model.Find(handle);
-            if (window && window->parent == found && (window->style & WS_VISIBLE) && ScreenRectContains(handle, point)) {
+            if (window && window->parent == found && (window->style & WS_VISIBLE) &&
+                ScreenRectContains(handle, point)) {
                 deeper = handle;
                 break;
             }
@@ -335,38 +337,26 @@ int GetSystemMetrics(int index)
         return index == SM_CXSCREEN ? width : height;
     }
     case SM_CXVSCROLL:
-    case SM_CYHSCROLL:
-        return plat::kScrollBarSize;
-    case SM_CYCAPTION:
-        return plat::kCaptionHeight;
+    case SM_CYHSCROLL: return plat::kScrollBarSize;
+    case SM_CYCAPTION: return plat::kCaptionHeight;
     case SM_CXBORDER:
-    case SM_CYBORDER:
-        return plat::kThinBorder;
+    case SM_CYBORDER: return plat::kThinBorder;
     case SM_CXDLGFRAME:
-    case SM_CYDLGFRAME:
-        return plat::kDialogFrame;
+    case SM_CYDLGFRAME: return plat::kDialogFrame;
     case SM_CXFRAME:
-    case SM_CYFRAME:
-        return plat::kThickFrame;
-    case SM_CYMENU:
-        return plat::kMenuHeight;
+    case SM_CYFRAME: return plat::kThickFrame;
+    case SM_CYMENU: return plat::kMenuHeight;
     case SM_CXICON:
     case SM_CYICON:
     case SM_CXCURSOR:
-    case SM_CYCURSOR:
-        return 32;
+    case SM_CYCURSOR: return 32;
     case SM_CXSMICON:
-    case SM_CYSMICON:
-        return 16;
+    case SM_CYSMICON: return 16;
     case SM_CXDOUBLECLK:
-    case SM_CYDOUBLECLK:
-        return 4;
-    case SM_MOUSEPRESENT:
-        return 1;
-    case SM_CMOUSEBUTTONS:
-        return 3;
-    default:
-        return 0;
+    case SM_CYDOUBLECLK: return 4;
+    case SM_MOUSEPRESENT: return 1;
+    case SM_CMOUSEBUTTONS: return 3;
+    default: return 0;
     }
 }
 
@@ -419,7 +409,8 @@ RECT UniteRects(const RECT& a, const RECT& b)
         return IsRectEmpty(&b) ? RECT{} : b;
     if (IsRectEmpty(&b))
         return a;
-    return RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
+    return RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+                std::max(a.bottom, b.bottom)};
 }
 
 }  // namespace plat

@@ -378,7 +378,10 @@ BOOL ShowScrollBar(HWND handle, int bar, BOOL show)
     if (!window)
         return FALSE;
     DWORD style = window->style;
-    DWORD bits = (bar == SB_HORZ ? WS_HSCROLL : bar == SB_VERT ? WS_VSCROLL : bar == SB_BOTH ? (WS_HSCROLL | WS_VSCROLL) : 0);
+    DWORD bits = (bar == SB_HORZ   ? WS_HSCROLL
+                  : bar == SB_VERT ? WS_VSCROLL
+                  : bar == SB_BOTH ? (WS_HSCROLL | WS_VSCROLL)
+                                   : 0);
     if (!bits)
         return FALSE;
     style = show ? (style | bits) : (style & ~bits);
@@ -508,8 +511,10 @@ BOOL SetCursorPos(int x, int y)
         return FALSE;
     WindowModel& model = WindowModel::Instance();
     if (model.cursorClipped) {
-        x = std::min(std::max(x, static_cast<int>(model.cursorClip.left)), static_cast<int>(model.cursorClip.right) - 1);
-        y = std::min(std::max(y, static_cast<int>(model.cursorClip.top)), static_cast<int>(model.cursorClip.bottom) - 1);
+        x = std::min(std::max(x, static_cast<int>(model.cursorClip.left)),
+                     static_cast<int>(model.cursorClip.right) - 1);
+        y = std::min(std::max(y, static_cast<int>(model.cursorClip.top)),
+                     static_cast<int>(model.cursorClip.bottom) - 1);
     }
     backend->WarpCursor(POINT{x, y});
     return TRUE;

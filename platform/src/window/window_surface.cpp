@@ -108,8 +108,8 @@ void ResizeSurface(Window& window)
     std::vector<uint32_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
     int keepWidth = std::min(width, window.surfaceWidth), keepHeight = std::min(height, window.surfaceHeight);
     for (int y = 0; y < keepHeight; ++y)
-        std::memcpy(&pixels[static_cast<size_t>(y) * width], &window.pixels[static_cast<size_t>(y) * window.surfaceWidth],
-                    4 * static_cast<size_t>(keepWidth));
+        std::memcpy(&pixels[static_cast<size_t>(y) * width],
+                    &window.pixels[static_cast<size_t>(y) * window.surfaceWidth], 4 * static_cast<size_t>(keepWidth));
     window.pixels.swap(pixels);
     window.surfaceWidth = width;
     window.surfaceHeight = height;
@@ -268,14 +268,14 @@ int ReleaseDC(HWND, HDC dc)
 
 DWORD GetSysColor(int index)
 {
-    static const COLORREF kColors[] = {
-        RGB(212, 208, 200), RGB(58, 110, 165),  RGB(10, 36, 106),   RGB(128, 128, 128), RGB(212, 208, 200),
-        RGB(255, 255, 255), RGB(0, 0, 0),       RGB(0, 0, 0),       RGB(0, 0, 0),       RGB(255, 255, 255),
-        RGB(212, 208, 200), RGB(212, 208, 200), RGB(128, 128, 128), RGB(10, 36, 106),   RGB(255, 255, 255),
-        RGB(212, 208, 200), RGB(128, 128, 128), RGB(128, 128, 128), RGB(0, 0, 0),       RGB(212, 208, 200),
-        RGB(255, 255, 255), RGB(64, 64, 64),    RGB(212, 208, 200), RGB(0, 0, 0),       RGB(255, 255, 225),
-        RGB(0, 0, 0),       RGB(0, 0, 128),     RGB(166, 202, 240), RGB(192, 192, 192), RGB(49, 106, 197),
-        RGB(212, 208, 200)};
+    static const COLORREF kColors[] = {RGB(212, 208, 200), RGB(58, 110, 165),  RGB(10, 36, 106),   RGB(128, 128, 128),
+                                       RGB(212, 208, 200), RGB(255, 255, 255), RGB(0, 0, 0),       RGB(0, 0, 0),
+                                       RGB(0, 0, 0),       RGB(255, 255, 255), RGB(212, 208, 200), RGB(212, 208, 200),
+                                       RGB(128, 128, 128), RGB(10, 36, 106),   RGB(255, 255, 255), RGB(212, 208, 200),
+                                       RGB(128, 128, 128), RGB(128, 128, 128), RGB(0, 0, 0),       RGB(212, 208, 200),
+                                       RGB(255, 255, 255), RGB(64, 64, 64),    RGB(212, 208, 200), RGB(0, 0, 0),
+                                       RGB(255, 255, 225), RGB(0, 0, 0),       RGB(0, 0, 128),     RGB(166, 202, 240),
+                                       RGB(192, 192, 192), RGB(49, 106, 197),  RGB(212, 208, 200)};
     if (index < 0 || index >= static_cast<int>(sizeof kColors / sizeof kColors[0]))
         return 0;
     return kColors[index];

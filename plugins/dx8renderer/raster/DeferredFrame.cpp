@@ -5,7 +5,9 @@
 
 namespace Raster {
 
-DeferredFrame::DeferredFrame(FrameBuffer& fb, WorkerPool& workers) : target(fb), pool(workers) {}
+DeferredFrame::DeferredFrame(FrameBuffer& fb, WorkerPool& workers) : target(fb), pool(workers)
+{
+}
 
 void DeferredFrame::Clear(bool colour, uint16_t pixel, bool depth, float z)
 {

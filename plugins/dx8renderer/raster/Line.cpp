@@ -33,7 +33,6 @@ int Outcode(long long x, long long y, const PixelRect& c)
     return code;
 }
 
-
 // Liang-Barsky: shortens the segment to the part inside the rectangle (pixel centres at +0.5).
 bool ClipSegment(double& x0, double& y0, double& x1, double& y1, const PixelRect& c)
 {

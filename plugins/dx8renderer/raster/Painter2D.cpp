@@ -6,9 +6,15 @@
 
 namespace Raster {
 
-Painter2D::Painter2D(FrameBuffer& fb) : target(fb) { SetScissor(PixelRect{0, 0, fb.Width(), fb.Height()}); }
+Painter2D::Painter2D(FrameBuffer& fb) : target(fb)
+{
+    SetScissor(PixelRect{0, 0, fb.Width(), fb.Height()});
+}
 
-void Painter2D::SetScissor(const PixelRect& rect) { scissor = ClipToBuffer(rect, target); }
+void Painter2D::SetScissor(const PixelRect& rect)
+{
+    scissor = ClipToBuffer(rect, target);
+}
 
 bool Painter2D::Visible(long long x, long long y, long long width, long long height, PixelRect& out) const
 {
@@ -47,7 +53,8 @@ void Painter2D::FillRect(int x, int y, int width, int height, tColor topLeft, tC
             float s = float((long long)px - x) / spanX;
             float w00 = (1 - s) * (1 - t), w10 = s * (1 - t), w01 = (1 - s) * t, w11 = s * t;
             Rgba c{tl.r * w00 + tr.r * w10 + bl.r * w01 + br.r * w11, tl.g * w00 + tr.g * w10 + bl.g * w01 + br.g * w11,
-                   tl.b * w00 + tr.b * w10 + bl.b * w01 + br.b * w11, tl.a * w00 + tr.a * w10 + bl.a * w01 + br.a * w11};
+                   tl.b * w00 + tr.b * w10 + bl.b * w01 + br.b * w11,
+                   tl.a * w00 + tr.a * w10 + bl.a * w01 + br.a * w11};
             target.BlendPixel(px, py, c);
         }
     }
@@ -58,8 +65,8 @@ void Painter2D::DrawLine(int x0, int y0, int x1, int y1, tColor colour)
     DrawPixelLine(target, scissor, x0, y0, x1, y1, FromArgb(colour));
 }
 
-void Painter2D::DrawTexturedQuad(int x, int y, int width, int height, const Texture* texture,
-                                 const QuadCoords& q, tColor tint, bool bilinear)
+void Painter2D::DrawTexturedQuad(int x, int y, int width, int height, const Texture* texture, const QuadCoords& q,
+                                 tColor tint, bool bilinear)
 {
     PixelRect r;
     if (!Visible(x, y, width, height, r))

@@ -46,10 +46,16 @@ inline uint16_t Pack565(int r, int g, int b)
     return uint16_t((((r * 31 + 127) / 255) << 11) | (((g * 63 + 127) / 255) << 5) | ((b * 31 + 127) / 255));
 }
 
-inline uint16_t Pack565(const Rgba& c) { return Pack565(ClampByte(c.r), ClampByte(c.g), ClampByte(c.b)); }
+inline uint16_t Pack565(const Rgba& c)
+{
+    return Pack565(ClampByte(c.r), ClampByte(c.g), ClampByte(c.b));
+}
 
 // Byte times byte over 255, rounded: what Modulate gives for whole numbers.
-inline int MulByte(int x, int y) { return (x * y + 127) / 255; }
+inline int MulByte(int x, int y)
+{
+    return (x * y + 127) / 255;
+}
 
 inline Rgba Unpack565(uint16_t p)
 {
@@ -76,10 +82,12 @@ inline float BlendWeight(float alpha)
 // Source over destination by the source's alpha, given as its BlendWeight.
 inline Rgba BlendOver(const Rgba& src, const Rgba& dst, float a)
 {
-    return Rgba{src.r * a + dst.r * (1.0f - a), src.g * a + dst.g * (1.0f - a), src.b * a + dst.b * (1.0f - a),
-                255.0f};
+    return Rgba{src.r * a + dst.r * (1.0f - a), src.g * a + dst.g * (1.0f - a), src.b * a + dst.b * (1.0f - a), 255.0f};
 }
 
-inline Rgba BlendOver(const Rgba& src, const Rgba& dst) { return BlendOver(src, dst, BlendWeight(src.a)); }
+inline Rgba BlendOver(const Rgba& src, const Rgba& dst)
+{
+    return BlendOver(src, dst, BlendWeight(src.a));
+}
 
 }  // namespace Raster

@@ -9,7 +9,7 @@
 namespace Raster {
 
 namespace {
-const int kMaxClipVertices = 12;  // a triangle cut by six planes has at most nine corners
+const int kMaxClipVertices = 12;   // a triangle cut by six planes has at most nine corners
 const double kGuardBand = 4096.0;  // pixels beyond the clip rectangle before a triangle is cut
 
 // Outcode bits: beyond the near or far plane, beyond a side of the clip rectangle, beyond a
@@ -29,7 +29,10 @@ enum : unsigned {
     kClipPlanes = kNear | kFar | kGuardLeft | kGuardRight | kGuardTop | kGuardBottom,
 };
 
-float Lerp(float a, float b, float t) { return a + (b - a) * t; }
+float Lerp(float a, float b, float t)
+{
+    return a + (b - a) * t;
+}
 
 Rgba Lerp(const Rgba& a, const Rgba& b, float t)
 {
@@ -45,7 +48,10 @@ vector3 RotateNormal(const matrix4& m, const vector3& n)
     return length > 0.0f ? r / length : r;
 }
 
-bool SameColour(const Rgba& p, const Rgba& q) { return p.r == q.r && p.g == q.g && p.b == q.b && p.a == q.a; }
+bool SameColour(const Rgba& p, const Rgba& q)
+{
+    return p.r == q.r && p.g == q.g && p.b == q.b && p.a == q.a;
+}
 }  // namespace
 
 Rasterizer::Rasterizer(FrameBuffer& fb) : target(fb)

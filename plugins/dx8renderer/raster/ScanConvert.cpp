@@ -13,7 +13,7 @@ namespace Raster {
 
 namespace {
 
-const double kGrid = 256.0;                // corners snap to 1/256 pixel
+const double kGrid = 256.0;                   // corners snap to 1/256 pixel
 const double kLargestCoordinate = 1048576.0;  // pixels; the clipper keeps corners far inside this
 
 // The nearest grid point (halves up); corners lie well within the range of the conversion.
@@ -26,9 +26,15 @@ int64_t Snap(float v)
 
 // Top-left fill rule for a triangle with positive area: pixels whose centre lies exactly on a
 // top or left edge belong to it.
-bool TopLeft(int64_t dx, int64_t dy) { return dy < 0 || (dy == 0 && dx > 0); }
+bool TopLeft(int64_t dx, int64_t dy)
+{
+    return dy < 0 || (dy == 0 && dx > 0);
+}
 
-int64_t FloorDiv256(int64_t n) { return n >= 0 ? n / 256 : -((-n + 255) / 256); }
+int64_t FloorDiv256(int64_t n)
+{
+    return n >= 0 ? n / 256 : -((-n + 255) / 256);
+}
 
 // The values at the centre of pixel (x, y); a flat triangle's colour is not.
 RASTER_LANES void ValuesAt(const TriangleSetup& t, int x, int y, float* out)
@@ -237,6 +243,9 @@ bool UseLaneSet(LaneSet set)
     return true;
 }
 
-LaneSet CurrentLaneSet() { return Shader().load() == Avx2::ShadeRows ? LaneSet::Avx2 : LaneSet::Baseline; }
+LaneSet CurrentLaneSet()
+{
+    return Shader().load() == Avx2::ShadeRows ? LaneSet::Avx2 : LaneSet::Baseline;
+}
 
 }  // namespace Raster

@@ -41,7 +41,7 @@ struct TriangleSetup {
     // Edge i lets in pixel (x, y) when edgeA[i] * x + edgeB[i] * y + edgeC[i] >= 0: whole
     // numbers below 2^50, so exact as doubles, and so is the test. A fourth edge lets in all.
     double edgeA[4], edgeB[4], edgeC[4];
-    double edgeInvA[4];  // 1 / edgeA (0 for a level edge): where the edge crosses a row, roughly
+    double edgeInvA[4];                      // 1 / edgeA (0 for a level edge): where the edge crosses a row, roughly
     double edgeFirstRow[4], edgeLastRow[4];  // the rows whose centres lie within its extent
     // Value k at the pixel centre (px, py): base[k] + stepX[k] * (px - originX) + stepY[k] * (py - originY).
     float originX, originY;

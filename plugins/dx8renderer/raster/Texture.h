@@ -103,8 +103,14 @@ inline int Texture::Address(int i, int size, int mask, bool wrap) const
     return i < 0 ? 0 : (i >= size ? size - 1 : i);
 }
 
-inline int Texture::FixedX(float u) const { return FloorToInt(u * (float(width) * 256.0f)); }
-inline int Texture::FixedY(float v) const { return FloorToInt(v * (float(height) * 256.0f)); }
+inline int Texture::FixedX(float u) const
+{
+    return FloorToInt(u * (float(width) * 256.0f));
+}
+inline int Texture::FixedY(float v) const
+{
+    return FloorToInt(v * (float(height) * 256.0f));
+}
 
 inline tColor Texture::NearestAt(int fx, int fy, bool wrap, bool keyed, tColor key) const
 {

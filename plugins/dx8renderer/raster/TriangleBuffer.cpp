@@ -7,7 +7,10 @@
 namespace Raster {
 
 namespace {
-Box EmptyBox() { return Box{vector3(FLT_MAX, FLT_MAX, FLT_MAX), vector3(-FLT_MAX, -FLT_MAX, -FLT_MAX)}; }
+Box EmptyBox()
+{
+    return Box{vector3(FLT_MAX, FLT_MAX, FLT_MAX), vector3(-FLT_MAX, -FLT_MAX, -FLT_MAX)};
+}
 
 void Extend(Box& box, const vector3& p)
 {

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
-CSoundMixer::CSoundMixer(int rate) : outputRate(rate > 0 ? rate : 1) {}
+CSoundMixer::CSoundMixer(int rate) : outputRate(rate > 0 ? rate : 1)
+{
+}
 
 bool CSoundMixer::Play(std::shared_ptr<const tWavSound> sound)
 {
@@ -52,6 +54,8 @@ void CSoundMixer::Mix(int16_t* out, size_t frames)
         out[i] = static_cast<int16_t>(std::min<int32_t>(32767, std::max<int32_t>(-32768, value)));
     }
     voices.erase(std::remove_if(voices.begin(), voices.end(),
-                                [](const tVoice& voice) { return (voice.position >> 16) >= voice.sound->FrameCount(); }),
+                                [](const tVoice& voice) {
+                                    return (voice.position >> 16) >= voice.sound->FrameCount();
+                                }),
                  voices.end());
 }

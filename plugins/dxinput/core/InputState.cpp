@@ -83,9 +83,7 @@ std::vector<Kelvra::tInputEvent> CInputState::HandleMessage(UINT message, WPARAM
         events.emplace_back(down ? Kelvra::INPUT_KEY_DOWN : Kelvra::INPUT_KEY_UP, key, Modifiers());
         break;
     }
-    case WM_CHAR:
-        events.emplace_back(Kelvra::INPUT_CHAR, 0, static_cast<int>(wParam & 0xFFFF));
-        break;
+    case WM_CHAR: events.emplace_back(Kelvra::INPUT_CHAR, 0, static_cast<int>(wParam & 0xFFFF)); break;
     case WM_MOUSEMOVE:
     case WM_LBUTTONDOWN:
     case WM_LBUTTONUP:
@@ -120,8 +118,7 @@ std::vector<Kelvra::tInputEvent> CInputState::HandleMessage(UINT message, WPARAM
         // Releases that happen elsewhere never arrive; keys would stay held.
         ReleaseAll();
         break;
-    default:
-        break;
+    default: break;
     }
     return events;
 }

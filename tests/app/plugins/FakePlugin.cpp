@@ -113,7 +113,10 @@ public:
 }  // namespace
 
 #if defined(QV_FAKE_NULL_INTERFACE)
-QV_PLUGIN_ENTRY void* GetInterface() { return nullptr; }
+QV_PLUGIN_ENTRY void* GetInterface()
+{
+    return nullptr;
+}
 #elif !defined(QV_FAKE_NO_INTERFACE)
 QV_PLUGIN_ENTRY Plugin* GetInterface()
 {

@@ -27,9 +27,7 @@ LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lPar
         std::printf("%d %s %d\n", frame, down ? "keydown" : "keyup", code);
         return 0;
     }
-    case WM_CHAR:
-        std::printf("%d char %d\n", frame, static_cast<int>(wParam));
-        return 0;
+    case WM_CHAR: std::printf("%d char %d\n", frame, static_cast<int>(wParam)); return 0;
     case WM_MOUSEMOVE:
     case WM_LBUTTONDOWN:
     case WM_LBUTTONUP:
@@ -44,9 +42,7 @@ LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lPar
                     static_cast<int>(wParam & (MK_LBUTTON | MK_RBUTTON)));
         return 0;
     }
-    case WM_MOUSEWHEEL:
-        std::printf("%d wheel %d\n", frame, GET_WHEEL_DELTA_WPARAM(wParam));
-        return 0;
+    case WM_MOUSEWHEEL: std::printf("%d wheel %d\n", frame, GET_WHEEL_DELTA_WPARAM(wParam)); return 0;
     case WM_SIZE:
         std::printf("%d size %d %d\n", frame, static_cast<int>(LOWORD(lParam)), static_cast<int>(HIWORD(lParam)));
         return 0;
@@ -54,11 +50,8 @@ LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lPar
         std::printf("%d close\n", frame);
         DestroyWindow(window);
         return 0;
-    case WM_DESTROY:
-        PostQuitMessage(0);
-        return 0;
-    default:
-        return DefWindowProcA(window, message, wParam, lParam);
+    case WM_DESTROY: PostQuitMessage(0); return 0;
+    default: return DefWindowProcA(window, message, wParam, lParam);
     }
 }
 
@@ -79,8 +72,8 @@ int main()
     windowClass.lpszClassName = "ScriptedApp";
     if (!RegisterClassA(&windowClass))
         return 10;
-    HWND window = CreateWindowExA(0, "ScriptedApp", "scripted", WS_POPUP | WS_VISIBLE, 0, 0, 320, 240, nullptr,
-                                  nullptr, nullptr, nullptr);
+    HWND window = CreateWindowExA(0, "ScriptedApp", "scripted", WS_POPUP | WS_VISIBLE, 0, 0, 320, 240, nullptr, nullptr,
+                                  nullptr, nullptr);
     if (!window)
         return 11;
 
@@ -101,7 +94,8 @@ int main()
             DispatchMessageA(&message);
         }
         std::printf("%d clock %.0f %u %u\n", frame, (CounterSeconds() - counterStart) * 1000.0,
-                    static_cast<unsigned>(GetTickCount() - tickStart), static_cast<unsigned>(timeGetTime() - timeStart));
+                    static_cast<unsigned>(GetTickCount() - tickStart),
+                    static_cast<unsigned>(timeGetTime() - timeStart));
         if (frame == raiseFrame) {
             std::fflush(stdout);
             for (int i = 0; i < raiseCount; ++i)

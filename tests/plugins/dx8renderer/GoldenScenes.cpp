@@ -143,10 +143,11 @@ void GoldenScenes::GuiFrameClippedByAViewport()
     tViewport clip{10, 8, 70, 50, 0.0f, 1.0f};
     renderer.SetViewport(&clip);
     // A frame of sections, one texture: the corner piece mirrored and turned around the box.
-    KTexture* pieces = MakeTexture(4, 4, {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu,   //
-                                          0xFFFFFFFFu, 0xFFC0C0C0u, 0xFFC0C0C0u, 0xFFC0C0C0u,   //
-                                          0xFFFFFFFFu, 0xFFC0C0C0u, 0x00000000u, 0x00000000u,   //
-                                          0xFFFFFFFFu, 0xFFC0C0C0u, 0x00000000u, 0x00000000u});
+    KTexture* pieces = MakeTexture(4, 4,
+                                   {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu,  //
+                                    0xFFFFFFFFu, 0xFFC0C0C0u, 0xFFC0C0C0u, 0xFFC0C0C0u,  //
+                                    0xFFFFFFFFu, 0xFFC0C0C0u, 0x00000000u, 0x00000000u,  //
+                                    0xFFFFFFFFu, 0xFFC0C0C0u, 0x00000000u, 0x00000000u});
     tImageSection corner(pieces, 0, 0, 4, 4, 0);
     renderer.SetRenderMode(KRenderer::MODE_ALPHA_TEXTURED);
     renderer.DrawSection(4, 4, &corner, 0xFFFFFFFFu, -1, -1, -1, 0.0f);  // cut by the viewport
@@ -159,6 +160,6 @@ void GoldenScenes::GuiFrameClippedByAViewport()
     renderer.DrawLine(&a, &b, 0xFF000000u, 0, 0.0f);
     renderer.DrawLine(&c, &d, 0xFF000000u, 0, 0.0f);
     tPoint far1(-1000, 20), far2(2000, 60);
-    renderer.DrawLine(&far1, &far2, 0xFFFFFF00u, 0, 0.0f);  // clipped on both sides
+    renderer.DrawLine(&far1, &far2, 0xFFFFFF00u, 0, 0.0f);          // clipped on both sides
     renderer.FillRect(50, 45, 40, 20, 0x8000FF00u, 0, 0, 0, 0.0f);  // half transparent, cut
 }

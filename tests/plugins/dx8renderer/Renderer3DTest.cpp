@@ -54,7 +54,7 @@ TEST_F(Renderer3D, LightingTakesTheLightsAmbientAndTheMaterial)
         tColor ambientReflectance;
         tColor expected;  // at the centre
     } cases[] = {
-        {"lit", false, 0xFFFFFFFFu, 0xFF9CA29Cu},         // 0x80 diffuse + 0x20 ambient
+        {"lit", false, 0xFFFFFFFFu, 0xFF9CA29Cu},           // 0x80 diffuse + 0x20 ambient
         {"half ambient", false, 0xFF808080u, 0xFF949294u},  // 0x80 + 0x10
         {"unlit", true, 0xFFFFFFFFu, kWhite},
     };

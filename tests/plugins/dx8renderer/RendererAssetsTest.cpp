@@ -28,15 +28,15 @@ protected:
         files.Write("mesh/pellet.obj", kPellet);
         files.Write("mesh/empty.obj", "# nothing\n");
         files.Write("project.xml",
-                    std::string("<AssetProject>\n"
-                                "<AssetGroup Type=\"Image\"><Image Name=\"Tiles\" File=\"gfx/tiles.tga\"/>"
-                                "<Image Name=\"Lost\" File=\"gfx/lost.tga\"/></AssetGroup>\n"
-                                "<AssetGroup Type=\"ImageSection\">"
-                                "<Section Name=\"Floor.Earth\" Image=\"Tiles\" X=\"1\" Y=\"0\" Width=\"1\" Height=\"1\"/>"
-                                "<Section Name=\"Orphan\" Image=\"Lost\"/></AssetGroup>\n"
-                                "<AssetGroup Type=\"Font\"><Font Name=\"GUI\" File=\"") +
-                        TestFontFile() +
-                        "\" Size=\"13\"/><Font Name=\"Huge\" File=\"" + TestFontFile() +
+                    std::string(
+                        "<AssetProject>\n"
+                        "<AssetGroup Type=\"Image\"><Image Name=\"Tiles\" File=\"gfx/tiles.tga\"/>"
+                        "<Image Name=\"Lost\" File=\"gfx/lost.tga\"/></AssetGroup>\n"
+                        "<AssetGroup Type=\"ImageSection\">"
+                        "<Section Name=\"Floor.Earth\" Image=\"Tiles\" X=\"1\" Y=\"0\" Width=\"1\" Height=\"1\"/>"
+                        "<Section Name=\"Orphan\" Image=\"Lost\"/></AssetGroup>\n"
+                        "<AssetGroup Type=\"Font\"><Font Name=\"GUI\" File=\"") +
+                        TestFontFile() + "\" Size=\"13\"/><Font Name=\"Huge\" File=\"" + TestFontFile() +
                         "\" Size=\"99999\"/></AssetGroup>\n"
                         "<AssetGroup Type=\"Mesh\"><Mesh Name=\"Pellet\" File=\"mesh/pellet.obj\"/>"
                         "<Mesh Name=\"Empty\" File=\"mesh/empty.obj\"/></AssetGroup>\n"
@@ -89,8 +89,10 @@ TEST_F(RendererAssetObjects, InitializeMakesEveryObjectItCanAndLogsTheRest)
     EXPECT_FLOAT_EQ(bounds->max.y, 0.5f);
     EXPECT_FLOAT_EQ(bounds->max.z, 0.25f);
 
-    for (auto [type, name] : {std::pair<int, const char*>{ASSET_IMAGE, "Lost"}, {ASSET_IMAGESECTION, "Orphan"},
-                              {ASSET_FONT, "Huge"}, {ASSET_MESH, "Empty"}}) {
+    for (auto [type, name] : {std::pair<int, const char*>{ASSET_IMAGE, "Lost"},
+                              {ASSET_IMAGESECTION, "Orphan"},
+                              {ASSET_FONT, "Huge"},
+                              {ASSET_MESH, "Empty"}}) {
         EXPECT_EQ(loader.GetAsset(type, name), nullptr) << name;
         EXPECT_TRUE(viewer.Contains(std::string("dx8renderer: ")) && viewer.Contains(name)) << name;
     }
@@ -103,8 +105,10 @@ TEST_F(RendererAssetObjects, ReleaseAssetsDetachesEverythingSoReleaseAllHasNothi
     renderer.Reset();  // keeps the objects
     EXPECT_NE(loader.GetAsset(ASSET_FONT, "GUI"), nullptr);
     renderer.ReleaseAssets();
-    for (auto [type, name] : {std::pair<int, const char*>{ASSET_IMAGE, "Tiles"}, {ASSET_IMAGESECTION, "Floor.Earth"},
-                              {ASSET_FONT, "GUI"}, {ASSET_MESH, "Pellet"}})
+    for (auto [type, name] : {std::pair<int, const char*>{ASSET_IMAGE, "Tiles"},
+                              {ASSET_IMAGESECTION, "Floor.Earth"},
+                              {ASSET_FONT, "GUI"},
+                              {ASSET_MESH, "Pellet"}})
         EXPECT_EQ(loader.GetAsset(type, name), nullptr) << name;
     LogViewer viewer;
     loader.ReleaseAll();

@@ -8,8 +8,24 @@ void WriteTestTga(const std::string& path, int width, int height, const std::vec
 {
     FILE* file = std::fopen(path.c_str(), "wb");
     ASSERT_NE(file, nullptr) << path;
-    unsigned char header[18] = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, (unsigned char)width, (unsigned char)(width >> 8),
-                                (unsigned char)height, (unsigned char)(height >> 8), 32, 0x28};  // 8 alpha bits, top-down
+    unsigned char header[18] = {0,
+                                0,
+                                2,
+                                0,
+                                0,
+                                0,
+                                0,
+                                0,
+                                0,
+                                0,
+                                0,
+                                0,
+                                (unsigned char)width,
+                                (unsigned char)(width >> 8),
+                                (unsigned char)height,
+                                (unsigned char)(height >> 8),
+                                32,
+                                0x28};  // 8 alpha bits, top-down
     std::fwrite(header, 1, sizeof header, file);
     for (uint32_t c : texels) {
         unsigned char bgra[4] = {(unsigned char)c, (unsigned char)(c >> 8), (unsigned char)(c >> 16),

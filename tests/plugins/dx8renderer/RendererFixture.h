@@ -16,7 +16,10 @@
 #include <vector>
 
 // A system font the tests can rely on (package fonts-dejavu-core).
-inline const char* TestFontFile() { return "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"; }
+inline const char* TestFontFile()
+{
+    return "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+}
 
 // Writes an uncompressed 32-bit TGA (top-down rows) of the 0xAARRGGBB texels.
 void WriteTestTga(const std::string& path, int width, int height, const std::vector<uint32_t>& texels);

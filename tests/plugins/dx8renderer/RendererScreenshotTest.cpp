@@ -72,7 +72,8 @@ TEST(RendererScreenshotFile, AShotKilledMidwayLeavesTheOldFileOrNone)
         ASSERT_GT(child, 0);
         close(report[1]);
         uint16_t done = 0;
-        for (int rounds = int(random() % 3); rounds > 0 && read(report[0], &done, sizeof done) == sizeof done; --rounds) {
+        for (int rounds = int(random() % 3); rounds > 0 && read(report[0], &done, sizeof done) == sizeof done;
+             --rounds) {
         }
         for (unsigned spin = random() % 5000; spin > 0; --spin)
             sched_yield();

@@ -35,7 +35,9 @@ TEST_F(RendererText, EveryLatin1CharacterInksOnlyInsideItsMeasuredBox)
     ASSERT_NE(font, nullptr);
     int lineHeight = font->GetTextHeight(nullptr);
     EXPECT_GE(lineHeight, 28);
-    EXPECT_EQ(font->GetTextHeight("\xC4\xD6\xDC" "AOyg,"), lineHeight);
+    EXPECT_EQ(font->GetTextHeight("\xC4\xD6\xDC"
+                                  "AOyg,"),
+              lineHeight);
     const int x0 = 40, y0 = 20;
     for (int c = 1; c < 256; ++c) {
         char text[2] = {char(c), 0};

@@ -51,8 +51,8 @@ public:
                 grid.AddQuadUV(vector3(fx, fy, z), 0, 0, vector3(fx + 1, fy, z), 1, 0, vector3(fx, fy + 1, z), 0, 1,
                                vector3(fx + 1, fy + 1, z), 1, 1);
                 if (z > 0.0f)
-                    grid.AddQuadUV(vector3(fx, fy + 1, z), 0, 0, vector3(fx + 1, fy + 1, z), 1, 0, vector3(fx, fy + 1, 0),
-                                   0, 1, vector3(fx + 1, fy + 1, 0), 1, 1);
+                    grid.AddQuadUV(vector3(fx, fy + 1, z), 0, 0, vector3(fx + 1, fy + 1, z), 1, 0,
+                                   vector3(fx, fy + 1, 0), 0, 1, vector3(fx + 1, fy + 1, 0), 1, 1);
             }
         grid.CalculateFaceNormals();
         KVertexBuffer* tiles = renderer.CreateVertexBuffer(&grid, KRenderer::VERTEX_FORMAT_LEVEL);
@@ -124,8 +124,8 @@ TEST_F(RendererThreads, TheCountComesFromTheCallTheEnvironmentOrTheMachine)
         int asked;
         int expected;  // 0: the machine's
     } cases[] = {
-        {nullptr, 0, 0}, {"3", 0, 3},   {"1", 0, 1},  {"64", 0, 64}, {"0", 0, 0},
-        {"65", 0, 0},    {"2x", 0, 0},  {"", 0, 0},   {"3", 5, 5},   {nullptr, 1, 1},
+        {nullptr, 0, 0}, {"3", 0, 3},  {"1", 0, 1}, {"64", 0, 64}, {"0", 0, 0},
+        {"65", 0, 0},    {"2x", 0, 0}, {"", 0, 0},  {"3", 5, 5},   {nullptr, 1, 1},
     };
     for (const Case& c : cases) {
         ScopedEnvironment variable("PIMBLE_RENDER_THREADS", c.environment);

@@ -15,7 +15,10 @@ namespace {
 const int kFrameWidth = 64, kFrameHeight = 48;
 const DWORD kCaptionedStyle = WS_CAPTION | WS_THICKFRAME | WS_SYSMENU | WS_VISIBLE;
 
-std::vector<LONG> Corners(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
+std::vector<LONG> Corners(const RECT& r)
+{
+    return {r.left, r.top, r.right, r.bottom};
+}
 RECT WindowRectOf(HWND window)
 {
     RECT rect{};

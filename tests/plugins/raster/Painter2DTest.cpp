@@ -17,7 +17,7 @@ TEST(RasterPainter2D, FillRectInterpolatesCornerColoursExactlyAtTheCorners)
     EXPECT_EQ(fb.Pixel(2, 0), kGreen);
     EXPECT_EQ(fb.Pixel(0, 2), kBlue);
     EXPECT_EQ(fb.Pixel(2, 2), kWhite);
-    EXPECT_EQ(fb.Pixel(1, 0), (16 << 11) | (32 << 5));  // half red, half green
+    EXPECT_EQ(fb.Pixel(1, 0), (16 << 11) | (32 << 5));       // half red, half green
     EXPECT_EQ(fb.Pixel(1, 1), (16 << 11) | (32 << 5) | 16);  // a quarter of each corner
 }
 

@@ -27,12 +27,12 @@ TEST(RasterPixel, BlendPixelMixesByAlphaAndSkipsTransparent)
 {
     FrameBuffer fb;
     ASSERT_TRUE(fb.Create(3, 1));
-    fb.ClearColour(0x001F);                               // blue
-    fb.BlendPixel(0, 0, FromArgb(0xFFFF0000u));           // opaque red replaces
-    fb.BlendPixel(1, 0, FromArgb(0x80FF0000u));           // half red over blue
-    fb.BlendPixel(2, 0, FromArgb(0x00FF0000u));           // transparent: nothing
+    fb.ClearColour(0x001F);                      // blue
+    fb.BlendPixel(0, 0, FromArgb(0xFFFF0000u));  // opaque red replaces
+    fb.BlendPixel(1, 0, FromArgb(0x80FF0000u));  // half red over blue
+    fb.BlendPixel(2, 0, FromArgb(0x00FF0000u));  // transparent: nothing
     EXPECT_EQ(fb.Pixel(0, 0), 0xF800);
-    EXPECT_EQ(fb.Pixel(1, 0), (16 << 11) | 15);           // r 128 -> 16, b 127 -> 15
+    EXPECT_EQ(fb.Pixel(1, 0), (16 << 11) | 15);  // r 128 -> 16, b 127 -> 15
     EXPECT_EQ(fb.Pixel(2, 0), 0x001F);
 }
 
@@ -41,7 +41,8 @@ TEST(RasterPixel, BuffersRejectSizesTheyCannotHold)
     struct Case {
         int w, h;
         bool ok;
-    } cases[] = {{1, 1, true}, {640, 480, true}, {0, 5, false}, {5, 0, false}, {-3, 4, false}, {1 << 20, 1 << 20, false}};
+    } cases[] = {{1, 1, true},  {640, 480, true}, {0, 5, false},
+                 {5, 0, false}, {-3, 4, false},   {1 << 20, 1 << 20, false}};
     for (const Case& c : cases) {
         FrameBuffer fb;
         Texture t;

@@ -65,10 +65,11 @@ TEST_F(RasterFlat, TriangleCoversPixelCentresByTheTopLeftRule)
     Init(4, 4);
     // Screen corners (0,0), (4,0), (0,4): centres on the long edge belong to the other half.
     raster->DrawTriangle(At(-1, 1, 0.5f), At(1, 1, 0.5f), At(-1, -1, 0.5f));
-    EXPECT_EQ(Mask(fb), "###.\n"
-                        "##..\n"
-                        "#...\n"
-                        "....\n");
+    EXPECT_EQ(Mask(fb),
+              "###.\n"
+              "##..\n"
+              "#...\n"
+              "....\n");
     // The winding does not matter.
     fb.ClearColour(0);
     fb.ClearDepth(1.0f);
@@ -106,12 +107,12 @@ TEST_F(RasterFlat, DepthStatesSwitchTestAndWriteApart)
 {
     struct Case {
         bool test, write;
-        uint16_t afterFar;   // a far green quad drawn over a near red one
-        uint16_t afterThird; // then a blue quad between them
+        uint16_t afterFar;    // a far green quad drawn over a near red one
+        uint16_t afterThird;  // then a blue quad between them
     } cases[] = {
-        {true, true, kRed, kRed},        // green hidden, blue hidden behind red's depth
-        {true, false, kGreen, kBlue},    // nothing wrote depth: every draw passes the clear
-        {false, true, kGreen, kBlue},    // no test: each draw wins, and none writes depth
+        {true, true, kRed, kRed},      // green hidden, blue hidden behind red's depth
+        {true, false, kGreen, kBlue},  // nothing wrote depth: every draw passes the clear
+        {false, true, kGreen, kBlue},  // no test: each draw wins, and none writes depth
     };
     for (const Case& c : cases) {
         Init(2, 2);
@@ -322,9 +323,10 @@ TEST_F(RasterFlat, LinesClipToTheNearPlaneAndViewport)
     raster->SetViewport(vp);
     // From behind the near plane, across the middle row, out past the right edge.
     raster->DrawLine(vector3(-3, 0, -1.0f), vector3(3, 0, 1.0f), 0xFFFFFFFFu);
-    EXPECT_EQ(Mask(fb), "......\n"
-                        "...##.\n"
-                        "......\n");
+    EXPECT_EQ(Mask(fb),
+              "......\n"
+              "...##.\n"
+              "......\n");
 }
 
 // Opaque spans take eight pixels at a time (in AVX2 where the processor has it, else in two
@@ -337,8 +339,9 @@ TEST_F(RasterFlat, EightAtATimeDrawsWhatOneAtATimeDrawsOnEitherLanes)
     ASSERT_TRUE(tex.Create(8, 8));
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 8; ++x)
-            tex.SetTexel(x, y, 0xFF000000u | (uint32_t(x * 37 + y * 11) << 16) | (uint32_t(y * 29) << 8) |
-                                   uint32_t(x * y * 5));
+            tex.SetTexel(x, y,
+                         0xFF000000u | (uint32_t(x * 37 + y * 11) << 16) | (uint32_t(y * 29) << 8) |
+                             uint32_t(x * y * 5));
     tex.SetTexel(3, 3, 0xFF00FF00u);
     struct Case {
         bool textured, bilinear, keyed, flat;

@@ -36,7 +36,8 @@ std::chrono::steady_clock::time_point deadline;
 
 int SecondsLeft()
 {
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+    auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
     return left > 0 ? static_cast<int>(left) : 0;
 }
 
@@ -154,7 +155,8 @@ bool ReadXwd(const std::string& path, Screenshot& shot, std::string& error)
     uint32_t bytesPerPixel = bitsPerPixel / 8;
     uint64_t start = static_cast<uint64_t>(headerSize) + 12ull * colors;
     if (format != 2 || bytesPerPixel < 3 || bytesPerPixel > 4 || width == 0 || height == 0 || width > 16384 ||
-        height > 16384 || bytesPerLine < width * bytesPerPixel || start + static_cast<uint64_t>(bytesPerLine) * height > bytes.size()) {
+        height > 16384 || bytesPerLine < width * bytesPerPixel ||
+        start + static_cast<uint64_t>(bytesPerLine) * height > bytes.size()) {
         error = "screenshot in an unexpected layout";
         return false;
     }
@@ -163,13 +165,14 @@ bool ReadXwd(const std::string& path, Screenshot& shot, std::string& error)
     shot.pixels.resize(static_cast<size_t>(width) * height);
     for (uint32_t y = 0; y < height; ++y) {
         for (uint32_t x = 0; x < width; ++x) {
-            const unsigned char* p =
-                reinterpret_cast<const unsigned char*>(bytes.data()) + start + static_cast<uint64_t>(y) * bytesPerLine + x * bytesPerPixel;
+            const unsigned char* p = reinterpret_cast<const unsigned char*>(bytes.data()) + start +
+                                     static_cast<uint64_t>(y) * bytesPerLine + x * bytesPerPixel;
             uint32_t value = 0;
             for (uint32_t i = 0; i < bytesPerPixel; ++i)
-                value |= byteOrder == 0 ? static_cast<uint32_t>(p[i]) << (8 * i) : static_cast<uint32_t>(p[i]) << (8 * (bytesPerPixel - 1 - i));
-            shot.pixels[static_cast<size_t>(y) * width + x] =
-                (Channel(value, red) << 16) | (Channel(value, green) << 8) | Channel(value, blue);
+                value |= byteOrder == 0 ? static_cast<uint32_t>(p[i]) << (8 * i)
+                                        : static_cast<uint32_t>(p[i]) << (8 * (bytesPerPixel - 1 - i));
+            shot.pixels[static_cast<size_t>(y) * width + x] = (Channel(value, red) << 16) |
+                                                              (Channel(value, green) << 8) | Channel(value, blue);
         }
     }
     return true;
@@ -214,8 +217,9 @@ int main(int argc, char** argv)
     if (pipe(displayPipe) != 0)
         return Fail("no pipe");
     fcntl(displayPipe[0], F_SETFD, FD_CLOEXEC);
-    if (!Spawn(server, {"Xvfb", "-displayfd", std::to_string(displayPipe[1]), "-screen", "0", "1024x768x24", "-nolisten",
-                        "tcp", "-br", "-noreset"},
+    if (!Spawn(server,
+               {"Xvfb", "-displayfd", std::to_string(displayPipe[1]), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+                "-br", "-noreset"},
                environ, -1, displayPipe[1]))
         return Fail("Xvfb cannot be started (Debian package xvfb)");
     close(displayPipe[1]);
@@ -230,8 +234,8 @@ int main(int argc, char** argv)
     std::vector<std::string> environment;
     for (char** entry = environ; *entry; ++entry) {
         std::string text = *entry;
-        if (text.compare(0, 8, "DISPLAY=") && text.compare(0, 17, "QV_VIDEO_BACKEND=") && text.compare(0, 13, "ASAN_OPTIONS=") &&
-            text.compare(0, 16, "SDL_VIDEODRIVER="))
+        if (text.compare(0, 8, "DISPLAY=") && text.compare(0, 17, "QV_VIDEO_BACKEND=") &&
+            text.compare(0, 13, "ASAN_OPTIONS=") && text.compare(0, 16, "SDL_VIDEODRIVER="))
             environment.push_back(text);
     }
     environment.push_back("DISPLAY=" + display);
@@ -286,8 +290,8 @@ int main(int argc, char** argv)
             uint32_t seen = shot.At(probe.x, probe.y);
             if (seen != probe.expected) {
                 checked = false;
-                lastProblem = std::string(probe.what) + " at (" + std::to_string(probe.x) + ", " + std::to_string(probe.y) +
-                              ") is " + Hex(seen) + ", not " + Hex(probe.expected);
+                lastProblem = std::string(probe.what) + " at (" + std::to_string(probe.x) + ", " +
+                              std::to_string(probe.y) + ") is " + Hex(seen) + ", not " + Hex(probe.expected);
                 break;
             }
         }

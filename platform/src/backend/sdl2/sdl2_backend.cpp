@@ -146,7 +146,8 @@ public:
         if (fullScreen)
             flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
         SDL_Window* created = SDL_CreateWindow(Utf8FromLatin1(window.title).c_str(), origin.x, origin.y,
-                                               client.right > 0 ? client.right : 1, client.bottom > 0 ? client.bottom : 1, flags);
+                                               client.right > 0 ? client.right : 1,
+                                               client.bottom > 0 ? client.bottom : 1, flags);
         if (!created) {
             SDL_Log("SDL window: %s", SDL_GetError());
             return;
@@ -367,11 +368,8 @@ private:
                     InputMouseWheel(window, delta);
             }
             break;
-        case SDL_WINDOWEVENT:
-            HandleWindowEvent(event.window);
-            break;
-        default:
-            break;
+        case SDL_WINDOWEVENT: HandleWindowEvent(event.window); break;
+        default: break;
         }
     }
 
@@ -382,36 +380,19 @@ private:
             return;
         switch (event.event) {
         case SDL_WINDOWEVENT_SHOWN:
-        case SDL_WINDOWEVENT_EXPOSED:
-            InputExposed(window);
-            break;
-        case SDL_WINDOWEVENT_FOCUS_GAINED:
-            InputFocus(window, true);
-            break;
-        case SDL_WINDOWEVENT_FOCUS_LOST:
-            InputFocus(window, false);
-            break;
-        case SDL_WINDOWEVENT_CLOSE:
-            InputCloseRequest(window);
-            break;
-        case SDL_WINDOWEVENT_SIZE_CHANGED:
-            InputClientResized(window, event.data1, event.data2);
-            break;
-        case SDL_WINDOWEVENT_MOVED:
-            InputClientMoved(window, event.data1, event.data2);
-            break;
-        case SDL_WINDOWEVENT_MINIMIZED:
-            InputMinimized(window, true);
-            break;
-        case SDL_WINDOWEVENT_RESTORED:
-            InputMinimized(window, false);
-            break;
+        case SDL_WINDOWEVENT_EXPOSED: InputExposed(window); break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: InputFocus(window, true); break;
+        case SDL_WINDOWEVENT_FOCUS_LOST: InputFocus(window, false); break;
+        case SDL_WINDOWEVENT_CLOSE: InputCloseRequest(window); break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED: InputClientResized(window, event.data1, event.data2); break;
+        case SDL_WINDOWEVENT_MOVED: InputClientMoved(window, event.data1, event.data2); break;
+        case SDL_WINDOWEVENT_MINIMIZED: InputMinimized(window, true); break;
+        case SDL_WINDOWEVENT_RESTORED: InputMinimized(window, false); break;
         case SDL_WINDOWEVENT_DISPLAY_CHANGED:
             if (NativeWindow* native = NativeOf(window))
                 native->refreshRate = RefreshRateOf(native->window);
             break;
-        default:
-            break;
+        default: break;
         }
     }
 
