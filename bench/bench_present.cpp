@@ -141,10 +141,5 @@ int main(int argc, char** argv)
             ->Unit(benchmark::kMicrosecond);
         pairs.emplace_back(Name(width, height, "ours"), Name(width, height, "memcpy"));
     }
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatios(pairs);
-    benchmark::Shutdown();
-    return 0;
+    return RunWithRatios(argc, argv, pairs);
 }
