@@ -315,6 +315,24 @@ bool MaskFits(const ContextDescriptor* mask, const ContextDescriptor& source)
            mask->GetHeight() == source.GetHeight();
 }
 
+// Cuts a clipped area to the part where the mask has memory behind it (all of it but for a
+// mask that is a view past its page's edge): mask pixels without memory draw nothing.
+bool CutToMask(const ContextDescriptor& mask, tClippedArea& a)
+{
+    const int32_t left = mask.GetMemoryLeft() - a.x, top = mask.GetMemoryTop() - a.y;
+    if (left > 0) {
+        a.x += left;
+        a.dx += left;
+        a.w -= left;
+    }
+    if (top > 0) {
+        a.y += top;
+        a.dy += top;
+        a.h -= top;
+    }
+    return a.w > 0 && a.h > 0;
+}
+
 }  // namespace
 
 void ContextDescriptor::CopyAreaAlpha(int32_t x, int32_t y, int32_t w, int32_t h, int32_t dx, int32_t dy, int32_t alpha,
@@ -350,7 +368,7 @@ void ContextDescriptor::CopyAreaAlphaMask(int32_t x, int32_t y, int32_t w, int32
     if (!MatchFormat(target) || disabled)
         return;
     tClippedArea a;
-    if (!routines.copyAreaAlphaMask || !ClipAreas(target, x, y, w, h, dx, dy, &a))
+    if (!routines.copyAreaAlphaMask || !ClipAreas(target, x, y, w, h, dx, dy, &a) || !CutToMask(*mask, a))
         return;
     routines.copyAreaAlphaMask(*this, a.x, a.y, a.w, a.h, a.dx, a.dy, alpha, mask, &target);
 }
@@ -369,7 +387,7 @@ void ContextDescriptor::CopyAreaAlphaMaskTint(int32_t x, int32_t y, int32_t w, i
     if (!MatchFormat(target) || disabled)
         return;
     tClippedArea a;
-    if (!ClipAreas(target, x, y, w, h, dx, dy, &a))
+    if (!ClipAreas(target, x, y, w, h, dx, dy, &a) || !CutToMask(*mask, a))
         return;
     uint32_t clamped = static_cast<uint32_t>(detail::ClampAlpha(alpha, 255));
     for (int32_t i = 0; i < a.h; ++i) {

@@ -462,7 +462,8 @@ void ContextDescriptor::CopyAreaMirrorV(int32_t x, int32_t y, int32_t w, int32_t
 
 namespace {
 
-// CopyRow's clip: rows inside both clips, right edges cut, and never a start before column 0.
+// CopyRow's clip: rows inside both clips, right edges cut, and never a start before the first
+// column with memory (column 0 but for a view past its page's left edge).
 bool ClipRow(const ContextDescriptor& source, const ContextDescriptor& target, int32_t& x, int32_t y, int32_t& count,
              int32_t& dx, int32_t dy)
 {
@@ -476,7 +477,7 @@ bool ClipRow(const ContextDescriptor& source, const ContextDescriptor& target, i
     if (dy < target.GetClipTop() || dy > target.GetClipBottom() || tx > target.GetClipRight() ||
         tx + n < target.GetClipLeft())
         return false;
-    int64_t before = std::max<int64_t>(std::max<int64_t>(-sx, -tx), 0);
+    int64_t before = std::max<int64_t>({source.GetMemoryLeft() - sx, target.GetMemoryLeft() - tx, 0});
     sx += before;
     tx += before;
     n -= before;

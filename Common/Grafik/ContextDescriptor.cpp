@@ -6,6 +6,7 @@
 #include "Grafik/GFXPage.h"
 #include "core/Log.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace QV::Graphic {
@@ -22,11 +23,13 @@ ContextDescriptor::ContextDescriptor(const ImageData* source) : ContextDescripto
     if (!CreateData(source->GetWidth(), source->GetHeight(), source->GetFormat(), source->GetPitch()))
         return;
     if (data && source->GetData()) {
-        if (pitch == source->GetPitch()) {
-            std::memcpy(data, source->GetData(), static_cast<size_t>(pitch) * height);
+        if (pitch == source->GetPitch() && source->HasWholeMemory()) {
+            // Up to the last row's end only: a view's last row may end where its memory does.
+            if (height > 0)
+                std::memcpy(data, source->GetData(), static_cast<size_t>(pitch) * (height - 1) + rowSize);
         } else {
             for (int32_t y = 0; y < height; ++y)
-                std::memcpy(GetRow(y), source->GetRow(y), static_cast<size_t>(rowSize));
+                source->CopyRowTo(y, GetRow(y), static_cast<size_t>(rowSize));
         }
     }
     const Palette* theirs = source->GetPalette();
@@ -42,7 +45,7 @@ ContextDescriptor::ContextDescriptor(const ImageData& source) : ContextDescripto
         return;
     if (data && source.GetData()) {
         for (int32_t y = 0; y < height; ++y)
-            std::memcpy(GetRow(y), source.GetRow(y), static_cast<size_t>(rowSize));
+            source.CopyRowTo(y, GetRow(y), static_cast<size_t>(rowSize));
     }
     if (source.GetPalette())
         SetPalette(source.GetPalette());
@@ -152,31 +155,47 @@ bool ContextDescriptor::Attach2(GFXPage* page, Palette* pagePalette)
     if (!data)
         disabled = 1;
 
-    int32_t ox = page->GetOriginX();
-    int32_t oy = page->GetOriginY();
+    // With an origin the view's (0, 0) is the page's pixel at the origin, the clip moves with
+    // it, and the view is cut at the page's right and bottom edges. Of a view reaching past the
+    // left or top edge only the part on the page has memory. Below 8 bits only rows move.
+    const int32_t ox = page->GetOriginX(), oy = page->GetOriginY();
+    const int64_t columnShift = GetBytesPerPixel() ? ox : 0;
+    int64_t left = clipLeft, top = clipTop, right = clipRight, bottom = clipBottom;
+    int64_t viewWidth = width, viewHeight = height, memoryColumns = 0, memoryRows = 0;
     if (ox != 0 || oy != 0) {
-        if (static_cast<int64_t>(oy) + height < clipTop || static_cast<int64_t>(ox) + width < clipLeft)
-            disabled = 1;
-        // A view may only start inside the page: its first pixel is the view's pixel pointer.
-        if (ox < 0 || oy < 0 || ox >= width || oy >= height)
-            disabled = 1;
-        if (!disabled) {
-            clipLeft = clipLeft - ox < 0 ? 0 : clipLeft - ox;
-            clipTop = clipTop - oy < 0 ? 0 : clipTop - oy;
-            clipRight -= ox;
-            clipBottom -= oy;
-            data += static_cast<ptrdiff_t>(oy) * pitch + static_cast<ptrdiff_t>(ox) * GetBytesPerPixel();
-            height -= oy;
-            width -= ox;
-        }
+        left = std::max<int64_t>(left - ox, 0);
+        top = std::max<int64_t>(top - oy, 0);
+        right -= ox;
+        bottom -= oy;
+        if (static_cast<int64_t>(oy) + height >= height)
+            viewHeight = static_cast<int64_t>(height) - oy;
+        if (static_cast<int64_t>(ox) + width >= width)
+            viewWidth = static_cast<int64_t>(width) - ox;
+        memoryColumns = std::max<int64_t>(-columnShift, 0);
+        memoryRows = std::max<int64_t>(-static_cast<int64_t>(oy), 0);
     }
-    // The page's clip may be wider than its memory; the view never is.
+    // The clip is held to the part of the view with memory behind it; a view with nothing
+    // of the page's clip in it is disabled.
+    left = std::max(left, memoryColumns);
+    top = std::max(top, memoryRows);
+    right = std::min(right, viewWidth - 1);
+    bottom = std::min(bottom, viewHeight - 1);
+    if (left > right || top > bottom)
+        disabled = 1;
     if (disabled) {
         clipLeft = clipTop = 0;
         clipRight = clipBottom = -1;
-    } else {
-        SetClipRect(clipLeft, clipTop, clipRight, clipBottom);
+        return true;
     }
+    data += std::max<int64_t>(oy, 0) * pitch + std::max<int64_t>(columnShift, 0) * GetBytesPerPixel();
+    width = static_cast<int32_t>(viewWidth);
+    height = static_cast<int32_t>(viewHeight);
+    rowSize = static_cast<int32_t>(RowSizeFor(format, width));
+    SetMemoryStart(static_cast<int32_t>(memoryColumns), static_cast<int32_t>(memoryRows));
+    clipLeft = static_cast<int32_t>(left);
+    clipTop = static_cast<int32_t>(top);
+    clipRight = static_cast<int32_t>(right);
+    clipBottom = static_cast<int32_t>(bottom);
     return true;
 }
 
@@ -280,7 +299,7 @@ void ContextDescriptor::PutPixel(int32_t x, int32_t y, tColor colour)
 void ContextDescriptor::PutPixelUnclipped(int32_t x, int32_t y, tColor colour)
 {
     // Callers have tested the clip; the buffer's bounds are still kept.
-    if (!data || x < 0 || y < 0 || x >= width || y >= height || !routines.putPixel)
+    if (!data || !HasMemoryAt(x, y) || !routines.putPixel)
         return;
     routines.putPixel(*this, x, y, MapColor(colour));
 }
@@ -294,17 +313,17 @@ tColor ContextDescriptor::GetPixel(int32_t x, int32_t y) const
 
 void ContextDescriptor::PutDirectPixel(int32_t x, int32_t y, uint32_t value)
 {
-    if (!data || x < 0 || y < 0 || x >= width || y >= height)
+    if (!data || !HasMemoryAt(x, y))
         return;
-    uint8_t* row = data + static_cast<ptrdiff_t>(y) * pitch;
     switch (depth) {
     case 1: {
+        uint8_t& b = *RowByte(y, x >> 3);
         uint8_t bit = static_cast<uint8_t>(0x80 >> (x & 7));
-        row[x >> 3] = value ? static_cast<uint8_t>(row[x >> 3] | bit) : static_cast<uint8_t>(row[x >> 3] & ~bit);
+        b = value ? static_cast<uint8_t>(b | bit) : static_cast<uint8_t>(b & ~bit);
         break;
     }
     case 4: {
-        uint8_t& b = row[x >> 1];
+        uint8_t& b = *RowByte(y, x >> 1);
         b = (x & 1) ? static_cast<uint8_t>((b & 0xF0) | (value & 0x0F))
                     : static_cast<uint8_t>(((value & 0x0F) << 4) | (b & 0x0F));
         break;
@@ -313,34 +332,36 @@ void ContextDescriptor::PutDirectPixel(int32_t x, int32_t y, uint32_t value)
     case 15:
     case 16:
     case 24:
-    case 32: detail::StorePixel(row + static_cast<ptrdiff_t>(x) * GetBytesPerPixel(), GetBytesPerPixel(), value); break;
+    case 32:
+        detail::StorePixel(RowByte(y, static_cast<ptrdiff_t>(x) * GetBytesPerPixel()), GetBytesPerPixel(), value);
+        break;
     default: Log("ContextDescriptor::PutDirectPixel unsupported depth %d\n", depth); break;
     }
 }
 
 uint32_t ContextDescriptor::GetDirectPixel(int32_t x, int32_t y) const
 {
-    if (!data || x < 0 || y < 0 || x >= width || y >= height)
+    if (!data || !HasMemoryAt(x, y))
         return 0;
-    const uint8_t* row = data + static_cast<ptrdiff_t>(y) * pitch;
     switch (depth) {
-    case 1: return (row[x >> 3] >> (7 - (x & 7))) & 1;
-    case 4: return (x & 1) ? (row[x >> 1] & 0x0F) : (row[x >> 1] >> 4);
+    case 1: return (*RowByte(y, x >> 3) >> (7 - (x & 7))) & 1;
+    case 4: return (x & 1) ? (*RowByte(y, x >> 1) & 0x0F) : (*RowByte(y, x >> 1) >> 4);
     case 8:
     case 15:
     case 16:
     case 24:
-    case 32: return detail::LoadPixel(row + static_cast<ptrdiff_t>(x) * GetBytesPerPixel(), GetBytesPerPixel());
+    case 32: return detail::LoadPixel(RowByte(y, static_cast<ptrdiff_t>(x) * GetBytesPerPixel()), GetBytesPerPixel());
     default: Log("ContextDescriptor::GetDirectPixel unsupported depth %d\n", depth); return 0;
     }
 }
 
 void ContextDescriptor::SetClipRect(int32_t left, int32_t top, int32_t right, int32_t bottom)
 {
-    clipLeft = left >= 0 && left < width && left <= right ? left : 0;
-    clipTop = top >= 0 && top < height && top <= bottom ? top : 0;
-    clipRight = right >= 0 && right < width ? right : width - 1;
-    clipBottom = bottom >= 0 && bottom < height ? bottom : height - 1;
+    // The clip never leaves the part of the buffer with memory behind it.
+    clipLeft = left >= memoryLeft && left < width && left <= right ? left : memoryLeft;
+    clipTop = top >= memoryTop && top < height && top <= bottom ? top : memoryTop;
+    clipRight = right >= memoryLeft && right < width ? right : width - 1;
+    clipBottom = bottom >= memoryTop && bottom < height ? bottom : height - 1;
 }
 
 void ContextDescriptor::CopyPixelPtr(uint8_t* destination, const uint8_t* source) const

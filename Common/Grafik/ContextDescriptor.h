@@ -1,8 +1,10 @@
 // ContextDescriptor: the software drawing context. A pixel buffer (ImageData) that can be drawn
 // into and read from, with an inclusive clip rectangle and a table of per-depth pixel routines
 // (depths 1, 4, 8, 15, 16, 24, 32). It owns its pixels (created, copied, converted) or views
-// pixels that belong to a drawing page or a sprite image. Drawing never reaches outside the buffer: every
-// operation clips against the clip rectangle, which always lies inside the buffer.
+// pixels that belong to a drawing page or a sprite image. Drawing never reaches outside the
+// buffer's memory: every operation clips against the clip rectangle, which always lies where
+// the buffer has memory, and whole-buffer operations leave out the columns and rows of a page
+// view that reach past the page's left or top edge.
 #pragma once
 
 #include "Grafik/ImageData.h"
@@ -57,7 +59,8 @@ public:
     // Copies the source row by row, and a copy of its palette.
     explicit ContextDescriptor(const ImageData& source);
     ContextDescriptor(const ContextDescriptor& other);
-    // Views the page's pixels through the page's clip and origin.
+    // Views the page's pixels through the page's clip and origin: (0, 0) is the page's pixel at
+    // the origin, and only the part on the page has memory behind it.
     ContextDescriptor(GFXPage* page, Palette* palette);
     // Views a sprite image's pixels (Attach).
     ContextDescriptor(Image* image, Palette* palette);
@@ -144,7 +147,8 @@ public:
                          ContextDescriptor* dest = nullptr);
     void CopyAreaMirrorV(int32_t x, int32_t y, int32_t w, int32_t h, int32_t dx, int32_t dy,
                          ContextDescriptor* dest = nullptr);
-    // One row of the same format; only the right edges are cut, and never before column 0.
+    // One row of the same format; only the right edges are cut, and never before the first
+    // column with memory.
     void CopyRow(int32_t x, int32_t y, int32_t count, int32_t dx, int32_t dy, ContextDescriptor* dest = nullptr);
     void CopyRowKey(int32_t x, int32_t y, int32_t count, int32_t dx, int32_t dy, uint32_t key,
                     ContextDescriptor* dest = nullptr);

@@ -92,7 +92,7 @@ Image* ContextDescriptor::CreateImage() const
         return image;
     const size_t bytes = std::min<size_t>(static_cast<size_t>(rowSize), image->GetRowSize());
     for (int32_t r = 0; r < height; ++r)
-        std::memcpy(image->GetData() + static_cast<size_t>(r) * image->GetRowSize(), GetRow(r), bytes);
+        CopyRowTo(r, image->GetData() + static_cast<size_t>(r) * image->GetRowSize(), bytes);
     return image;
 }
 
@@ -104,16 +104,17 @@ Image* ContextDescriptor::CreateImage(int32_t x, int32_t y, int32_t w, int32_t h
     const int64_t bytes = GetBytesPerPixel();
     if (!image->GetData() || bytes == 0)
         return image;
-    // The span that lies on the context; nothing when the rectangle misses it.
-    const int64_t left = std::max<int64_t>(x, 0);
+    // The span that lies on the context's memory; nothing when the rectangle misses it.
+    const int64_t left = std::max<int64_t>(x, memoryLeft);
     const int64_t right = std::min<int64_t>(static_cast<int64_t>(x) + w, width);
     if (right <= left)
         return image;
     const int64_t span = right - left;
     const int64_t last = std::min<int64_t>(static_cast<int64_t>(y) + h - 1, height - 1);
-    for (int64_t r = std::max<int64_t>(y, 0); r <= last; ++r)
+    for (int64_t r = std::max<int64_t>(y, memoryTop); r <= last; ++r)
         std::memcpy(image->GetData() + (r - y) * image->GetRowSize() + (left - x) * bytes,
-                    data + r * pitch + left * bytes, static_cast<size_t>(span * bytes));
+                    RowByte(static_cast<int32_t>(r), static_cast<ptrdiff_t>(left * bytes)),
+                    static_cast<size_t>(span * bytes));
     return image;
 }
 

@@ -12,11 +12,6 @@ namespace detail {
 
 namespace {
 
-uint8_t* RowAt(ContextDescriptor& cd, int32_t y)
-{
-    return cd.GetData() + static_cast<ptrdiff_t>(y) * cd.GetPitch();
-}
-
 void HLine1(ContextDescriptor& cd, int32_t x1, int32_t x2, int32_t y, tColor colour)
 {
     uint32_t v = cd.MapColor(colour);
@@ -30,7 +25,7 @@ void HLine1(ContextDescriptor& cd, int32_t x1, int32_t x2, int32_t y, tColor col
     while ((x2 & 7) != 7)
         cd.PutPixel(x2--, y, colour);
     if (x1 < x2)
-        std::memset(RowAt(cd, y) + (x1 >> 3), v ? 0xFF : 0x00, static_cast<size_t>((x2 - x1 + 1) >> 3));
+        std::memset(cd.RowByte(y, x1 >> 3), v ? 0xFF : 0x00, static_cast<size_t>((x2 - x1 + 1) >> 3));
 }
 
 void HLine4(ContextDescriptor& cd, int32_t x1, int32_t x2, int32_t y, tColor colour)
@@ -41,7 +36,7 @@ void HLine4(ContextDescriptor& cd, int32_t x1, int32_t x2, int32_t y, tColor col
     if (x1 < x2 && !(x2 & 1))
         cd.PutPixel(x2--, y, colour);
     if (x1 < x2)
-        std::memset(RowAt(cd, y) + (x1 >> 1), static_cast<int>(v * 17), static_cast<size_t>((x2 - x1 + 1) / 2));
+        std::memset(cd.RowByte(y, x1 >> 1), static_cast<int>(v * 17), static_cast<size_t>((x2 - x1 + 1) / 2));
     else if (x1 == x2)
         cd.PutPixel(x1, y, colour);
 }
@@ -50,7 +45,7 @@ template <int Bytes>
 void HLineN(ContextDescriptor& cd, int32_t x1, int32_t x2, int32_t y, tColor colour)
 {
     uint32_t v = cd.MapColor(colour);
-    uint8_t* p = RowAt(cd, y) + static_cast<ptrdiff_t>(x1) * Bytes;
+    uint8_t* p = cd.RowByte(y, static_cast<ptrdiff_t>(x1) * Bytes);
     size_t n = static_cast<size_t>(x2 - x1 + 1);
     if (Bytes == 1) {
         std::memset(p, static_cast<int>(v & 0xFF), n);
@@ -66,7 +61,7 @@ void FillBoxAlphaN(ContextDescriptor& cd, int32_t x, int32_t y, int32_t w, int32
     uint8_t v[2];
     StorePixel(v, 2, cd.MapColor(colour));
     for (int32_t i = 0; i < h; ++i) {
-        uint8_t* p = RowAt(cd, y + i) + static_cast<ptrdiff_t>(x) * 2;
+        uint8_t* p = cd.RowByte(y + i, static_cast<ptrdiff_t>(x) * 2);
         for (int32_t j = 0; j < w; ++j)
             cd.Routines().blendPixel(p + 2 * j, v, alpha);
     }
@@ -257,8 +252,9 @@ bool ContextDescriptor::ReplaceColor(tColor oldColour, tColor newColour)
                 PutPixel(x, y, newColour);
         return true;
     }
-    for (int32_t x = 0; x < width; ++x) {
-        for (int32_t y = 0; y < height; ++y) {
+    // Only pixels with memory behind them: a view past its page's edge has no others.
+    for (int32_t x = memoryLeft; x < width; ++x) {
+        for (int32_t y = memoryTop; y < height; ++y) {
             if (GetPixelARGB(x, y) == oldColour) {
                 PutPixel(x, y, newColour);
                 found = true;

@@ -7,14 +7,10 @@ namespace QV::Graphic::detail {
 
 namespace {
 
-uint8_t* At(ContextDescriptor& cd, int32_t x, int32_t y, int32_t bytes)
+// Positions given to the routines lie in the clip, which has memory behind it.
+uint8_t* At(const ContextDescriptor& cd, int32_t x, int32_t y, int32_t bytes)
 {
-    return cd.GetData() + static_cast<ptrdiff_t>(y) * cd.GetPitch() + static_cast<ptrdiff_t>(x) * bytes;
-}
-
-const uint8_t* At(const ContextDescriptor& cd, int32_t x, int32_t y, int32_t bytes)
-{
-    return cd.GetData() + static_cast<ptrdiff_t>(y) * cd.GetPitch() + static_cast<ptrdiff_t>(x) * bytes;
+    return cd.RowByte(y, static_cast<ptrdiff_t>(x) * bytes);
 }
 
 void Put1(ContextDescriptor& cd, int32_t x, int32_t y, uint32_t v)

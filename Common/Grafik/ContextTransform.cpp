@@ -29,12 +29,28 @@ bool Positive(float v)
     return v > 0.0f && std::isfinite(v);
 }
 
+// The first source column and row a copy samples: where the source, and its mask when it has
+// one, have memory behind them (0 but for views past their page's left or top edge). Samples
+// before them draw nothing, as samples past the source do.
+struct tSampleStart {
+    int64_t left, top;
+};
+
+tSampleStart SampleStart(const ContextDescriptor& source, const ContextDescriptor* mask = nullptr)
+{
+    if (!mask)
+        return {source.GetMemoryLeft(), source.GetMemoryTop()};
+    return {std::max(source.GetMemoryLeft(), mask->GetMemoryLeft()),
+            std::max(source.GetMemoryTop(), mask->GetMemoryTop())};
+}
+
 // Walks the destination rectangle of a rotated copy; visit(sx, sy, x, y) gets every destination
-// pixel whose sample lies inside the source.
+// pixel whose sample lies inside the source (and has memory behind it there and in the mask).
 template <typename Visit>
 void WalkRotated(const ContextDescriptor& source, const ContextDescriptor& target, int32_t cx, int32_t cy, float angle,
-                 float zoomX, float zoomY, Visit visit)
+                 float zoomX, float zoomY, Visit visit, const ContextDescriptor* mask = nullptr)
 {
+    const tSampleStart start = SampleStart(source, mask);
     int32_t W = source.GetWidth(), H = source.GetHeight();
     if (!Positive(zoomX) || !Positive(zoomY) || W <= 0 || H <= 0 || !std::isfinite(angle))
         return;
@@ -67,7 +83,7 @@ void WalkRotated(const ContextDescriptor& source, const ContextDescriptor& targe
         int64_t p = SX, q = SY;
         for (int64_t x = x0; x <= x1; ++x) {
             int64_t px = p >> 16, qy = q >> 16;
-            if (px >= 0 && qy >= 0 && px < W && qy < H)
+            if (px >= start.left && qy >= start.top && px < W && qy < H)
                 visit(static_cast<int32_t>(px), static_cast<int32_t>(qy), static_cast<int32_t>(x),
                       static_cast<int32_t>(y));
             p += M;
@@ -116,11 +132,13 @@ bool SetUpZoom(const ContextDescriptor& source, const ContextDescriptor& target,
     return z.x0 <= z.x1 && z.y0 <= z.y1;
 }
 
-// visit(sx, sy, x, y) for every destination pixel whose sample lies inside the source.
+// visit(sx, sy, x, y) for every destination pixel whose sample lies inside the source (and has
+// memory behind it there and in the mask).
 template <typename Visit>
 void WalkZoomed(const ContextDescriptor& source, const ContextDescriptor& target, int32_t sw, int32_t sh, int32_t dx,
-                int32_t dy, int32_t dw, int32_t dh, Visit visit)
+                int32_t dy, int32_t dw, int32_t dh, Visit visit, const ContextDescriptor* mask = nullptr)
 {
+    const tSampleStart start = SampleStart(source, mask);
     tZoomWalk z;
     if (!SetUpZoom(source, target, sw, sh, dx, dy, dw, dh, &z))
         return;
@@ -128,12 +146,12 @@ void WalkZoomed(const ContextDescriptor& source, const ContextDescriptor& target
     int64_t q = z.q0;
     for (int64_t y = z.y0; y <= z.y1; ++y, q += z.stepY) {
         int64_t qy = q >> 16;
-        if (qy < 0 || qy >= H)
+        if (qy < start.top || qy >= H)
             continue;
         int64_t p = z.p0;
         for (int64_t x = z.x0; x <= z.x1; ++x, p += z.stepX) {
             int64_t px = p >> 16;
-            if (px >= 0 && px < W)
+            if (px >= start.left && px < W)
                 visit(static_cast<int32_t>(px), static_cast<int32_t>(qy), static_cast<int32_t>(x),
                       static_cast<int32_t>(y));
         }
@@ -169,19 +187,29 @@ void ZoomRow(uint8_t* to, const uint8_t* from, int64_t p, int64_t step, int64_t 
         std::memcpy(to + k * Bytes, from + (p >> 16) * Bytes, Bytes);
 }
 
-// The plain zoomed copy row by row: samples move forward only, so each row copies up to the
-// first column past the source's width. A row that samples the same source row as the one
-// above it copies that one, unless the source could have changed in between.
+// The plain zoomed copy row by row: samples move forward only, so each row copies from the
+// first sample on the source's memory up to the first column past the source's width. A row
+// that samples the same source row as the one above it copies that one, unless the source
+// could have changed in between.
 template <int Bytes>
 void ZoomRows(const ContextDescriptor& source, ContextDescriptor& target, const tZoomWalk& z)
 {
     int64_t W = source.GetWidth(), H = source.GetHeight();
+    const tSampleStart start = SampleStart(source);
     // The columns sampled inside the source: samples never move back.
     int64_t count = z.x1 - z.x0 + 1;
     if (z.p0 >= W * 65536)
         count = 0;
     else if (z.stepX > 0)
         count = std::min(count, (W * 65536 - z.p0 + z.stepX - 1) / z.stepX);
+    // The samples before the source's memory.
+    int64_t first = 0;
+    if (z.p0 < start.left * 65536)
+        first = z.stepX > 0 ? (start.left * 65536 - z.p0 + z.stepX - 1) / z.stepX : count;
+    count -= std::min(first, count);
+    if (count == 0)
+        return;
+    const int64_t p = z.p0 + first * z.stepX - start.left * 65536;
     bool reuse = detail::SeparateBuffers(source, target);
     const uint8_t* previous = nullptr;
     int64_t previousRow = -1;
@@ -190,11 +218,14 @@ void ZoomRows(const ContextDescriptor& source, ContextDescriptor& target, const 
         int64_t qy = q >> 16;
         if (qy >= H)
             break;
-        uint8_t* to = target.GetRow(static_cast<int32_t>(y)) + z.x0 * Bytes;
+        if (qy < start.top)
+            continue;
+        uint8_t* to = target.RowByte(static_cast<int32_t>(y), static_cast<ptrdiff_t>((z.x0 + first) * Bytes));
         if (reuse && qy == previousRow)
             std::memcpy(to, previous, static_cast<size_t>(count) * Bytes);
         else
-            ZoomRow<Bytes>(to, source.GetRow(static_cast<int32_t>(qy)), z.p0, z.stepX, count, W);
+            ZoomRow<Bytes>(to, source.RowByte(static_cast<int32_t>(qy), static_cast<ptrdiff_t>(start.left * Bytes)), p,
+                           z.stepX, count, W - start.left);
         previous = to;
         previousRow = qy;
     }
@@ -268,16 +299,19 @@ void ContextDescriptor::CopyAreaRotatedAlphaMaskTint(int32_t cx, int32_t cy, flo
     if (!target)
         return;
     int32_t a = detail::ClampAlpha(alpha, 255);
-    WalkRotated(*this, *target, cx, cy, angle, zoomX, zoomY, [&](int32_t sx, int32_t sy, int32_t x, int32_t y) {
-        int32_t r = a * MaskByte(mask, sx, sy) / 255;
-        if (r == 0)
-            return;
-        tColor colour = ModulateColor(GetPixel(sx, sy), tint);
-        if (r >= 255)
-            target->PutPixel(x, y, colour);
-        else
-            target->BlendPixel(x, y, colour, r);
-    });
+    WalkRotated(
+        *this, *target, cx, cy, angle, zoomX, zoomY,
+        [&](int32_t sx, int32_t sy, int32_t x, int32_t y) {
+            int32_t r = a * MaskByte(mask, sx, sy) / 255;
+            if (r == 0)
+                return;
+            tColor colour = ModulateColor(GetPixel(sx, sy), tint);
+            if (r >= 255)
+                target->PutPixel(x, y, colour);
+            else
+                target->BlendPixel(x, y, colour, r);
+        },
+        mask);
 }
 
 void ContextDescriptor::CopyAreaRotatedAddKey(int32_t cx, int32_t cy, float angle, float zoomX, float zoomY, tColor key,
@@ -346,24 +380,27 @@ void CopyAreaZoomAlphaMaskN(ContextDescriptor& source, int32_t, int32_t, int32_t
         return;
     // Alpha runs from 0 to 32 here; more would carry into the neighbouring channel.
     uint32_t a = static_cast<uint32_t>(ClampAlpha(alpha, 32));
-    WalkZoomed(source, target, sw, sh, dx, dy, dw, dh, [&](int32_t sx, int32_t sy, int32_t x, int32_t y) {
-        uint32_t u = a * MaskByte(mask, sx, sy) / 255;
-        if (!u)
-            return;
-        uint8_t* d = target.GetPixelAddress(x, y);
-        uint32_t s = LoadPixel(source.GetPixelAddress(sx, sy), bytes), o = LoadPixel(d, bytes);
-        auto mix = [u](uint32_t sc, uint32_t dc) { return (u * sc + (32 - u) * dc) / 32; };
-        uint32_t v;
-        if (Depth == 15) {
-            v = mix((s >> 10) & 31, (o >> 10) & 31) << 10 | mix((s >> 5) & 31, (o >> 5) & 31) << 5 |
-                mix(s & 31, o & 31);
-        } else {
-            v = Depth == 32 ? (o & 0xFF000000u) : 0;
-            for (int shift = 0; shift < 24; shift += 8)
-                v |= mix((s >> shift) & 0xFF, (o >> shift) & 0xFF) << shift;
-        }
-        StorePixel(d, bytes, v);
-    });
+    WalkZoomed(
+        source, target, sw, sh, dx, dy, dw, dh,
+        [&](int32_t sx, int32_t sy, int32_t x, int32_t y) {
+            uint32_t u = a * MaskByte(mask, sx, sy) / 255;
+            if (!u)
+                return;
+            uint8_t* d = target.GetPixelAddress(x, y);
+            uint32_t s = LoadPixel(source.GetPixelAddress(sx, sy), bytes), o = LoadPixel(d, bytes);
+            auto mix = [u](uint32_t sc, uint32_t dc) { return (u * sc + (32 - u) * dc) / 32; };
+            uint32_t v;
+            if (Depth == 15) {
+                v = mix((s >> 10) & 31, (o >> 10) & 31) << 10 | mix((s >> 5) & 31, (o >> 5) & 31) << 5 |
+                    mix(s & 31, o & 31);
+            } else {
+                v = Depth == 32 ? (o & 0xFF000000u) : 0;
+                for (int shift = 0; shift < 24; shift += 8)
+                    v |= mix((s >> shift) & 0xFF, (o >> shift) & 0xFF) << shift;
+            }
+            StorePixel(d, bytes, v);
+        },
+        mask);
 }
 
 }  // namespace

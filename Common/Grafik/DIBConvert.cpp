@@ -7,6 +7,7 @@
 #include "plat/heap.h"
 
 #include <cstring>
+#include <vector>
 
 using namespace QV::Graphic;
 
@@ -177,9 +178,10 @@ HGLOBAL CreateHDIBFromImage(const ImageData& image)
         uint8_t* pixels = block + kHeaderBytes + tableBytes;
         const size_t copyBytes = static_cast<size_t>(image.GetRowSize());
         const bool sixFiveFive = image.GetFormat() == R5G6B5;
+        std::vector<uint8_t> scratch;
         for (int64_t r = 0; r < height; ++r) {
             uint8_t* target = pixels + static_cast<uint64_t>(height - 1 - r) * rowBytes;
-            const uint8_t* source = image.GetRow(static_cast<int32_t>(r));
+            const uint8_t* source = image.ReadableRow(static_cast<int32_t>(r), copyBytes, scratch);
             if (!sixFiveFive) {
                 std::memcpy(target, source, copyBytes);
                 continue;

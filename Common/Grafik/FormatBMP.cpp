@@ -361,8 +361,9 @@ bool CFormatBMP::Save(const char* fileName, ImageData* image, ImageData*)
     const int32_t rowBytes = image->GetRowSize();
     const int32_t padding = PaddingOf(rowBytes);
     const uint8_t zeros[4] = {0, 0, 0, 0};
+    std::vector<uint8_t> scratch;
     for (int32_t y = image->GetHeight() - 1; y >= 0 && image->GetData(); --y) {
-        file.WriteBlock(image->GetRow(y), static_cast<uint32_t>(rowBytes));
+        file.WriteBlock(image->ReadableRow(y, static_cast<size_t>(rowBytes), scratch), static_cast<uint32_t>(rowBytes));
         if (padding)
             file.WriteBlock(zeros, static_cast<uint32_t>(padding));
     }

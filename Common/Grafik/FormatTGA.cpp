@@ -301,12 +301,13 @@ bool CFormatTGA::Save(const char* fileName, ImageData* image, ImageData* mask)
 
     const ImageData* rows = image;
     std::unique_ptr<ImageData> merged;
+    std::vector<uint8_t> scratch;
     if (mask) {
         merged = std::make_unique<ImageData>(*image);
         merged->ConvertSelfTo(X8R8G8B8);
         for (int32_t y = 0; y < merged->GetHeight() && merged->GetData(); ++y) {
             uint8_t* pixel = merged->GetRow(y);
-            const uint8_t* alpha = mask->GetRow(y);
+            const uint8_t* alpha = mask->ReadableRow(y, static_cast<size_t>(merged->GetWidth()), scratch);
             for (int32_t x = 0; x < merged->GetWidth(); ++x)
                 pixel[4 * x + 3] = alpha[x];
         }
@@ -315,7 +316,7 @@ bool CFormatTGA::Save(const char* fileName, ImageData* image, ImageData* mask)
 
     const uint32_t rowBytes = static_cast<uint32_t>(image->GetWidth()) * header[16] / 8;
     for (int32_t y = rows->GetHeight() - 1; y >= 0 && rows->GetData(); --y)
-        file.WriteBlock(rows->GetRow(y), rowBytes);
+        file.WriteBlock(rows->ReadableRow(y, rowBytes, scratch), rowBytes);
     file.Close();
     return true;
 }

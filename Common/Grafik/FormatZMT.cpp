@@ -180,8 +180,9 @@ bool CFormatZMT::Save(const char* fileName, ImageData* image, ImageData*)
     file.WriteU32(0);
     // Rows without the buffer's padding, as the reader expects them.
     const uint32_t rowBytes = static_cast<uint32_t>(image->GetRowSize());
+    std::vector<uint8_t> scratch;
     for (int32_t y = 0; y < image->GetHeight() && image->GetData(); ++y)
-        file.WriteBlock(image->GetRow(y), rowBytes);
+        file.WriteBlock(image->ReadableRow(y, rowBytes, scratch), rowBytes);
     if (kind == kWithPalette) {
         // Entries past a smaller palette's end are written black.
         uint8_t table[1 + kPaletteEntries * 3] = {};

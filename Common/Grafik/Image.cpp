@@ -54,7 +54,7 @@ Image::Image(const ImageData& data) : Image()
     uint32_t row = GetRowSize();
     uint32_t theirs = static_cast<uint32_t>(data.GetRowSize());
     for (uint16_t y = 0; y < height; ++y)
-        std::memcpy(pixels + static_cast<size_t>(y) * row, data.GetRow(y), row < theirs ? row : theirs);
+        data.CopyRowTo(y, pixels + static_cast<size_t>(y) * row, row < theirs ? row : theirs);
 }
 
 Image& Image::operator=(const Image& other)

@@ -81,7 +81,10 @@ ImageData::ImageData()
       format(PF_NONE),
       palette(nullptr),
       ownsData(0),
-      colorKeyEnabled(0)
+      colorKeyEnabled(0),
+      memoryLeft(0),
+      memoryTop(0),
+      memoryLead(0)
 {
 }
 
@@ -94,7 +97,7 @@ ImageData::ImageData(const ImageData& other) : ImageData()
     colorKey = other.colorKey;
     if (data && other.data) {
         for (int32_t y = 0; y < height; ++y)
-            std::memcpy(data + static_cast<size_t>(y) * pitch, other.GetRow(y), static_cast<size_t>(rowSize));
+            other.CopyRowTo(y, data + static_cast<size_t>(y) * pitch, static_cast<size_t>(rowSize));
     }
 }
 
@@ -112,7 +115,7 @@ ImageData& ImageData::operator=(const ImageData& other)
     colorKeyEnabled = other.colorKeyEnabled;
     if (data && other.data && other.format == format && other.width == width) {
         for (int32_t y = 0; y < height; ++y)
-            std::memcpy(data + static_cast<size_t>(y) * pitch, other.GetRow(y), static_cast<size_t>(rowSize));
+            other.CopyRowTo(y, data + static_cast<size_t>(y) * pitch, static_cast<size_t>(rowSize));
     }
     return *this;
 }
@@ -129,6 +132,15 @@ void ImageData::ReleasePixels()
         delete[] data;
     data = nullptr;
     ownsData = 0;
+    memoryLeft = memoryTop = 0;
+    memoryLead = 0;
+}
+
+void ImageData::SetMemoryStart(int32_t left, int32_t top)
+{
+    memoryLeft = left;
+    memoryTop = top;
+    memoryLead = static_cast<ptrdiff_t>(top) * pitch + static_cast<ptrdiff_t>(left) * GetBytesPerPixel();
 }
 
 void ImageData::ReleasePalette()
@@ -207,24 +219,46 @@ int32_t ImageData::GetBytesPerPixel() const
 
 uint8_t* ImageData::GetRow(int32_t y) const
 {
-    if (y < 0 || y >= height)
+    if (y < memoryTop || y >= height || memoryLeft > 0)
         return data;
-    return data + static_cast<ptrdiff_t>(y) * pitch;
+    return RowByte(y, 0);
 }
 
 uint8_t* ImageData::GetPixelAddress(int32_t x, int32_t y) const
 {
-    if (x < 0 || x >= width || y < 0 || y >= height)
+    if (x < memoryLeft || x >= width || y < memoryTop || y >= height)
         return data;
     int32_t depth = GetDepth();
     ptrdiff_t offset = depth > 7 ? static_cast<ptrdiff_t>(x) * GetBytesPerPixel()
                                  : static_cast<ptrdiff_t>(x) * depth / 8;
-    return data + static_cast<ptrdiff_t>(y) * pitch + offset;
+    return RowByte(y, offset);
+}
+
+void ImageData::CopyRowTo(int32_t y, uint8_t* to, size_t bytes) const
+{
+    size_t missing = y < memoryTop || y >= height ? bytes : static_cast<size_t>(memoryLeft) * GetBytesPerPixel();
+    if (missing > bytes)
+        missing = bytes;
+    if (missing)
+        std::memset(to, 0, missing);
+    if (missing < bytes)
+        std::memcpy(to + missing, RowByte(y, static_cast<ptrdiff_t>(missing)), bytes - missing);
+}
+
+const uint8_t* ImageData::ReadableRow(int32_t y, size_t bytes, std::vector<uint8_t>& scratch) const
+{
+    if (HasWholeMemory())
+        return GetRow(y);
+    scratch.resize(bytes);
+    CopyRowTo(y, scratch.data(), bytes);
+    return scratch.data();
 }
 
 uint32_t ImageData::GetPixel(int32_t x, int32_t y) const
 {
-    const uint8_t* p = GetPixelAddress(x, y);
+    // Pixels of a view past its page's edge read 0 (pixels outside the buffer read the first one).
+    const bool beforeMemory = x >= 0 && y >= 0 && (x < memoryLeft || y < memoryTop);
+    const uint8_t* p = beforeMemory ? nullptr : GetPixelAddress(x, y);
     switch (format) {
     case P8:
     case A8: return p ? p[0] : 0;

@@ -2,13 +2,17 @@
 // optional palette and a colour key. It owns its pixel memory (CreateData, conversions in
 // place) or views memory that belongs to someone else (SetData). The palette always belongs
 // to the buffer. Drawing contexts derive from it and override the three virtual operations.
+// A context's view of a drawing page may reach past the page's left or top edge: those columns
+// and rows before the memory read as 0 and take no writes, and no address is formed for them.
 #pragma once
 
 #include "Grafik/Palette.h"
 #include "Grafik/PixelFormat.h"
 #include "math/Color.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace QV::Graphic {
 
@@ -39,12 +43,29 @@ public:
     int32_t GetImageSize() const { return rowSize * height; }
     int32_t GetBufferSize() const { return pitch * height; }
 
-    // Row y; a row outside the buffer gives row 0.
+    // Row y; a row outside the buffer, or whose first pixel has no memory, gives the first byte.
     uint8_t* GetRow(int32_t y) const;
-    // The byte holding pixel (x, y); a pixel outside the buffer gives the first byte.
+    // The byte holding pixel (x, y); a pixel outside the buffer or without memory gives the first byte.
     uint8_t* GetPixelAddress(int32_t x, int32_t y) const;
-    // The raw stored value of the pixel.
+    // The raw stored value of the pixel (0 where it has no memory).
     uint32_t GetPixel(int32_t x, int32_t y) const;
+    // The first column and row with memory behind them: 0 but for a view reaching past its page.
+    int32_t GetMemoryLeft() const { return memoryLeft; }
+    int32_t GetMemoryTop() const { return memoryTop; }
+    bool HasWholeMemory() const { return memoryLeft == 0 && memoryTop == 0; }
+    bool HasMemoryAt(int32_t x, int32_t y) const
+    {
+        return x >= memoryLeft && y >= memoryTop && x < width && y < height;
+    }
+    // Byte `offset` of row y, for a byte the caller knows to have memory behind it.
+    uint8_t* RowByte(int32_t y, ptrdiff_t offset) const
+    {
+        return data + (static_cast<ptrdiff_t>(y) * pitch + offset - memoryLead);
+    }
+    // Copies the first bytes bytes of row y; what has no memory behind it comes out 0.
+    void CopyRowTo(int32_t y, uint8_t* to, size_t bytes) const;
+    // Row y for reading bytes bytes: the row itself, or a copy made by CopyRowTo in scratch.
+    const uint8_t* ReadableRow(int32_t y, size_t bytes, std::vector<uint8_t>& scratch) const;
     // The pixel as 0xAARRGGBB.
     tColor GetPixelARGB(int32_t x, int32_t y) const;
 
@@ -76,6 +97,8 @@ public:
 protected:
     // Releases owned pixels; the pointer becomes null and the buffer stops owning.
     void ReleasePixels();
+    // Marks the columns and rows before the memory; data then points at pixel (left, top).
+    void SetMemoryStart(int32_t left, int32_t top);
     void ReleasePalette();
 
     uint8_t* data;
@@ -88,6 +111,9 @@ protected:
     Palette* palette;
     uint8_t ownsData;
     uint8_t colorKeyEnabled;
+    int32_t memoryLeft;
+    int32_t memoryTop;
+    ptrdiff_t memoryLead;  // bytes from pixel (0, 0) to the first pixel with memory
 };
 
 }  // namespace QV::Graphic

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace QV::Graphic {
 
@@ -578,6 +579,16 @@ bool ImageData::ConvertInto(ImageData* target, uint8_t useKey, tColor key, int32
     if (!data)
         return false;
 
+    // P4 and P1 sources read from column 0 of row r, whatever the rectangle's corner.
+    const bool packedSource = format == P4 || format == P1;
+    // Pixels of a view past its page's edge, on either side, are left out: rows before the
+    // memory, and the first lead columns of a row.
+    auto skipped = [&](int32_t r, int32_t* lead) {
+        *lead = std::max({memoryLeft - x, target->memoryLeft, 0});
+        return (packedSource ? r : y + r) < memoryTop || r < target->memoryTop || *lead >= w;
+    };
+    int32_t lead;
+
     if (plainCopy) {
         const int32_t depth = GetDepth();
         int64_t offset = depth > 7 ? static_cast<int64_t>(x) * GetBytesPerPixel() : static_cast<int64_t>(x) * depth / 8;
@@ -585,9 +596,16 @@ bool ImageData::ConvertInto(ImageData* target, uint8_t useKey, tColor key, int32
             {RowSizeFor(format, w), static_cast<int64_t>(rowSize) - offset, static_cast<int64_t>(target->rowSize)});
         if (bytes <= 0)
             return true;
-        for (int32_t r = 0; r < h; ++r)
-            std::memcpy(target->data + static_cast<ptrdiff_t>(r) * target->pitch,
-                        data + static_cast<ptrdiff_t>(y + r) * pitch + offset, static_cast<size_t>(bytes));
+        for (int32_t r = 0; r < h; ++r) {
+            if (skipped(r, &lead))
+                continue;
+            // Only formats of whole bytes have leading columns without memory.
+            const int64_t leadBytes = static_cast<int64_t>(lead) * GetBytesPerPixel();
+            if (leadBytes < bytes)
+                std::memcpy(target->RowByte(r, static_cast<ptrdiff_t>(leadBytes)),
+                            RowByte(y + r, static_cast<ptrdiff_t>(offset + leadBytes)),
+                            static_cast<size_t>(bytes - leadBytes));
+        }
         return true;
     }
 
@@ -598,14 +616,23 @@ bool ImageData::ConvertInto(ImageData* target, uint8_t useKey, tColor key, int32
     context.key565 = (key & 0xF80000) >> 8 | (key & 0xFC00) >> 5 | (key & 0xF8) >> 3;
     FillWorkingPalette(context, format, palette);
 
-    // P4 and P1 sources read from column 0 of row r, whatever the rectangle's corner.
-    const bool packedSource = format == P4 || format == P1;
-    const int32_t sourceBytes = GetBytesPerPixel();
+    const int32_t sourceBytes = GetBytesPerPixel(), targetBytes = target->GetBytesPerPixel();
+    std::vector<uint8_t> packedRow;
     for (int32_t r = 0; r < h; ++r) {
-        const uint8_t* s = packedSource
-                               ? data + static_cast<ptrdiff_t>(r) * pitch
-                               : data + static_cast<ptrdiff_t>(y + r) * pitch + static_cast<ptrdiff_t>(x) * sourceBytes;
-        routine(context, s, target->data + static_cast<ptrdiff_t>(r) * target->pitch, w);
+        if (skipped(r, &lead))
+            continue;
+        uint8_t* to = target->RowByte(r, static_cast<ptrdiff_t>(lead) * targetBytes);
+        if (!packedSource) {
+            routine(context, RowByte(y + r, static_cast<ptrdiff_t>(x + lead) * sourceBytes), to, w - lead);
+        } else if (lead == 0) {
+            routine(context, RowByte(r, 0), to, w);
+        } else {
+            // A packed row cannot start at any pixel: converted whole, then the part kept.
+            packedRow.resize(static_cast<size_t>(w) * targetBytes);
+            routine(context, RowByte(r, 0), packedRow.data(), w);
+            std::memcpy(to, packedRow.data() + static_cast<size_t>(lead) * targetBytes,
+                        static_cast<size_t>(w - lead) * targetBytes);
+        }
     }
     return true;
 }

@@ -232,15 +232,14 @@ TEST(ContextPixels, AttachToAPage)
             }
     EXPECT_EQ(set, 5 * 3);
 
-    // A view that ends before the page's clip begins, or starts before the page, is disabled.
+    // A view that ends before the page's clip begins is disabled (views partly off the page
+    // are ContextPageView's).
     page.SetOrigin(-20, 0);
     ContextDescriptor outside(&page, nullptr);
     EXPECT_TRUE(outside.IsDisabled());
-    page.SetOrigin(-2, 0);
-    ContextDescriptor partly(&page, nullptr);
-    EXPECT_TRUE(partly.IsDisabled());
-    partly.PutDirectPixel(0, 0, 7);  // stays on the page's memory
-    EXPECT_FALSE(partly.Attach2(nullptr, nullptr));
+    outside.PutDirectPixel(0, 0, 7);  // stays on the page's memory
+    EXPECT_TRUE(page.GuardIntact());
+    EXPECT_FALSE(outside.Attach2(nullptr, nullptr));
 }
 
 TEST(ContextPixels, AttachKeepsACopyOfThePalette)
