@@ -176,20 +176,32 @@ void CopyRowStreaming(uint8_t* d, const uint8_t* s, size_t count)
 }
 
 // The rows of a clipped same-format copy, each by the source's copyRow routine. Overlapping
-// copies within one context run bottom-up when moving down; large copies between separate
-// buffers stream their rows.
+// copies within one context run bottom-up when moving down. Between separate buffers, rows
+// that follow each other in both (whole rows of equal pitch) go as one block, the C library
+// choosing how to write it, and other large copies stream their rows.
 void CopyRows(ContextDescriptor& source, ContextDescriptor& target, const tClippedArea& a)
 {
     int32_t bytes = source.GetBytesPerPixel();
     size_t rowBytes = static_cast<size_t>(a.w) * static_cast<size_t>(bytes);
-    if (bytes > 0 && bytes == target.GetBytesPerPixel() && rowBytes * static_cast<size_t>(a.h) > kStreamingCopyBytes &&
-        detail::SeparateBuffers(source, target)) {
-        for (int32_t i = 0; i < a.h; ++i)
-            CopyRowStreaming(target.GetPixelAddress(a.dx, a.dy + i), source.GetPixelAddress(a.x, a.y + i), rowBytes);
+    if (bytes > 0 && bytes == target.GetBytesPerPixel() && detail::SeparateBuffers(source, target)) {
+        const size_t total = rowBytes * static_cast<size_t>(a.h);
+        const bool oneBlock = source.GetPitch() == target.GetPitch() &&
+                              static_cast<size_t>(source.GetPitch()) == rowBytes;
+        uint8_t* to = target.GetPixelAddress(a.dx, a.dy);
+        const uint8_t* from = source.GetPixelAddress(a.x, a.y);
+        if (oneBlock) {
+            std::memcpy(to, from, total);
+            return;
+        }
+        if (total > kStreamingCopyBytes) {
+            for (int32_t i = 0; i < a.h; ++i)
+                CopyRowStreaming(to + static_cast<ptrdiff_t>(i) * target.GetPitch(),
+                                 from + static_cast<ptrdiff_t>(i) * source.GetPitch(), rowBytes);
 #if defined(__SSE2__)
-        _mm_sfence();
+            _mm_sfence();
 #endif
-        return;
+            return;
+        }
     }
     bool upward = &target == &source && a.dy > a.y;
     for (int32_t k = 0; k < a.h; ++k) {

@@ -72,6 +72,32 @@ TEST(ContextCopy, ClipExampleAndNothingCases)
     EXPECT_EQ(Snapshot(*untouched), Snapshot(*Make(32, 20, 20)));
 }
 
+// Whole rows between buffers of one width follow each other in memory on both sides and may
+// be copied as one block: the band must land on its rows and nothing past it change.
+TEST(ContextCopy, WholeRowBandsBetweenBuffersOfOneWidth)
+{
+    const Rect bands[] = {
+        {0, 0, 8, 6, 0, 0},    // the whole picture
+        {0, 2, 8, 3, 0, 1},    // a band moved up
+        {0, 0, 8, 6, 0, 3},    // a band cut at the destination's bottom
+        {-2, 1, 12, 2, 0, 4},  // a wider rectangle cut to whole rows
+    };
+    for (int depth : {8, 16, 24, 32}) {
+        for (int width : {4, 8}) {
+            for (const Rect& band : bands) {
+                auto source = Patterned(depth, width, 6);
+                auto dest = Make(depth, width, 6);
+                Rect r = band;
+                r.w = band.w - 8 + width;
+                auto expected = Reference(*source, *dest, r, false, false, [](uint32_t s, uint32_t) { return s; });
+                source->CopyAreaPlain(r.x, r.y, r.w, r.h, r.dx, r.dy, dest.get());
+                EXPECT_EQ(Snapshot(*dest), expected)
+                    << "depth " << depth << " width " << width << " band at " << band.y << " to " << band.dy;
+            }
+        }
+    }
+}
+
 TEST(ContextCopy, PlainKeyAndMirrorsAgainstAReferenceAtEveryDepth)
 {
     std::mt19937 random(11);
