@@ -48,8 +48,8 @@ public:
         if (!context || !MakeCurrent())
             return false;
         glGenTextures(2, textures);
-        Upload(textures[0], BenchScene::kAtlas, scene.atlas, GL_LINEAR);
-        Upload(textures[1], BenchScene::kGlyph, scene.glyph, GL_NEAREST);
+        Upload(textures[0], scene.atlasWidth, scene.atlasHeight, scene.atlas, GL_LINEAR);
+        Upload(textures[1], BenchScene::kGlyph, BenchScene::kGlyph, scene.glyph, GL_NEAREST);
         buffers.resize(1 + scene.units.size());
         glGenBuffers(GLsizei(buffers.size()), buffers.data());
         counts.push_back(Fill(buffers[0], scene.maze));
@@ -176,13 +176,13 @@ private:
         out[3] = 1.0f;
     }
 
-    static void Upload(GLuint texture, int side, const std::vector<uint32_t>& texels, GLint filter)
+    static void Upload(GLuint texture, int width, int height, const std::vector<uint32_t>& texels, GLint filter)
     {
         std::vector<uint8_t> bytes;
         for (uint32_t c : texels)
             bytes.insert(bytes.end(), {uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c), uint8_t(c >> 24)});
         glBindTexture(GL_TEXTURE_2D, texture);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, side, side, 0, GL_RGBA, GL_UNSIGNED_BYTE, bytes.data());
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, bytes.data());
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
     }
@@ -227,6 +227,7 @@ class MesaProcess {
 public:
     struct tCase {
         int width, height, mazeWidth, mazeHeight;
+        BenchScene::tFrame frame;
     };
 
     ~MesaProcess() { Stop(); }
@@ -302,7 +303,7 @@ private:
 
     static void Serve(const std::vector<tCase>& cases, int in, int out)
     {
-        std::map<std::pair<int, int>, BenchScene::tScene> scenes;
+        std::map<std::pair<int, int>, BenchScene::tScene> scenes;  // the cases share one frame
         std::map<int, std::unique_ptr<MesaFrame>> frames;
         int current = -1;
         int32_t request[2];
@@ -315,7 +316,7 @@ private:
             if (!frame) {
                 auto key = std::make_pair(c.mazeWidth, c.mazeHeight);
                 if (!scenes.count(key))
-                    scenes[key] = BenchScene::Make(c.mazeWidth, c.mazeHeight);
+                    scenes[key] = BenchScene::Make(c.mazeWidth, c.mazeHeight, c.frame);
                 frame = std::make_unique<MesaFrame>();
                 if (!frame->Create(scenes[key], c.width, c.height))
                     return;

@@ -4,7 +4,8 @@
 // both). Ours on one thread against OSMesa on one (LP_NUM_THREADS=0) by CPU time; ours on
 // four threads against llvmpipe on four by wall time. Every timed pair's last frames are
 // compared: "frames agree" within the tolerance below, else "frames disagree" and exit code 1.
-// --dump-frames=<folder> writes each compared frame there as a TGA file. Each benchmark runs
+// --dump-frames=<folder> writes each compared frame there as a TGA file; --scene=editor draws the
+// editor's frame of the maze in place of the play state's. Each benchmark runs
 // five times in random order and the medians are compared, unless the flags say otherwise.
 #include "MesaFrame.h"
 #include "RatioReporter.h"
@@ -46,14 +47,20 @@ struct tCase {
     MesaProcess::tCase size;
 };
 
+// Chosen by --scene before the cases are first made.
+BenchScene::tFrame chosenFrame = BenchScene::tFrame::Play;
+
 const std::vector<tCase>& Cases()
 {
-    static const std::vector<tCase> cases = {
-        {"640x480 20x15", {640, 480, 20, 15}},
-        {"640x480 40x30", {640, 480, 40, 30}},
-        {"1280x960 20x15", {1280, 960, 20, 15}},
-        {"1280x960 40x30", {1280, 960, 40, 30}},
-    };
+    static const std::vector<tCase> cases = [] {
+        const BenchScene::tFrame frame = chosenFrame;
+        return std::vector<tCase>{
+            {"640x480 20x15", {640, 480, 20, 15, frame}},
+            {"640x480 40x30", {640, 480, 40, 30, frame}},
+            {"1280x960 20x15", {1280, 960, 20, 15, frame}},
+            {"1280x960 40x30", {1280, 960, 40, 30, frame}},
+        };
+    }();
     return cases;
 }
 
@@ -63,7 +70,7 @@ const BenchScene::tScene& SceneOf(const MesaProcess::tCase& c)
     auto key = std::make_pair(c.mazeWidth, c.mazeHeight);
     auto found = scenes.find(key);
     if (found == scenes.end())
-        found = scenes.emplace(key, BenchScene::Make(c.mazeWidth, c.mazeHeight)).first;
+        found = scenes.emplace(key, BenchScene::Make(c.mazeWidth, c.mazeHeight, c.frame)).first;
     return found->second;
 }
 
@@ -101,8 +108,8 @@ public:
         for (const BenchScene::tUnit& unit : s.units)
             units.push_back(renderer.CreateVertexBuffer(unit.mesh));
         mkdir(folder.c_str(), 0700);
-        atlas = Texture(BenchScene::kAtlas, s.atlas);
-        glyph = Texture(BenchScene::kGlyph, s.glyph);
+        atlas = Texture(s.atlasWidth, s.atlasHeight, s.atlas);
+        glyph = Texture(BenchScene::kGlyph, BenchScene::kGlyph, s.glyph);
         rmdir(folder.c_str());
         return atlas && glyph;
     }
@@ -156,14 +163,17 @@ public:
 
 private:
     // A texture of the renderer, through a file as the assets come.
-    KTexture* Texture(int side, const std::vector<uint32_t>& texels)
+    KTexture* Texture(int width, int height, const std::vector<uint32_t>& texels)
     {
         std::string path = folder + "texture.tga";
         FILE* file = std::fopen(path.c_str(), "wb");
         if (!file)
             return nullptr;
-        unsigned char header[18] = {0, 0,  2,   0, 0, 0, 0, 0, 0, 0, 0, 0, (unsigned char)side, 0, (unsigned char)side,
-                                    0, 32, 0x28};
+        unsigned char header[18] = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 32, 0x28};
+        header[12] = (unsigned char)(width & 0xFF);
+        header[13] = (unsigned char)(width >> 8);
+        header[14] = (unsigned char)(height & 0xFF);
+        header[15] = (unsigned char)(height >> 8);
         std::fwrite(header, 1, 18, file);
         for (uint32_t c : texels)
             std::fwrite(&c, 4, 1, file);  // little-endian BGRA
@@ -337,13 +347,6 @@ bool CheckThreadsMatch()
 
 int main(int argc, char** argv)
 {
-    // Before this process starts Mesa or any thread: the child with Mesa on four threads.
-    std::vector<MesaProcess::tCase> sizes;
-    for (const tCase& c : Cases())
-        sizes.push_back(c.size);
-    bool threadedMesa = ThreadedMesa().Start(kThreads, sizes);
-    setenv("LP_NUM_THREADS", "0", 1);  // 0: rasterised in the calling thread, as ours on one thread
-
     // Unless asked otherwise: five runs of each, in random order, and their medians compared,
     // so that a machine busy with other work weighs on both sides alike.
     std::string dumpFolder;
@@ -353,6 +356,10 @@ int main(int argc, char** argv)
         std::string arg = argv[i], name = arg.substr(0, arg.find('='));
         if (name == "--dump-frames") {
             dumpFolder = arg.substr(arg.find('=') + 1);
+            continue;
+        }
+        if (name == "--scene") {
+            chosenFrame = arg == "--scene=editor" ? BenchScene::tFrame::Editor : BenchScene::tFrame::Play;
             continue;
         }
         flags.erase(std::remove_if(flags.begin(), flags.end(),
@@ -367,6 +374,13 @@ int main(int argc, char** argv)
         arguments.push_back(&flag[0]);
     argc = int(arguments.size());
     argv = arguments.data();
+
+    // Before this process starts Mesa or any thread: the child with Mesa on four threads.
+    std::vector<MesaProcess::tCase> sizes;
+    for (const tCase& c : Cases())
+        sizes.push_back(c.size);
+    bool threadedMesa = ThreadedMesa().Start(kThreads, sizes);
+    setenv("LP_NUM_THREADS", "0", 1);  // 0: rasterised in the calling thread, as ours on one thread
 
     std::vector<tPair> cpuPairs, wallPairs;
     for (size_t i = 0; i < Cases().size(); ++i) {

@@ -121,7 +121,16 @@ void RendererAssets::Build(QV::IEnvironment* services, SoftwareRenderer& rendere
             continue;
         }
         Attached entry;
-        entry.object = std::make_unique<SectionAsset>(tImageSection(texture, x, y, w, h, flags));
+        tImageSection section(texture, x, y, w, h, flags);
+        // A part of its image gets a copy of that part: the 3D filter, which wraps, then never
+        // reaches into the neighbouring pictures of an atlas, and the part tiles with itself.
+        bool part = x > 0 || y > 0 || section.width < texture->width || section.height < texture->height;
+        KTexture* own = part ? renderer.CopyTexture(texture, x, y, section.width, section.height) : nullptr;
+        if (own) {
+            section = tImageSection(own, 0, 0, section.width, section.height, flags);
+            entry.texture = own;
+        }
+        entry.object = std::make_unique<SectionAsset>(section);
         attach(ASSET_IMAGESECTION, i, std::move(entry));
     }
 

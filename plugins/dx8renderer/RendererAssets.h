@@ -5,6 +5,8 @@
 //   <Section Name="Floor.Earth" Image="Tiles" X="0" Y="0" Width="64" Height="64" [Flags="0"]/>
 //   <Font Name="GUI" File="fonts/DejaVuSans.ttf" Size="13"/>       (Size: pixel height)
 //   <Mesh Name="Pimbly" File="mesh/pimbly.obj"/>
+// A section that is a part of its image (a face of the tile atlas) gets a texture of its own
+// holding that part, so that filtering never mixes in the atlas's neighbouring pictures.
 // An entry that cannot be made is logged and left without an object.
 #pragma once
 

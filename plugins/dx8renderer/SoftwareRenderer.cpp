@@ -382,6 +382,26 @@ KTexture* SoftwareRenderer::LoadTexture(const std::string& path)
     return handle;
 }
 
+KTexture* SoftwareRenderer::CopyTexture(KTexture* source, int x, int y, int width, int height)
+{
+    RendererTexture* from = Texture(source);
+    if (!from || x < 0 || y < 0 || width <= 0 || height <= 0 || width > from->image.Width() - x ||
+        height > from->image.Height() - y)
+        return nullptr;
+    auto t = std::make_unique<RendererTexture>();
+    if (!t->image.Create(width, height))
+        return nullptr;
+    for (int row = 0; row < height; ++row)
+        for (int column = 0; column < width; ++column)
+            t->image.SetTexel(column, row, from->image.Texel(x + column, y + row));
+    t->format = from->format;
+    t->width = width;
+    t->height = height;
+    KTexture* handle = t.get();
+    textures[handle] = std::move(t);
+    return handle;
+}
+
 void SoftwareRenderer::DestroyTexture(KTexture* t)
 {
     if (!t)

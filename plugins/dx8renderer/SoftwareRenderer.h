@@ -84,6 +84,8 @@ public:
     // For the asset objects: textures through the program's "ImageLoader", fonts from
     // TrueType files, vertex buffers from triangles. Null on failure.
     KTexture* LoadTexture(const std::string& path);
+    // A texture of its own holding the rectangle of another, which lies within that one.
+    KTexture* CopyTexture(KTexture* source, int x, int y, int width, int height);
     void DestroyTexture(KTexture* texture);
     KFont* LoadFont(const std::string& path, int pixelHeight);
     void DestroyFont(KFont* font);

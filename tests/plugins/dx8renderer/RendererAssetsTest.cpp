@@ -2,6 +2,7 @@
 
 #include "app/AssetImage.h"
 #include "app/AssetLoader.h"
+#include "app/Mesh.h"
 #include "math/BoundingBox.h"
 #include "support/LogViewer.h"
 
@@ -34,6 +35,8 @@ protected:
                         "<Image Name=\"Lost\" File=\"gfx/lost.tga\"/></AssetGroup>\n"
                         "<AssetGroup Type=\"ImageSection\">"
                         "<Section Name=\"Floor.Earth\" Image=\"Tiles\" X=\"1\" Y=\"0\" Width=\"1\" Height=\"1\"/>"
+                        "<Section Name=\"Whole\" Image=\"Tiles\"/>"
+                        "<Section Name=\"Beyond\" Image=\"Tiles\" X=\"1\" Y=\"0\" Width=\"2\" Height=\"1\"/>"
                         "<Section Name=\"Orphan\" Image=\"Lost\"/></AssetGroup>\n"
                         "<AssetGroup Type=\"Font\"><Font Name=\"GUI\" File=\"") +
                         TestFontFile() + "\" Size=\"13\"/><Font Name=\"Huge\" File=\"" + TestFontFile() +
@@ -48,6 +51,12 @@ protected:
     {
         renderer.Release();
         services.RemoveService("AssetLoader");
+    }
+
+    tImageSection* Section(const char* name)
+    {
+        Kelvra::Asset::KAsset* asset = loader.GetAsset(ASSET_IMAGESECTION, name);
+        return asset ? static_cast<tImageSection*>(asset->GetProperty("Section")) : nullptr;
     }
 
     KAssetLoader loader;
@@ -68,7 +77,20 @@ TEST_F(RendererAssetObjects, InitializeMakesEveryObjectItCanAndLogsTheRest)
     ASSERT_NE(sectionAsset, nullptr);
     auto* section = static_cast<tImageSection*>(sectionAsset->GetProperty("section"));  // any letter case
     ASSERT_NE(section, nullptr);
-    EXPECT_EQ(section->texture, image->texture);
+    // A part of an image has a texture of its own, holding that part; the whole image, or a
+    // rectangle reaching beyond it, has the image's.
+    ASSERT_NE(section->texture, nullptr);
+    EXPECT_NE(section->texture, image->texture);
+    EXPECT_EQ(section->texture->width, 1);
+    EXPECT_EQ(section->texture->height, 1);
+    EXPECT_EQ(section->texture->format, 7);
+    EXPECT_EQ(section->width, 1);
+    EXPECT_EQ(section->height, 1);
+    for (const char* whole : {"Whole", "Beyond"}) {
+        ASSERT_NE(Section(whole), nullptr) << whole;
+        EXPECT_EQ(Section(whole)->texture, image->texture) << whole;
+    }
+    EXPECT_EQ(Section("Beyond")->width, 2);
     renderer.DrawSection(0, 0, section, 0xFFFFFFFFu, -1, -1, -1, 0.0f);
     EXPECT_EQ(Pixel(0, 0), 0xFF00FF00u);
     EXPECT_EQ(Pixel(1, 0), 0xFF000000u);
@@ -96,6 +118,39 @@ TEST_F(RendererAssetObjects, InitializeMakesEveryObjectItCanAndLogsTheRest)
         EXPECT_EQ(loader.GetAsset(type, name), nullptr) << name;
         EXPECT_TRUE(viewer.Contains(std::string("dx8renderer: ")) && viewer.Contains(name)) << name;
     }
+}
+
+// Two faces of one atlas section side by side, magnified and filtered as the level draws them,
+// meeting on the frame's centre column: no texel of the atlas's other picture shows, at that
+// edge or at any other.
+TEST_F(RendererAssetObjects, FilteredSectionsShowNoTexelOfTheirNeighbours)
+{
+    Start(32, 24);
+    LookAt(vector3(0, 0, -5), vector3(0, 1, 0));
+    renderer.SetRenderState(KRenderer::RS_LIGHTING_OFF, 1, 0);
+    renderer.SetRenderState(KRenderer::RS_MIN_FILTER, KRenderer::FILTER_LINEAR, 0);
+    renderer.SetRenderState(KRenderer::RS_MAG_FILTER, KRenderer::FILTER_LINEAR, 0);
+    renderer.SetRenderMode(KRenderer::MODE_OPAQUE_TEXTURED);
+    const tImageSection* green = Section("Floor.Earth");
+    ASSERT_NE(green, nullptr);
+    KMesh mesh;
+    mesh.AddQuadSection(vector3(-1, 1, 0), vector3(0, 1, 0), vector3(-1, -1, 0), vector3(0, -1, 0), green);
+    mesh.AddQuadSection(vector3(0, 1, 0), vector3(1, 1, 0), vector3(0, -1, 0), vector3(1, -1, 0), green);
+    mesh.CalculateFaceNormals();
+    KVertexBuffer* faces = renderer.CreateVertexBuffer(&mesh, KRenderer::VERTEX_FORMAT_LEVEL);
+    renderer.SetTexture(0, green->texture);
+    renderer.DrawVertexBuffer(faces, 0, 0);
+    EXPECT_EQ(Pixel(15, 12), 0xFF00FF00u);
+    EXPECT_EQ(Pixel(16, 12), 0xFF00FF00u);
+    int covered = 0;
+    for (int y = 0; y < 24; ++y)
+        for (int x = 0; x < 32; ++x)
+            if (Pixel(x, y) != 0xFF000000u) {
+                ++covered;
+                EXPECT_EQ(Pixel(x, y), 0xFF00FF00u) << x << "," << y;
+            }
+    EXPECT_GT(covered, 40);
+    renderer.DestroyVertexBuffer(faces);
 }
 
 TEST_F(RendererAssetObjects, ReleaseAssetsDetachesEverythingSoReleaseAllHasNothingToReport)

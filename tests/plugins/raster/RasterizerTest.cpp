@@ -79,12 +79,29 @@ TEST_F(RasterFlat, TriangleCoversPixelCentresByTheTopLeftRule)
 
 TEST_F(RasterFlat, TrianglesSharingAnEdgeBlendEachPixelOnce)
 {
-    Init(5, 3);
-    raster->State().blend = true;
-    Quad(-1, 1, 1, -1, 0.5f, 0.5f, 0x80FFFFFFu);
-    for (int y = 0; y < fb.Height(); ++y)
-        for (int x = 0; x < fb.Width(); ++x)
-            EXPECT_EQ(fb.Pixel(x, y), (16 << 11) | (32 << 5) | 16) << x << "," << y;
+    // Half-white over black: a pixel left out stays black, one drawn twice comes out lighter.
+    struct Rect {
+        float x0, y0, x1, y1;
+    };
+    struct Case {
+        const char* name;
+        int width, height;
+        std::vector<Rect> quads;  // each two triangles split along its diagonal
+    } cases[] = {
+        {"along a diagonal", 5, 3, {{-1, 1, 1, -1}}},
+        {"down the centres of column 2", 5, 3, {{-1, 1, 0, -1}, {0, 1, 1, -1}}},
+        {"between columns 1 and 2", 4, 3, {{-1, 1, 0, -1}, {0, 1, 1, -1}}},
+        {"along the centres of row 1", 5, 3, {{-1, 1, 1, 0}, {-1, 0, 1, -1}}},
+    };
+    for (const Case& c : cases) {
+        Init(c.width, c.height);
+        raster->State().blend = true;
+        for (const Rect& r : c.quads)
+            Quad(r.x0, r.y0, r.x1, r.y1, 0.5f, 0.5f, 0x80FFFFFFu);
+        for (int y = 0; y < fb.Height(); ++y)
+            for (int x = 0; x < fb.Width(); ++x)
+                EXPECT_EQ(fb.Pixel(x, y), (16 << 11) | (32 << 5) | 16) << c.name << ": " << x << "," << y;
+    }
 }
 
 TEST_F(RasterFlat, CrossingTrianglesAreResolvedByDepthInEitherOrder)
