@@ -11,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -442,6 +443,24 @@ TEST(XMLFiles, SaveAndLoadThroughFilesAndStreams)
     EXPECT_EQ(again.ToString(2), document.ToString(2));
     EXPECT_FALSE(again.LoadFromStream(&closed));
     EXPECT_FALSE(again.LoadFromMemory(nullptr, 4));
+}
+
+// A document saved through a symbolic link replaces the file the link names, which keeps its
+// mode; the link stays.
+TEST(XMLFiles, SavesThroughALinkWriteTheFileItNames)
+{
+    TempFolder folder;
+    folder.Write("real/settings.xml", "old");
+    ASSERT_EQ(chmod(folder.PathOf("real/settings.xml").c_str(), 0600), 0);
+    ASSERT_EQ(symlink("real/settings.xml", folder.PathOf("settings.xml").c_str()), 0);
+    XML document = AssetDocument();
+    ASSERT_TRUE(document.Save(folder.PathOf("settings.xml").c_str()));
+    EXPECT_EQ(folder.Read("real/settings.xml"), document.ToString(2));
+    struct stat info = {};
+    ASSERT_EQ(lstat(folder.PathOf("settings.xml").c_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
+    ASSERT_EQ(stat(folder.PathOf("real/settings.xml").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
 }
 
 TEST(XMLDocument, CopiesAddElementFindAndDump)
