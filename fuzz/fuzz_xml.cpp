@@ -1,12 +1,38 @@
 // Fuzz target: the XML reader over arbitrary bytes, from memory and through a stream (where a
-// UTF-16 byte order mark is honoured), then writing, copying and searching what it built.
+// UTF-16 byte order mark is honoured), then writing, copying and searching what it built. The
+// comments the reader kept, and the input itself as a comment, must not end early when written:
+// the element written after them reads back whole.
 #include "io/MemoryStream.h"
 #include "text/XML.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
+
+namespace {
+
+using QV::Strings::XMLElement;
+
+void CheckCommentsReadBack(const XML& source, const char* bytes, size_t length)
+{
+    XML commented;
+    XMLElement* asset = new XMLElement("Asset", "x");
+    asset->SetAttribute("Name", "a");
+    asset->AddChild(new XMLElement("Frame"));
+    commented.AddTopElement(asset);
+    for (unsigned i = 0; i < source.GetCommentCount(); ++i)
+        commented.AddComment(source.GetComment(i));
+    commented.AddComment(std::string(bytes, length));
+    const std::string text = commented.ToString(2);
+    XML back;
+    if (!back.LoadFromMemory(text.data(), text.size()) || !back.FirstElement() ||
+        back.FirstElement()->ToString(2) != asset->ToString(2))
+        std::abort();
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -25,6 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     } else {
         loaded = document.LoadFromMemory(bytes, length);
     }
+    CheckCommentsReadBack(document, bytes, length);
     if (!loaded)
         return 0;
 

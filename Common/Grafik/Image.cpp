@@ -92,6 +92,8 @@ bool Image::Create(uint16_t w, uint16_t h, uint8_t d, uint32_t t)
     transparent = t;
     const uint64_t bytes = GetImageSize();
     if (bytes > static_cast<uint64_t>(kMaxImagePixelBytes)) {
+        Log("Fehler: Image.Create %u x %u at depth %u needs %llu bytes, more than 256 MiB.", static_cast<unsigned>(w),
+            static_cast<unsigned>(h), static_cast<unsigned>(d), static_cast<unsigned long long>(bytes));
         Reset();
         return false;
     }

@@ -212,6 +212,7 @@ bool Image::Convert(uint8_t newDepth, const Palette* palette)
     converted.height = height;
     const uint64_t bytes = converted.GetImageSize();
     if (bytes > static_cast<uint64_t>(kMaxImagePixelBytes)) {
+        Log("Fehler: Image.Convert More than 256 MiB (%d to %d).", depth, newDepth);
         converted.width = converted.height = 0;
         return false;
     }

@@ -8,8 +8,11 @@
 
 #include <atomic>
 #include <cctype>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace QV::IO {
 
@@ -51,6 +54,65 @@ bool IsTemporaryOf(const std::string& base, const char* name, DWORD& process)
         ++p;
     process = static_cast<DWORD>(id);
     return std::strlen(p) == 4 && SameIgnoringCase(p, ".tmp", 4);
+}
+
+// Links at the end of a name are followed this many times at most, as the kernel does; a
+// longer chain counts as a loop.
+const int kMaxLinks = 40;
+
+enum class LinkText { None, Read, Failed };
+
+// What the symbolic link `name` names, its folder put in front of a relative text. None when
+// `name` is no link or does not exist.
+LinkText ReadLink(const std::string& name, std::string& named)
+{
+    HANDLE link = CreateFileA(name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                              FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (link == INVALID_HANDLE_VALUE)
+        return LinkText::None;
+    std::vector<unsigned char> storage(MAXIMUM_REPARSE_DATA_BUFFER_SIZE);
+    DWORD size = 0;
+    BOOL read = DeviceIoControl(link, FSCTL_GET_REPARSE_POINT, nullptr, 0, storage.data(),
+                                static_cast<DWORD>(storage.size()), &size, nullptr);
+    DWORD error = GetLastError();
+    CloseHandle(link);
+    if (!read)
+        return error == ERROR_NOT_A_REPARSE_POINT ? LinkText::None : LinkText::Failed;
+    const auto* record = reinterpret_cast<const REPARSE_DATA_BUFFER*>(storage.data());
+    const auto& symbolic = record->SymbolicLinkReparseBuffer;
+    const size_t start = offsetof(REPARSE_DATA_BUFFER, SymbolicLinkReparseBuffer.PathBuffer) +
+                         symbolic.SubstituteNameOffset;
+    const size_t count = symbolic.SubstituteNameLength / sizeof(WCHAR);
+    if (record->ReparseTag != IO_REPARSE_TAG_SYMLINK || count == 0 || start + count * sizeof(WCHAR) > size)
+        return LinkText::Failed;
+    std::string text;
+    for (size_t i = 0; i < count; ++i) {
+        WCHAR unit;
+        std::memcpy(&unit, storage.data() + start + i * sizeof unit, sizeof unit);
+        if (static_cast<uint32_t>(unit) > 0xFF)
+            return LinkText::Failed;
+        text += static_cast<char>(unit);
+    }
+    const size_t cut = name.find_last_of("\\/");
+    named = (symbolic.Flags & SYMLINK_FLAG_RELATIVE) && cut != std::string::npos ? name.substr(0, cut + 1) + text
+                                                                                 : text;
+    return LinkText::Read;
+}
+
+// The file a save through `name` replaces: the links at the end of the name followed, as a
+// write through the name would follow them. False for a loop of links.
+bool FinalTarget(const char* name, std::string& target)
+{
+    target = name;
+    for (int hop = 0; hop <= kMaxLinks; ++hop) {
+        std::string named;
+        switch (ReadLink(target, named)) {
+        case LinkText::None: return true;
+        case LinkText::Failed: return false;
+        case LinkText::Read: target = std::move(named); break;
+        }
+    }
+    return false;
 }
 
 bool ProcessRuns(DWORD id)
@@ -101,29 +163,35 @@ AtomicFile::~AtomicFile()
 bool AtomicFile::Open(const char* name, int32_t openMode)
 {
     Close();
-    if (!name || !*name || openMode != 2)
+    std::string final;
+    if (!name || !*name || openMode != 2 || !FinalTarget(name, final))
         return false;
-    RemoveAbandonedTemporaries(name);
+    RemoveAbandonedTemporaries(final);
+    // The old file, when there is one, lends the new one its mode, owner and group.
+    HANDLE old = CreateFileA(final.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                             FILE_ATTRIBUTE_NORMAL, nullptr);
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
         char suffix[48];
         std::snprintf(suffix, sizeof suffix, ".~%lu-%u.tmp", static_cast<unsigned long>(GetCurrentProcessId()),
                       nextTemporary.fetch_add(1));
-        std::string candidate = std::string(name) + suffix;
-        handle = CreateFileA(candidate.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        std::string candidate = final + suffix;
+        handle = CreateFileA(candidate.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, old);
         if (handle != INVALID_HANDLE_VALUE) {
-            target = name;
+            target = final;
             temporary = candidate;
             written = 0;
             writeFailed = false;
             failed = false;
             opened = true;
             mode = 2;
-            return true;
+            break;
         }
         if (GetLastError() != ERROR_FILE_EXISTS)
             break;
     }
-    return false;
+    if (old != INVALID_HANDLE_VALUE)
+        CloseHandle(old);
+    return handle != INVALID_HANDLE_VALUE;
 }
 
 void AtomicFile::Close()

@@ -5,6 +5,9 @@
 // commit fails, is removed, and the old target stays as it was. A writer killed midway cannot
 // remove its temporary file: the next Open of the same target removes the temporaries of
 // writers that no longer run.
+// A name that is a symbolic link (or a chain of them) saves to the file the link names, as a
+// write through the link would, and the link stays; a loop of links fails Open. The new file
+// keeps the old one's mode, and its owner and group where the process may set them.
 #pragma once
 
 #include "io/IOStream.h"

@@ -1046,6 +1046,22 @@ bool WriteToStream(void* target, const std::string& chunk)
     return stream->WriteBlock(chunk.data(), static_cast<uint32_t>(chunk.size())) == chunk.size();
 }
 
+// A comment's text as written between "<!-- " and " -->": a blank goes between any two
+// dashes, so that no "--" remains to end the comment early (XML forbids it inside one).
+std::string CommentText(const std::string& text)
+{
+    if (text.find("--") == std::string::npos)
+        return text;
+    std::string out;
+    out.reserve(2 * text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (i && text[i] == '-' && text[i - 1] == '-')
+            out += ' ';
+        out += text[i];
+    }
+    return out;
+}
+
 }  // namespace
 
 // Writes element texts into a buffer that is handed to a sink whenever it fills; without a
@@ -1190,7 +1206,7 @@ bool XML::WriteText(int indentUnit, bool (*sink)(void*, const std::string&), voi
     TextWriter writer(indentUnit, sink, target);
     writer.Append(HeaderText() + LineEndText());
     for (const std::string& comment : comments)
-        writer.Append("<!-- " + comment + " -->" + LineEndText());
+        writer.Append("<!-- " + CommentText(comment) + " -->" + LineEndText());
     for (XMLIterator it = Begin(); it != End(); it = it.NextSibling())
         writer.Element(*it, 1);
     if (text)

@@ -76,3 +76,20 @@ TEST(ImageConvert, RunListStaysAndRefusalsChangeNothing)
         EXPECT_EQ(refused.GetTransparentValue(), 1u) << c.line;
     }
 }
+
+// Pixels that would pass 256 MiB at the new depth are refused with a line of their own, and
+// the image stays as it was.
+TEST(ImageConvert, PixelsBeyondTheLargestImageAreRefusedAloud)
+{
+    Palette palette;
+    Image image(65535, 1025, 8, 1);  // 64 MiB at one byte a pixel, past 256 MiB at four
+    ASSERT_NE(image.GetData(), nullptr);
+    image.SetPixel(7, 9, 3);
+    LogViewer viewer;
+    EXPECT_FALSE(image.Convert(32, &palette));
+    EXPECT_EQ(viewer.Count("Fehler: Image.Convert More than 256 MiB (8 to 32)."), 1u);
+    EXPECT_EQ(viewer.Lines().size(), 1u);
+    EXPECT_EQ(image.GetDepth(), 8);
+    EXPECT_EQ(image.GetPixel(7, 9), 3u);
+    EXPECT_EQ(image.GetTransparentValue(), 1u);
+}

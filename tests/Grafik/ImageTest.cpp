@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 using QV::Graphic::ImageData;
@@ -104,9 +105,17 @@ TEST(Image, SidesWhosePixelsPassTheLargestImageAreNotMade)
         uint16_t width, height;
         uint8_t depth;
     } cases[] = {{65535, 32769, 16}, {43691, 32768, 24}, {32769, 32768, 32}, {32768, 32768, 32}, {16385, 16384, 8}};
+    LogViewer refusals;
     for (const Case& c : cases) {
         Image image;
+        refusals.Clear();
         EXPECT_FALSE(image.Create(c.width, c.height, c.depth, 0)) << c.width << " x " << c.height;
+        const uint64_t bytes = uint64_t(Image::RowSizeFor(c.width, c.depth)) * c.height;
+        EXPECT_EQ(refusals.Count("Fehler: Image.Create " + std::to_string(c.width) + " x " + std::to_string(c.height) +
+                                 " at depth " + std::to_string(c.depth) + " needs " + std::to_string(bytes) +
+                                 " bytes, more than 256 MiB."),
+                  1u)
+            << c.width << " x " << c.height;
         EXPECT_EQ(image.GetData(), nullptr);
         EXPECT_EQ(image.GetWidth(), 0);
         EXPECT_EQ(image.GetHeight(), 0);

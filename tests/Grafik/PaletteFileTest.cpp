@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace imagefiles;
 
 namespace {
@@ -213,4 +216,24 @@ TEST_F(PaletteFile, ASaveThatCannotFinishKeepsTheOldPalette)
     int saved = RunWithFileSizeLimit(500, [&] { return Numbered(40).Save(path.c_str()) ? 1 : 0; });
     EXPECT_EQ(saved, 0);
     EXPECT_EQ(ReadBytes(path), old);
+}
+
+// A palette saved through a symbolic link replaces the file the link names, which keeps its
+// mode; the link stays.
+TEST_F(PaletteFile, SavesThroughALinkWriteTheFileItNames)
+{
+    std::string real = folder.PathOf("real.pal");
+    ASSERT_TRUE(Numbered(256).Save(real.c_str()));
+    ASSERT_EQ(chmod(real.c_str(), 0640), 0);
+    ASSERT_EQ(symlink("real.pal", folder.PathOf("link.pal").c_str()), 0);
+    ASSERT_TRUE(Numbered(40).Save(folder.PathOf("link.pal").c_str()));
+    Palette loaded;
+    ASSERT_TRUE(loaded.Load(real.c_str()));
+    EXPECT_EQ(loaded.GetGreen(39), 39 * 3);
+    EXPECT_EQ(loaded.GetGreen(40), 0);
+    struct stat info = {};
+    ASSERT_EQ(lstat(folder.PathOf("link.pal").c_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
+    ASSERT_EQ(stat(real.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
 }

@@ -47,7 +47,9 @@ ProgramCopy::ProgramCopy(std::initializer_list<const char*> leftOut)
         for (const std::string& name : skipped)
             if (relative == fs::path(name))
                 return PROGRAM_ENTRY_SKIP;
-        return relative == fs::path(PROGRAM) ? PROGRAM_ENTRY_COPY : PROGRAM_ENTRY_LINK;
+        // The stages are copies too: the editor saves over them, and a save through a link
+        // would change the build's own file.
+        return relative == fs::path(PROGRAM) || *relative.begin() == "data" ? PROGRAM_ENTRY_COPY : PROGRAM_ENTRY_LINK;
     });
     if (!copied)
         ADD_FAILURE() << "the program folder was not copied whole to " << Folder();

@@ -18,7 +18,8 @@
 #include <vector>
 
 // A copy of the program folder: the executable copied (it finds its folder through its own
-// path), every other file linked, optional files left out.
+// path) and so are the stages under data/ (the editor saves over them), every other file
+// linked, optional files left out.
 class ProgramCopy {
 public:
     explicit ProgramCopy(std::initializer_list<const char*> leftOut = {});

@@ -4,12 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include <grp.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 using QV::IO::AtomicFile;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -24,6 +30,30 @@ size_t FilesIn(const TempFolder& folder)
 bool WriteText(AtomicFile& file, const std::string& text)
 {
     return file.WriteBlock(text.data(), static_cast<uint32_t>(text.size())) == text.size();
+}
+
+bool Save(const std::string& target, const std::string& text)
+{
+    AtomicFile file(target.c_str());
+    return WriteText(file, text) && file.Commit();
+}
+
+struct stat StatOf(const std::string& path)
+{
+    struct stat info = {};
+    EXPECT_EQ(stat(path.c_str(), &info), 0) << path;
+    return info;
+}
+
+// The names of a folder's entries that are neither links nor folders, sorted.
+std::vector<std::string> PlainFilesIn(const std::string& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (!entry.is_symlink() && !entry.is_directory())
+            names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 }  // namespace
@@ -137,4 +167,152 @@ TEST(AtomicFile, TemporariesOfWritersThatNoLongerRunGoWithTheNextSave)
     for (const std::string& name : kept)
         EXPECT_TRUE(folder.Exists(name)) << name;
     EXPECT_EQ(folder.Read("t.bin"), "new");
+}
+
+// A save through a symbolic link writes the file the link names, with its temporary beside
+// that file, and leaves the link as it was. Link texts starting with '@' are absolute ('@'
+// stands for the folder of the test).
+TEST(AtomicFile, SavesThroughLinksWriteTheFileTheyName)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> links;  // name, text
+        std::string savedAs;
+        std::string file;
+        bool exists;
+    };
+    const Case cases[] = {
+        {"a link beside its file", {{"l", "t.bin"}}, "l", "t.bin", true},
+        {"a link to a link", {{"l1", "l2"}, {"l2", "sub/t.bin"}}, "l1", "sub/t.bin", true},
+        {"an absolute link", {{"l", "@/sub/t.bin"}}, "l", "sub/t.bin", true},
+        {"a relative link out of its folder", {{"sub/l", "../other/t.bin"}}, "sub/l", "other/t.bin", true},
+        {"a link in a linked folder",
+         {{"linked", "sub"}, {"sub/l", "../other/t.bin"}},
+         "linked/l",
+         "other/t.bin",
+         true},
+        {"a chain that ends absolute", {{"l1", "sub/l2"}, {"sub/l2", "@/other/t.bin"}}, "l1", "other/t.bin", true},
+        {"a dangling link", {{"l", "other/t.bin"}}, "l", "other/t.bin", false},
+    };
+    for (const Case& c : cases) {
+        TempFolder folder;
+        fs::create_directories(folder.PathOf("sub"));
+        fs::create_directories(folder.PathOf("other"));
+        if (c.exists)
+            folder.Write(c.file, "old");
+        for (const auto& [name, text] : c.links) {
+            const std::string absolute = text[0] == '@' ? folder.Folder() + text.substr(1) : text;
+            fs::create_symlink(absolute, folder.PathOf(name));
+        }
+        EXPECT_TRUE(Save(folder.PathOf(c.savedAs), "new")) << c.what;
+        EXPECT_EQ(folder.Read(c.file), "new") << c.what;
+        for (const auto& [name, text] : c.links) {
+            const std::string absolute = text[0] == '@' ? folder.Folder() + text.substr(1) : text;
+            EXPECT_TRUE(fs::is_symlink(folder.PathOf(name))) << c.what << ": " << name;
+            EXPECT_EQ(fs::read_symlink(folder.PathOf(name)).string(), absolute) << c.what << ": " << name;
+        }
+        const std::string fileFolder = fs::path(folder.PathOf(c.file)).parent_path().string();
+        EXPECT_EQ(PlainFilesIn(fileFolder), std::vector<std::string>{"t.bin"}) << c.what;
+        for (const char* other : {"", "/sub", "/other"}) {
+            const std::string elsewhere = folder.Folder() + other;
+            EXPECT_TRUE(elsewhere == fileFolder || PlainFilesIn(elsewhere).empty()) << c.what << ": " << other;
+        }
+    }
+}
+
+// A loop of links fails the open at once; nothing is written and the links stay.
+TEST(AtomicFile, ALoopOfLinksFailsTheSave)
+{
+    TempFolder folder;
+    fs::create_symlink("b", folder.PathOf("a"));
+    fs::create_symlink("a", folder.PathOf("b"));
+    fs::create_symlink("self", folder.PathOf("self"));
+    for (const char* name : {"a", "self"}) {
+        AtomicFile file(folder.PathOf(name).c_str());
+        EXPECT_FALSE(file.IsGood()) << name;
+        EXPECT_FALSE(WriteText(file, "new")) << name;
+        EXPECT_FALSE(file.Commit()) << name;
+    }
+    EXPECT_TRUE(PlainFilesIn(folder.Folder()).empty());
+    EXPECT_EQ(fs::read_symlink(folder.PathOf("a")).string(), "b");
+    EXPECT_EQ(fs::read_symlink(folder.PathOf("self")).string(), "self");
+}
+
+// The saved file keeps its mode, also through a link; a new file gets 0666 less the umask.
+TEST(AtomicFile, TheSavedFileKeepsItsMode)
+{
+    TempFolder folder;
+    for (mode_t mode : {0600, 0640, 0755, 0444, 0200, 02750}) {
+        folder.Write("t.bin", "old");
+        ASSERT_EQ(chmod(folder.PathOf("t.bin").c_str(), mode), 0);
+        EXPECT_TRUE(Save(folder.PathOf("t.bin"), "new")) << std::oct << mode;
+        EXPECT_EQ(StatOf(folder.PathOf("t.bin")).st_mode & 07777, mode) << std::oct << mode;
+        std::error_code ignored;
+        fs::remove(folder.PathOf("t.bin"), ignored);
+    }
+
+    folder.Write("linked.bin", "old");
+    ASSERT_EQ(chmod(folder.PathOf("linked.bin").c_str(), 0600), 0);
+    fs::create_symlink("linked.bin", folder.PathOf("link"));
+    EXPECT_TRUE(Save(folder.PathOf("link"), "new"));
+    EXPECT_EQ(StatOf(folder.PathOf("linked.bin")).st_mode & 07777, 0600u);
+    EXPECT_EQ(folder.Read("linked.bin"), "new");
+
+    const mode_t before = umask(0);
+    for (mode_t mask : {022, 077, 002}) {
+        umask(mask);
+        const std::string name = "fresh" + std::to_string(mask);
+        EXPECT_TRUE(Save(folder.PathOf(name), "new"));
+        EXPECT_EQ(StatOf(folder.PathOf(name)).st_mode & 07777, 0666u & ~mask) << std::oct << mask;
+    }
+    umask(before);
+}
+
+// Owner and group stay where the process may set them: any owner for the superuser, else a
+// group the user belongs to.
+TEST(AtomicFile, TheSavedFileKeepsItsOwnerAndGroup)
+{
+    TempFolder folder;
+    folder.Write("t.bin", "old");
+    const std::string path = folder.PathOf("t.bin");
+    uid_t owner = geteuid();
+    gid_t group = getegid();
+    if (geteuid() == 0) {
+        owner = 4321;
+        group = 4322;
+    } else {
+        std::vector<gid_t> groups(static_cast<size_t>(getgroups(0, nullptr)) + 1);
+        groups.resize(static_cast<size_t>(getgroups(static_cast<int>(groups.size()), groups.data())));
+        for (gid_t g : groups)
+            if (g != group) {
+                group = g;
+                break;
+            }
+        if (group == getegid())
+            GTEST_SKIP() << "no second group to give the file";
+    }
+    ASSERT_EQ(chown(path.c_str(), owner, group), 0);
+    ASSERT_EQ(chmod(path.c_str(), 04755), 0);  // a change of owner clears set-id bits
+    EXPECT_TRUE(Save(path, "new"));
+    const struct stat info = StatOf(path);
+    EXPECT_EQ(info.st_uid, owner);
+    EXPECT_EQ(info.st_gid, group);
+    EXPECT_EQ(info.st_mode & 07777, 04755u);
+    EXPECT_EQ(folder.Read("t.bin"), "new");
+}
+
+// Temporaries of writers that ended are looked for beside the file a link names.
+TEST(AtomicFile, TemporariesBesideTheFileALinkNamesGoWithTheNextSave)
+{
+    TempFolder folder;
+    pid_t ended = StartChild([] { return 0; });
+    ASSERT_EQ(WaitForChild(ended), 0);
+    const std::string abandoned = "real/t.bin.~" + std::to_string(ended) + "-3.tmp";
+    folder.Write("real/t.bin", "old");
+    folder.Write(abandoned, "lost");
+    fs::create_symlink("real/t.bin", folder.PathOf("l"));
+    EXPECT_TRUE(Save(folder.PathOf("l"), "new"));
+    EXPECT_FALSE(folder.Exists(abandoned));
+    EXPECT_EQ(PlainFilesIn(folder.PathOf("real")), std::vector<std::string>{"t.bin"});
+    EXPECT_EQ(folder.Read("real/t.bin"), "new");
 }

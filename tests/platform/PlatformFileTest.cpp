@@ -13,8 +13,10 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -121,6 +123,132 @@ TEST(PlatformFiles, MoveReplacesOnlyWhenAsked)
     EXPECT_FALSE(MoveFileExA(folder.PathOf("b").c_str(), folder.PathOf("d").c_str(), MOVEFILE_REPLACE_EXISTING));
     EXPECT_EQ(GetLastError(), DWORD(ERROR_FILE_NOT_FOUND));
     EXPECT_FALSE(MoveFileExA(folder.PathOf("c").c_str(), folder.PathOf("d").c_str(), 0x2));  // copying is not offered
+}
+
+namespace {
+
+// The text DeviceIoControl reports for the link `name`, and its relative flag; "?" with the
+// last error when it reports none.
+std::string LinkTextOf(const std::string& name, bool* relative = nullptr, DWORD outSize = 4096)
+{
+    HANDLE link = CreateFileA(name.c_str(), 0, 0, nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (link == INVALID_HANDLE_VALUE)
+        return "no handle";
+    std::vector<unsigned char> storage(outSize + 1);
+    DWORD size = 0;
+    BOOL read = DeviceIoControl(link, FSCTL_GET_REPARSE_POINT, nullptr, 0, storage.data(), outSize, &size, nullptr);
+    DWORD error = GetLastError();
+    CloseHandle(link);
+    if (!read)
+        return "?" + std::to_string(error);
+    REPARSE_DATA_BUFFER record;
+    std::memcpy(&record, storage.data(), sizeof record);
+    EXPECT_EQ(record.ReparseTag, IO_REPARSE_TAG_SYMLINK);
+    const auto& symbolic = record.SymbolicLinkReparseBuffer;
+    const size_t names = offsetof(REPARSE_DATA_BUFFER, SymbolicLinkReparseBuffer.PathBuffer);
+    EXPECT_EQ(size, names + symbolic.SubstituteNameLength);
+    EXPECT_EQ(record.ReparseDataLength, size - offsetof(REPARSE_DATA_BUFFER, SymbolicLinkReparseBuffer));
+    EXPECT_EQ(symbolic.PrintNameLength, symbolic.SubstituteNameLength);
+    std::string text;
+    for (size_t i = 0; i < symbolic.SubstituteNameLength / sizeof(WCHAR); ++i) {
+        WCHAR unit;
+        std::memcpy(&unit, storage.data() + names + symbolic.SubstituteNameOffset + i * sizeof unit, sizeof unit);
+        text += static_cast<char>(unit);
+    }
+    if (relative)
+        *relative = symbolic.Flags & SYMLINK_FLAG_RELATIVE;
+    return text;
+}
+
+mode_t ModeOf(const std::string& path)
+{
+    struct stat info = {};
+    return stat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
+}  // namespace
+
+// A link opened itself tells its text, also when it names nothing; without the flag the link
+// is followed, and a loop of links fails.
+TEST(PlatformFiles, SymbolicLinksOpenedThemselvesTellTheirText)
+{
+    TempFolder folder;
+    folder.Write("file", "x");
+    ASSERT_EQ(symlink("file", folder.PathOf("relative").c_str()), 0);
+    ASSERT_EQ(symlink("/no/such/\xE4", folder.PathOf("absolute").c_str()), 0);
+    ASSERT_EQ(symlink("loop", folder.PathOf("loop").c_str()), 0);
+    size_t handles = plat::test::OpenHandleCount();
+
+    bool relative = false;
+    EXPECT_EQ(LinkTextOf(folder.PathOf("relative"), &relative), "file");
+    EXPECT_TRUE(relative);
+    EXPECT_EQ(LinkTextOf(folder.PathOf("RELATIVE"), &relative), "file");  // letter case ignored
+    EXPECT_EQ(LinkTextOf(folder.PathOf("absolute"), &relative), "/no/such/\xE4");
+    EXPECT_FALSE(relative);
+    EXPECT_EQ(LinkTextOf(folder.PathOf("loop")), "loop");
+    EXPECT_EQ(LinkTextOf(folder.PathOf("file")), "?" + std::to_string(ERROR_NOT_A_REPARSE_POINT));
+    EXPECT_EQ(LinkTextOf(folder.PathOf("missing")), "no handle");
+    const DWORD tooSmall = offsetof(REPARSE_DATA_BUFFER, SymbolicLinkReparseBuffer.PathBuffer) + 3 * sizeof(WCHAR);
+    EXPECT_EQ(LinkTextOf(folder.PathOf("relative"), nullptr, tooSmall),
+              "?" + std::to_string(ERROR_INSUFFICIENT_BUFFER));
+    EXPECT_EQ(LinkTextOf(folder.PathOf("relative"), nullptr, tooSmall + sizeof(WCHAR)), "file");
+
+    // A link handle neither reads nor writes; a link opens itself only for its attributes.
+    HANDLE link = CreateFileA(folder.PathOf("relative").c_str(), 0, 0, nullptr, OPEN_EXISTING,
+                              FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    ASSERT_NE(link, INVALID_HANDLE_VALUE);
+    char byte = 0;
+    DWORD count = 0;
+    EXPECT_FALSE(ReadFile(link, &byte, 1, &count, nullptr));
+    EXPECT_FALSE(WriteFile(link, "y", 1, &count, nullptr));
+    EXPECT_FALSE(DeviceIoControl(link, 0x00090028u, nullptr, 0, nullptr, 0, &count, nullptr));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_FUNCTION));
+    CloseHandle(link);
+    EXPECT_FALSE(DeviceIoControl(nullptr, FSCTL_GET_REPARSE_POINT, nullptr, 0, nullptr, 0, &count, nullptr));
+    EXPECT_EQ(CreateFileA(folder.PathOf("relative").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                          FILE_FLAG_OPEN_REPARSE_POINT, nullptr),
+              INVALID_HANDLE_VALUE);
+
+    HANDLE followed = Open(folder.PathOf("relative"), GENERIC_READ, OPEN_EXISTING);
+    EXPECT_TRUE(ReadFile(followed, &byte, 1, &count, nullptr));
+    EXPECT_EQ(byte, 'x');
+    CloseHandle(followed);
+    EXPECT_EQ(Open(folder.PathOf("loop"), GENERIC_READ, OPEN_EXISTING), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_CANT_RESOLVE_FILENAME));
+    EXPECT_EQ(plat::test::OpenHandleCount(), handles);
+}
+
+// A file made by CREATE_NEW after a template takes the template's mode; access 0 opens a file
+// for its attributes even when it may not be read; other creations ignore the template.
+TEST(PlatformFiles, NewFilesTakeTheModeOfTheirTemplate)
+{
+    TempFolder folder;
+    folder.Write("model", "m");
+    ASSERT_EQ(chmod(folder.PathOf("model").c_str(), 0), 0);
+    HANDLE model = Open(folder.PathOf("model"), 0, OPEN_EXISTING);
+    ASSERT_NE(model, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetFileSize(model, nullptr), 1u);
+    char byte = 0;
+    DWORD count = 0;
+    EXPECT_FALSE(ReadFile(model, &byte, 1, &count, nullptr));
+    for (mode_t mode : {0640, 0604, 0751}) {
+        ASSERT_EQ(chmod(folder.PathOf("model").c_str(), mode), 0);
+        const std::string name = folder.PathOf("new" + std::to_string(mode));
+        HANDLE made = CreateFileA(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, model);
+        ASSERT_NE(made, INVALID_HANDLE_VALUE);
+        EXPECT_TRUE(WriteFile(made, "n", 1, &count, nullptr));
+        CloseHandle(made);
+        EXPECT_EQ(ModeOf(name), mode) << std::oct << mode;
+    }
+    const mode_t mask = umask(022);
+    HANDLE plain = CreateFileA(folder.PathOf("plain").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+    CloseHandle(plain);
+    EXPECT_EQ(ModeOf(folder.PathOf("plain")), 0644u);
+    HANDLE always = CreateFileA(folder.PathOf("always").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, model);
+    CloseHandle(always);
+    EXPECT_EQ(ModeOf(folder.PathOf("always")), 0644u);
+    umask(mask);
+    CloseHandle(model);
 }
 
 TEST(PlatformFiles, CaseInsensitiveFallbackAndWideNames)

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -294,6 +295,73 @@ TEST(XMLReader, WrittenTextLoadsBackToTheSameTree)
     EXPECT_EQ(loaded.ToString(2), original.ToString(2));
 }
 
+// A document's text loads back as the same tree whatever its comments hold: a comment text
+// is written so that it cannot end before its " -->".
+TEST(XMLWriter, CommentsCannotEndEarly)
+{
+    // An unterminated "<!" that the reader keeps as a comment, holding "-->".
+    XML read;
+    ASSERT_TRUE(LoadText(read, "<Asset Name=\"a\">x</Asset><![x --><Other/><![y"));
+    ASSERT_EQ(read.GetCommentCount(), 1u);
+    XML again;
+    ASSERT_TRUE(LoadText(again, read.ToString(2))) << read.ToString(2);
+    EXPECT_EQ(Outline(again.FirstElement()), "Asset Name=a [x]\n");
+
+    struct Case {
+        const char* comment;
+        const char* written;  // between "<!-- " and " -->"
+    };
+    const Case cases[] = {
+        {"x --> <!x[", "x - -> <!x["},
+        {"--", "- -"},
+        {"---", "- - -"},
+        {"a--b-->c", "a- -b- ->c"},
+        {"-", "-"},
+        {"x-", "x-"},
+        {"-x", "-x"},
+        {"a - b -> c", "a - b -> c"},  // single dashes stay as they are
+        {"no dashes <at> all [", "no dashes <at> all ["},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        XML document = AssetDocument();
+        document.AddComment(c.comment);
+        const std::string text = document.ToString(2);
+        EXPECT_NE(text.find(std::string("\r\n<!-- ") + c.written + " -->\r\n"), std::string::npos) << text;
+        XML loaded;
+        ASSERT_TRUE(LoadText(loaded, text)) << text;
+        EXPECT_EQ(Outline(loaded.FirstElement()), Outline(document.FirstElement())) << c.comment;
+        EXPECT_EQ(document.GetComment(0), c.comment);  // the list keeps the text as given
+    }
+}
+
+// Random comment texts from the bytes that matter to comments and tags: written and read
+// back, every document keeps its tree.
+TEST(XMLWriter, RandomCommentsReadBackAsTheSameTree)
+{
+    const char alphabet[] = "-->!<[] x\r\n\"'&/?";
+    uint32_t state = 12345;
+    auto next = [&state] {
+        state = state * 1664525u + 1013904223u;
+        return state >> 8;
+    };
+    const std::string expected = Outline(AssetDocument().FirstElement());
+    for (int round = 0; round < 2000; ++round) {
+        XML document = AssetDocument();
+        const unsigned comments = 1 + next() % 3;
+        for (unsigned i = 0; i < comments; ++i) {
+            std::string comment;
+            for (unsigned length = next() % 12; length; --length)
+                comment += alphabet[next() % (sizeof alphabet - 1)];
+            document.AddComment(comment);
+        }
+        const std::string text = document.ToString(2);
+        XML loaded;
+        ASSERT_TRUE(LoadText(loaded, text)) << text;
+        ASSERT_EQ(Outline(loaded.FirstElement()), expected) << text;
+    }
+}
+
 TEST(XMLReader, UTF16LittleEndianWithByteOrderMark)
 {
     std::string simple = "\xFF\xFE";
@@ -375,6 +443,24 @@ TEST(XMLFiles, SaveAndLoadThroughFilesAndStreams)
     EXPECT_EQ(again.ToString(2), document.ToString(2));
     EXPECT_FALSE(again.LoadFromStream(&closed));
     EXPECT_FALSE(again.LoadFromMemory(nullptr, 4));
+}
+
+// A document saved through a symbolic link replaces the file the link names, which keeps its
+// mode; the link stays.
+TEST(XMLFiles, SavesThroughALinkWriteTheFileItNames)
+{
+    TempFolder folder;
+    folder.Write("real/settings.xml", "old");
+    ASSERT_EQ(chmod(folder.PathOf("real/settings.xml").c_str(), 0600), 0);
+    ASSERT_EQ(symlink("real/settings.xml", folder.PathOf("settings.xml").c_str()), 0);
+    XML document = AssetDocument();
+    ASSERT_TRUE(document.Save(folder.PathOf("settings.xml").c_str()));
+    EXPECT_EQ(folder.Read("real/settings.xml"), document.ToString(2));
+    struct stat info = {};
+    ASSERT_EQ(lstat(folder.PathOf("settings.xml").c_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
+    ASSERT_EQ(stat(folder.PathOf("real/settings.xml").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
 }
 
 TEST(XMLDocument, CopiesAddElementFindAndDump)

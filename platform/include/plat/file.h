@@ -19,6 +19,7 @@
 
 #define FILE_ATTRIBUTE_NORMAL 0x00000080u
 #define FILE_FLAG_SEQUENTIAL_SCAN 0x08000000u
+#define FILE_FLAG_OPEN_REPARSE_POINT 0x00200000u
 
 #define FILE_BEGIN 0
 #define FILE_CURRENT 1
@@ -34,11 +35,17 @@ typedef OVERLAPPED* LPOVERLAPPED;
 typedef DWORD* LPDWORD;
 typedef LONG* PLONG;
 
-// Opens or creates a file. Access GENERIC_READ and/or GENERIC_WRITE; creation one of
-// CREATE_NEW, CREATE_ALWAYS, OPEN_EXISTING, OPEN_ALWAYS, TRUNCATE_EXISTING. Sharing, security,
-// flags and template are accepted and ignored (POSIX has no mandatory sharing). Only regular
-// files open: folders, FIFOs and devices are refused without waiting on them. Returns
-// INVALID_HANDLE_VALUE on failure.
+// Opens or creates a file. Access GENERIC_READ and/or GENERIC_WRITE, or 0 with OPEN_EXISTING
+// for a handle that only tells the file's size and attributes (also of a file this process
+// may not read); creation one of CREATE_NEW, CREATE_ALWAYS, OPEN_EXISTING, OPEN_ALWAYS,
+// TRUNCATE_EXISTING. Symbolic links in the name are followed, except the last one with
+// FILE_FLAG_OPEN_REPARSE_POINT, which opens that link itself (access 0 only; see
+// DeviceIoControl). A file made by CREATE_NEW takes the attributes of `templateFile` when it
+// is a valid handle: its mode, and its owner and group where the process may set them;
+// otherwise new files get mode 0666 less the umask. Sharing, security and the other flags are
+// accepted and ignored (POSIX has no mandatory sharing). Only regular files (and links opened
+// themselves) open: folders, FIFOs and devices are refused without waiting on them. Returns
+// INVALID_HANDLE_VALUE on failure (ERROR_CANT_RESOLVE_FILENAME for a loop of links).
 QV_EXPORT HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD shareMode, LPSECURITY_ATTRIBUTES security, DWORD creation,
                              DWORD flags, HANDLE templateFile);
 // The same with a wide name; each 16-bit unit is one byte of the native name (ISO-8859-1).
@@ -71,5 +78,37 @@ QV_EXPORT BOOL FlushFileBuffers(HANDLE file);
 // (a reader sees the old file or the new one, never neither); with MOVEFILE_WRITE_THROUGH the
 // rename is on disk when the call returns. Other flags are refused.
 QV_EXPORT BOOL MoveFileExA(LPCSTR existing, LPCSTR target, DWORD flags);
+#define FSCTL_GET_REPARSE_POINT 0x000900A8u
+#define IO_REPARSE_TAG_SYMLINK 0xA000000Cu
+#define SYMLINK_FLAG_RELATIVE 0x00000001u
+#define MAXIMUM_REPARSE_DATA_BUFFER_SIZE (16 * 1024)
+
+// What FSCTL_GET_REPARSE_POINT tells of a symbolic link (the only kind of reparse point here):
+// the tag IO_REPARSE_TAG_SYMLINK and the text the link holds, SubstituteNameLength bytes of
+// WCHAR units starting SubstituteNameOffset bytes into PathBuffer, one unit for each byte of
+// the native text. The print name is the same text. Flags has SYMLINK_FLAG_RELATIVE when the
+// text is relative to the link's folder.
+struct REPARSE_DATA_BUFFER {
+    DWORD ReparseTag;
+    WORD ReparseDataLength;  // bytes from SymbolicLinkReparseBuffer on
+    WORD Reserved;
+    struct {
+        WORD SubstituteNameOffset;
+        WORD SubstituteNameLength;
+        WORD PrintNameOffset;
+        WORD PrintNameLength;
+        ULONG Flags;
+        WCHAR PathBuffer[1];
+    } SymbolicLinkReparseBuffer;
+};
+
+// Requests to a file system on an open handle. FSCTL_GET_REPARSE_POINT only: on a handle that
+// CreateFileA opened with FILE_FLAG_OPEN_REPARSE_POINT on a symbolic link, `out` receives its
+// REPARSE_DATA_BUFFER and *returned its size. ERROR_NOT_A_REPARSE_POINT for a handle on
+// anything else, ERROR_INSUFFICIENT_BUFFER when the record does not fit in outSize bytes,
+// ERROR_INVALID_FUNCTION for other requests.
+QV_EXPORT BOOL DeviceIoControl(HANDLE device, DWORD code, LPVOID in, DWORD inSize, LPVOID out, DWORD outSize,
+                               LPDWORD returned, LPOVERLAPPED overlapped);
+
 // Closes any handle the platform layer handed out; zero for an unknown handle.
 QV_EXPORT BOOL CloseHandle(HANDLE object);

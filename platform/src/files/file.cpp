@@ -8,7 +8,10 @@
 #include "plat/error.h"
 
 #include <cerrno>
+#include <climits>
+#include <cstddef>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -39,20 +42,39 @@ static DWORD OpenError(int error)
     case ENOENT: return ERROR_FILE_NOT_FOUND;
     case ENOTDIR: return ERROR_PATH_NOT_FOUND;
     case EEXIST: return ERROR_FILE_EXISTS;
+    case ELOOP: return ERROR_CANT_RESOLVE_FILENAME;
     case ENOSPC:
     case EDQUOT: return ERROR_DISK_FULL;
     default: return ERROR_ACCESS_DENIED;
     }
 }
 
-static HANDLE OpenNative(const std::string& name, DWORD access, DWORD creation)
+// A new file takes the template's owner and group where this process may set them, then its
+// mode (a change of owner clears the set-id bits the mode brings back).
+static void TakeAttributes(int descriptor, const struct stat& model)
+{
+    if (fchown(descriptor, model.st_uid, model.st_gid) != 0 &&
+        fchown(descriptor, static_cast<uid_t>(-1), model.st_gid) != 0) {
+        // neither may be set: the file keeps this process's owner and group
+    }
+    if (fchmod(descriptor, model.st_mode & 07777) != 0) {
+        // the file keeps the mode it was made with
+    }
+}
+
+static HANDLE OpenNative(const std::string& name, DWORD access, DWORD creation, DWORD attributes, HANDLE templateFile)
 {
     if (name.empty())
         return INVALID_HANDLE_VALUE;
     bool wantRead = access & GENERIC_READ;
     bool wantWrite = access & GENERIC_WRITE;
-    int flags = O_CLOEXEC;
-    if (wantRead && wantWrite)
+    bool linkItself = attributes & FILE_FLAG_OPEN_REPARSE_POINT;
+    // Access 0 asks for the file's attributes only: no read access is needed for them.
+    bool attributesOnly = !wantRead && !wantWrite && creation == OPEN_EXISTING;
+    int flags = O_CLOEXEC | (linkItself ? O_NOFOLLOW : 0);
+    if (attributesOnly)
+        flags |= O_PATH;
+    else if (wantRead && wantWrite)
         flags |= O_RDWR;
     else if (wantWrite)
         flags |= O_WRONLY;
@@ -70,42 +92,52 @@ static HANDLE OpenNative(const std::string& name, DWORD access, DWORD creation)
     if ((flags & O_TRUNC) && !wantWrite)
         return INVALID_HANDLE_VALUE;
 
+    struct stat model;
+    FileObject* modelFile = creation == CREATE_NEW ? FindFile(templateFile) : nullptr;
+    bool modelled = modelFile && fstat(modelFile->descriptor, &model) == 0;
+
     std::string path = NativeFileName(name);
-    // Non-blocking, so that a FIFO or device refuses at once instead of waiting for a peer.
-    int descriptor = open(path.c_str(), flags | O_NONBLOCK, 0666);
+    // Non-blocking, so that a FIFO or device refuses at once instead of waiting for a peer. A
+    // file made after a template starts private and takes the template's mode at once.
+    int descriptor = open(path.c_str(), flags | O_NONBLOCK, modelled ? 0600 : 0666);
     if (descriptor < 0) {
         plat::SetLastError(OpenError(errno));
         return INVALID_HANDLE_VALUE;
     }
     struct stat info;
-    if (fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) {
+    if (fstat(descriptor, &info) != 0 || !(S_ISREG(info.st_mode) || (attributesOnly && S_ISLNK(info.st_mode)))) {
         close(descriptor);
         plat::SetLastError(ERROR_ACCESS_DENIED);
         return INVALID_HANDLE_VALUE;
     }
-    fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
+    if (!attributesOnly)
+        fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
+    if (modelled)
+        TakeAttributes(descriptor, model);
     FileObject* file = new FileObject;
     file->descriptor = descriptor;
-    file->canRead = wantRead;
+    file->canRead = wantRead && !attributesOnly;
     file->canWrite = wantWrite;
     return AddHandle(file);
 }
 
 }  // namespace plat
 
-HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD, LPSECURITY_ATTRIBUTES, DWORD creation, DWORD, HANDLE)
+HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD, LPSECURITY_ATTRIBUTES, DWORD creation, DWORD flags,
+                   HANDLE templateFile)
 {
     if (!name)
         return INVALID_HANDLE_VALUE;
-    return plat::OpenNative(name, access, creation);
+    return plat::OpenNative(name, access, creation, flags, templateFile);
 }
 
-HANDLE CreateFileW(LPCWSTR name, DWORD access, DWORD, LPSECURITY_ATTRIBUTES, DWORD creation, DWORD, HANDLE)
+HANDLE CreateFileW(LPCWSTR name, DWORD access, DWORD, LPSECURITY_ATTRIBUTES, DWORD creation, DWORD flags,
+                   HANDLE templateFile)
 {
     std::string narrow;
     if (!plat::WideToNativeBytes(name, narrow))
         return INVALID_HANDLE_VALUE;
-    return plat::OpenNative(narrow, access, creation);
+    return plat::OpenNative(narrow, access, creation, flags, templateFile);
 }
 
 BOOL ReadFile(HANDLE handle, LPVOID buffer, DWORD count, LPDWORD bytesRead, LPOVERLAPPED)
@@ -240,5 +272,54 @@ BOOL MoveFileExA(LPCSTR existing, LPCSTR target, DWORD flags)
             return FALSE;
         }
     }
+    return TRUE;
+}
+
+BOOL DeviceIoControl(HANDLE device, DWORD code, LPVOID, DWORD, LPVOID out, DWORD outSize, LPDWORD returned,
+                     LPOVERLAPPED)
+{
+    if (returned)
+        *returned = 0;
+    plat::FileObject* file = plat::FindFile(device);
+    if (!file) {
+        plat::SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    if (code != FSCTL_GET_REPARSE_POINT) {
+        plat::SetLastError(ERROR_INVALID_FUNCTION);
+        return FALSE;
+    }
+    struct stat info;
+    char text[PATH_MAX];
+    ssize_t length = -1;
+    if (fstat(file->descriptor, &info) == 0 && S_ISLNK(info.st_mode))
+        length = readlinkat(file->descriptor, "", text, sizeof text);
+    if (length < 0) {
+        plat::SetLastError(ERROR_NOT_A_REPARSE_POINT);
+        return FALSE;
+    }
+    REPARSE_DATA_BUFFER* record = static_cast<REPARSE_DATA_BUFFER*>(out);
+    const size_t names = offsetof(REPARSE_DATA_BUFFER, SymbolicLinkReparseBuffer.PathBuffer);
+    const size_t bytes = static_cast<size_t>(length) * sizeof(WCHAR);
+    if (!record || outSize < names + bytes || bytes > 0xFFFF) {
+        plat::SetLastError(ERROR_INSUFFICIENT_BUFFER);
+        return FALSE;
+    }
+    record->ReparseTag = IO_REPARSE_TAG_SYMLINK;
+    record->ReparseDataLength = static_cast<WORD>(names + bytes -
+                                                  offsetof(REPARSE_DATA_BUFFER, SymbolicLinkReparseBuffer));
+    record->Reserved = 0;
+    auto& link = record->SymbolicLinkReparseBuffer;
+    link.SubstituteNameOffset = link.PrintNameOffset = 0;
+    link.SubstituteNameLength = link.PrintNameLength = static_cast<WORD>(bytes);
+    link.Flags = length > 0 && text[0] == '/' ? 0 : SYMLINK_FLAG_RELATIVE;
+    // The units run on past the declared one-unit array, through the caller's buffer.
+    unsigned char* units = static_cast<unsigned char*>(out) + names;
+    for (ssize_t i = 0; i < length; ++i) {
+        WCHAR unit = static_cast<unsigned char>(text[i]);
+        std::memcpy(units + static_cast<size_t>(i) * sizeof unit, &unit, sizeof unit);
+    }
+    if (returned)
+        *returned = static_cast<DWORD>(names + bytes);
     return TRUE;
 }
