@@ -3,6 +3,8 @@
 #include "Grafik/ImageData.h"
 #include "Grafik/ImageFormatManager.h"
 #include "app/AssetLoader.h"
+#include "app/KMusic.h"
+#include "app/KSound.h"
 #include "app/PluginInterface.h"
 #include "Grafik/PixelFormat.h"
 #include "core/Environment.h"
@@ -17,6 +19,8 @@
 #include "plat/message.h"
 #include "plat/resource.h"
 
+#include <cstdlib>
+
 using QV::Gamebase::tKFrameEvent;
 
 namespace {
@@ -30,6 +34,10 @@ double Now()
 {
     return GlobalTimer(TimerCommand::AbsoluteTime);
 }
+
+// The application that an exit() must make let go of its plug-ins; null once it has, or when
+// it is gone.
+CKFrameApp* appAtExit = nullptr;
 
 }  // namespace
 
@@ -51,10 +59,17 @@ CKFrameApp::CKFrameApp()
     shutDownId = queue->RegisterEvent("App.ShutDown");
     queue->AddListener(this);
     instance = GetModuleHandleA(nullptr);
+    // The silent sound and music are made now, so that they outlive the exit handler, which
+    // gives them their Exit as it does the plug-ins.
+    KNullSound::Instance();
+    KNullMusic::Instance();
+    appAtExit = this;
 }
 
 CKFrameApp::~CKFrameApp()
 {
+    if (appAtExit == this)
+        appAtExit = nullptr;
     IEventQueue* queue = CEventQueue::Instance();
     queue->RemoveListener(this);
     queue->UnregisterEvent(changeStateId);
@@ -227,6 +242,12 @@ void CKFrameApp::DrawFrame()
 void CKFrameApp::RunShutdown()
 {
     EventProducer<tKFrameEvent>::SendEvent(tKFrameEvent(tKFrameEvent::AppExiting));
+    ReleasePluginHolders();
+    DestroyWindow(window);
+}
+
+void CKFrameApp::ReleasePluginHolders()
+{
     while (!stack.empty())
         PopState();
     ReleaseAssetObjects();
@@ -237,7 +258,23 @@ void CKFrameApp::RunShutdown()
         loader->ReleaseAll();
         Locator()->RemoveService("AssetLoader");
     }
-    DestroyWindow(window);
+}
+
+void CKFrameApp::ServiceAdded(const char* name, QV::IService* service)
+{
+    QV::Gamebase::Framework::ServiceAdded(name, service);
+    // Exit handlers run in the reverse order of their registration, mixed with the destructors
+    // of statics, so a handler registered now runs before the service's static goes.
+    if (appAtExit == this)
+        std::atexit(&CKFrameApp::ReleasePluginHoldersAtExit);
+}
+
+void CKFrameApp::ReleasePluginHoldersAtExit()
+{
+    CKFrameApp* app = appAtExit;
+    appAtExit = nullptr;
+    if (app)
+        app->ReleasePluginHolders();
 }
 
 void CKFrameApp::ResetClocks()

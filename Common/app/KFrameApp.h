@@ -102,12 +102,20 @@ public:
     static LRESULT CALLBACK StaticWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT MainAppHandler(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
+    // Hears of every service registered after the application (it is "GlobalRegistry"): one
+    // may be a plug-in's object, which an exit() destroys before the application's statics.
+    void ServiceAdded(const char* name, QV::IService* service) override;
+
 protected:
     // One pass of the main loop's frame: time, fixed steps, input, screenshot, updates,
     // queued events and drawing.
     void RunFrame();
     // The shutdown steps, from the exit event to destroying the window.
     void RunShutdown();
+    // The shutdown's middle steps: the states are popped, the asset objects released and the
+    // plug-ins unloaded, so that nothing of the program holds an object of a plug-in any more.
+    // An exit() that comes before the shutdown runs them too, before any plug-in's statics go.
+    void ReleasePluginHolders();
     // One frame drawn as the loop draws it, when the renderer begins a scene.
     void DrawFrame();
     void SetCursorHandle(HCURSOR cursor);
@@ -158,6 +166,9 @@ protected:
     tColor cursorColour = 0xFFFFFFFF;
 
 private:
+    // The exit handler: the application alive at exit lets go of its plug-ins, once.
+    static void ReleasePluginHoldersAtExit();
+
     // The console's rows from the bottom up: the newest lines that fit, then the input line.
     template <typename DrawRow>
     void ForEachConsoleRow(int clientBottom, DrawRow draw);

@@ -1,16 +1,22 @@
-// The real program in a real SDL2 window on a virtual X server: each test runs itself again
-// under xvfb-run and starts the program there. The window shows the F3 screenshot's pixels and
+// The real program in a real SDL2 window on a virtual X server: most tests run themselves again
+// under xvfb-run and start the program there. The window shows the F3 screenshot's pixels and
 // closing it as a window manager would ends the program with exit code 0; Alt+Enter, typed
 // through the X server, lays the window over the screen with the frame between bars and brings
-// it back, and Ctrl+C (SIGINT) then ends the program as a close does.
+// it back, also under a window manager (openbox), which must put it back where, as large and
+// as maximised as it was; Ctrl+C (SIGINT) then ends the program as a close does. A server of
+// the test's own is taken away under the running program, which must say so in one line and
+// end with 1; with no display at all the program says so in one line too.
 #include "e2e/ProgramRun.h"
 #include "support/XWindows.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,6 +27,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -56,8 +63,16 @@ bool InsideXvfb(const char* screen)
     return false;
 }
 
+// Leak checks that know the system libraries SDL loads, and keep quiet about the ones they
+// suppress.
+std::string LeakOptions()
+{
+    return std::string("suppressions=") + QV_SOURCE_DIR + "/tests/e2e/lsan-system.supp:print_suppressions=0";
+}
+
 // The program in its SDL2 window on the X server, with the script "20 press F3": once the shot
-// is written, frames are being shown. Leak checks know the system libraries.
+// is written, frames are being shown. Under a window manager the window is a grandchild of the
+// root (in the manager's frame).
 struct tWindowedProgram {
     ProgramCopy copy;
     pid_t program = -1;
@@ -68,14 +83,188 @@ struct tWindowedProgram {
     {
         copy.WriteBeside("script.txt", "20 press F3\n");
         std::string script = copy.Beside("script.txt");
-        std::string leaks = std::string("suppressions=") + QV_SOURCE_DIR + "/tests/e2e/lsan-system.supp";
+        std::string leaks = LeakOptions();
         program = StartProgram(copy, {{"QV_VIDEO_BACKEND", nullptr},
                                       {"PIMBLE_INPUT_SCRIPT", script.c_str()},
                                       {"LSAN_OPTIONS", leaks.c_str()}});
         shot = WaitForFile(copy.Folder(), "shot1.tga", program);
-        window = shot ? FindWindowByTitle(display, DefaultRootWindow(display), "Pimbleland", 2) : 0;
+        window = shot ? FindWindowByTitle(display, DefaultRootWindow(display), "Pimbleland", 3) : 0;
     }
 };
+
+// Starts a program found on the PATH with stdout and stderr on /dev/null; -1 when it cannot.
+// keepFd stays open in it.
+pid_t SpawnQuietly(const std::vector<std::string>& arguments, int keepFd = -1)
+{
+    pid_t child = fork();
+    if (child == 0) {
+        int quiet = open("/dev/null", O_WRONLY);
+        dup2(quiet, 1);
+        dup2(quiet, 2);
+        if (keepFd >= 0)
+            fcntl(keepFd, F_SETFD, 0);
+        std::vector<char*> argv;
+        for (const std::string& argument : arguments)
+            argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    return child;
+}
+
+// An X server of the test's own, on a free display, so that the test can take it away.
+struct tOwnXServer {
+    pid_t pid = -1;
+    std::string display;  // ":<number>", empty when it did not start
+
+    explicit tOwnXServer(const char* screen)
+    {
+        int ready[2];
+        if (pipe2(ready, O_CLOEXEC) != 0)
+            return;
+        pid = SpawnQuietly({"Xvfb", "-displayfd", std::to_string(ready[1]), "-screen", "0", screen, "-nolisten", "tcp"},
+                           ready[1]);
+        close(ready[1]);
+        std::string number;
+        char c;
+        pollfd wait = {ready[0], POLLIN, 0};
+        while (poll(&wait, 1, 20000) > 0 && read(ready[0], &c, 1) == 1 && c != '\n')
+            number += c;
+        close(ready[0]);
+        if (!number.empty())
+            display = ":" + number;
+    }
+    ~tOwnXServer() { Kill(); }
+
+    // As a crash of the server: at once, without a word to its clients.
+    void Kill()
+    {
+        if (pid <= 0)
+            return;
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+        pid = -1;
+    }
+};
+
+// A light window manager on the display, running until the test ends; CI installs it.
+struct tWindowManager {
+    pid_t pid = -1;
+    bool running = false;
+
+    explicit tWindowManager(Display* display)
+    {
+        pid = SpawnQuietly({"openbox", "--sm-disable"});
+        Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+        for (int step = 0; step < 100 && !running; ++step) {  // ten seconds
+            Atom type = None;
+            int format = 0;
+            unsigned long count = 0, after = 0;
+            unsigned char* data = nullptr;
+            XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type, &format,
+                               &count, &after, &data);
+            running = type == XA_WINDOW && count == 1;
+            if (data)
+                XFree(data);
+            int status = 0;
+            if (!running && (pid <= 0 || waitpid(pid, &status, WNOHANG) == pid)) {
+                pid = -1;
+                break;
+            }
+            if (!running)
+                usleep(100000);
+        }
+    }
+    ~tWindowManager()
+    {
+        if (pid > 0) {
+            kill(pid, SIGTERM);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+};
+
+// Where the client area of a window is on the screen, and how large.
+struct tPlace {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool operator==(const tPlace& other) const
+    {
+        return x == other.x && y == other.y && width == other.width && height == other.height;
+    }
+};
+
+std::ostream& operator<<(std::ostream& out, const tPlace& place)
+{
+    return out << place.width << "x" << place.height << " at (" << place.x << ", " << place.y << ")";
+}
+
+tPlace PlaceOf(Display* display, Window window)
+{
+    tPlace place;
+    XWindowAttributes attributes = {};
+    XGetWindowAttributes(display, window, &attributes);
+    Window child = 0;
+    XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &place.x, &place.y, &child);
+    place.width = attributes.width;
+    place.height = attributes.height;
+    return place;
+}
+
+// The place once it has not changed for half a second (ten seconds at most).
+tPlace SettledPlaceOf(Display* display, Window window)
+{
+    tPlace last = PlaceOf(display, window);
+    for (int step = 0, still = 0; step < 100 && still < 5; ++step) {
+        usleep(100000);
+        tPlace now = PlaceOf(display, window);
+        still = now == last ? still + 1 : 0;
+        last = now;
+    }
+    return last;
+}
+
+// True when the window manager has the window maximised both ways (_NET_WM_STATE).
+bool IsMaximised(Display* display, Window window)
+{
+    Atom state = XInternAtom(display, "_NET_WM_STATE", False);
+    Atom vertical = XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_VERT", False);
+    Atom horizontal = XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_HORZ", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    XGetWindowProperty(display, window, state, 0, 64, False, XA_ATOM, &type, &format, &count, &after, &data);
+    bool both = false;
+    if (data && format == 32) {
+        const Atom* atoms = reinterpret_cast<const Atom*>(data);
+        bool v = false, h = false;
+        for (unsigned long i = 0; i < count; ++i) {
+            v = v || atoms[i] == vertical;
+            h = h || atoms[i] == horizontal;
+        }
+        both = v && h;
+    }
+    if (data)
+        XFree(data);
+    return both;
+}
+
+// Asks the window manager to maximise the window, as its title bar's button does.
+void Maximise(Display* display, Window window)
+{
+    XEvent request = {};
+    request.xclient.type = ClientMessage;
+    request.xclient.window = window;
+    request.xclient.message_type = XInternAtom(display, "_NET_WM_STATE", False);
+    request.xclient.format = 32;
+    request.xclient.data.l[0] = 1;  // add
+    request.xclient.data.l[1] = static_cast<long>(XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_VERT", False));
+    request.xclient.data.l[2] = static_cast<long>(XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_HORZ", False));
+    request.xclient.data.l[3] = 1;  // from an application
+    XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask, &request);
+    XFlush(display);
+}
 
 // Waits until the window's size is the one given; false when it does not come in time.
 bool WaitForSize(Display* display, Window window, int width, int height)
@@ -207,4 +396,129 @@ TEST(UnderXvfb, AltEnterCoversTheScreenWithTheFrameBetweenBarsAndBringsTheWindow
     EXPECT_EQ(0, barsLit) << "pixels of the bars that are not black";
     EXPECT_EQ(0, different) << "pixels of the picture that differ from the frame";
     EXPECT_GT(lit, 100) << "the picture is all black";
+}
+
+TEST(UnderXvfb, AltEnterUnderAWindowManagerPutsTheWindowBackWhereAndAsItWas)
+{
+    REQUIRE_SCRIPTED_RUNS();
+    if (!InsideXvfb("1000x600x24"))
+        return;
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(nullptr, display) << "no X display";
+    XSetErrorHandler(&IgnoreXErrors);
+    tWindowManager manager(display);
+    ASSERT_TRUE(manager.running) << "openbox did not start (Debian package openbox)";
+    tWindowedProgram run(display);
+    pid_t program = run.program;
+    Window window = run.window;
+    if (!window) {
+        kill(program, SIGKILL);
+        tRunResult result = FinishProgram(run.copy, program);
+        FAIL() << "the program showed no window: " << result.errors;
+    }
+
+    // Full screen and back, three times over: each time the place and size it had before.
+    auto roundTrip = [&](const tPlace& before, const char* what) {
+        SCOPED_TRACE(what);
+        XSetInputFocus(display, window, RevertToParent, CurrentTime);
+        TypeKey(display, XK_Return, XK_Alt_L);
+        bool fullScreen = WaitForSize(display, window, 1000, 600);
+        EXPECT_TRUE(fullScreen) << "the window did not cover the screen";
+        EXPECT_EQ(0, PlaceOf(display, window).x);
+        EXPECT_EQ(0, PlaceOf(display, window).y);
+        TypeKey(display, XK_Return, XK_Alt_L);
+        WaitForSize(display, window, before.width, before.height);
+        return fullScreen ? SettledPlaceOf(display, window) : tPlace();
+    };
+    tPlace windowed = SettledPlaceOf(display, window);
+    EXPECT_EQ(640, windowed.width);
+    EXPECT_EQ(480, windowed.height);
+    for (int trip = 1; trip <= 3 && !HasFailure(); ++trip)
+        EXPECT_EQ(windowed, roundTrip(windowed, "windowed")) << "after round trip " << trip;
+
+    // Maximised: back maximised, on the same place.
+    Maximise(display, window);
+    for (int step = 0; step < 100 && !IsMaximised(display, window); ++step)
+        usleep(100000);
+    ASSERT_TRUE(IsMaximised(display, window)) << "the window manager did not maximise the window";
+    tPlace maximised = SettledPlaceOf(display, window);
+    EXPECT_GT(maximised.width, 640);
+    for (int trip = 1; trip <= 2 && !HasFailure(); ++trip) {
+        EXPECT_EQ(maximised, roundTrip(maximised, "maximised")) << "after round trip " << trip;
+        EXPECT_TRUE(IsMaximised(display, window)) << "not maximised after round trip " << trip;
+    }
+
+    kill(program, SIGINT);
+    int exitCode = WaitForExit(program, 2000);
+    tRunResult result = FinishProgram(run.copy, -1);
+    XCloseDisplay(display);
+    EXPECT_EQ(0, exitCode) << result.errors;
+}
+
+TEST(DisplayGoesAway, TheProgramSaysSoInOneLineAndEndsWithOne)
+{
+    REQUIRE_SCRIPTED_RUNS();
+    // In the menu, in play (the level holds the renderer's buffers), in full screen.
+    struct Case {
+        const char* what;
+        const char* script;
+    };
+    const Case cases[] = {
+        {"menu", "20 press F3\n"},
+        {"play", "10 press P\n40 press F3\n"},
+        {"full screen", "10 hold ALT\n11 press RETURN\n12 release ALT\n40 press F3\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        tOwnXServer server("800x600x24");
+        ASSERT_FALSE(server.display.empty()) << "Xvfb did not start (Debian package xvfb)";
+        ProgramCopy copy;
+        copy.WriteBeside("script.txt", c.script);
+        std::string script = copy.Beside("script.txt");
+        std::string leaks = LeakOptions();
+        pid_t program = StartProgram(copy, {{"QV_VIDEO_BACKEND", nullptr},
+                                            {"DISPLAY", server.display.c_str()},
+                                            {"WAYLAND_DISPLAY", nullptr},
+                                            {"SDL_VIDEODRIVER", nullptr},
+                                            {"SDL_AUDIODRIVER", "dummy"},
+                                            {"PIMBLE_INPUT_SCRIPT", script.c_str()},
+                                            {"LSAN_OPTIONS", leaks.c_str()}});
+        bool shown = WaitForFile(copy.Folder(), "shot1.tga", program);
+        server.Kill();
+        int exitCode = WaitForExit(program, 10000);
+        tRunResult result = FinishProgram(copy, -1);
+        ASSERT_TRUE(shown) << "the program showed no frames: " << result.errors;
+        EXPECT_EQ(1, exitCode) << "not ended by itself with 1 (a crash or a hang): " << result.errors;
+        std::vector<std::string> lines = LinesOf(result.errors);
+        ASSERT_EQ(1u, lines.size()) << result.errors;
+        EXPECT_NE(std::string::npos, lines[0].find("display " + server.display)) << lines[0];
+    }
+}
+
+TEST(WithoutADisplay, StartUpSaysSoInOneLineAndEndsWithOne)
+{
+    // Neither an X nor a Wayland display named, and an X display that nobody serves.
+    int unserved = 4321;
+    while (access(("/tmp/.X11-unix/X" + std::to_string(unserved)).c_str(), F_OK) == 0)
+        ++unserved;
+    std::string unservedName = ":" + std::to_string(unserved);
+    struct Case {
+        const char* what;
+        const char* display;
+    };
+    const Case cases[] = {{"none named", nullptr}, {"not served", unservedName.c_str()}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProgramCopy copy;
+        std::string leaks = LeakOptions();
+        tRunResult run = RunProgram(copy, {{"QV_VIDEO_BACKEND", nullptr},
+                                           {"DISPLAY", c.display},
+                                           {"WAYLAND_DISPLAY", nullptr},
+                                           {"SDL_VIDEODRIVER", nullptr},
+                                           {"LSAN_OPTIONS", leaks.c_str()}});
+        EXPECT_EQ(1, run.exitCode) << run.errors;
+        std::vector<std::string> lines = LinesOf(run.errors);
+        ASSERT_EQ(1u, lines.size()) << run.errors;
+        EXPECT_NE(std::string::npos, lines[0].find("display")) << lines[0];
+    }
 }

@@ -1,6 +1,7 @@
 // Backend selection: by the name in QV_VIDEO_BACKEND (or one chosen by a test), started on
-// first need. With no name the SDL2 backend is tried; when it cannot start, nothing runs and
-// the reason is printed once. From the start on, SIGINT and SIGTERM close the main windows.
+// first need. With no name the SDL2 backend is tried; when it cannot start (no display),
+// nothing runs and no window can be made: the program says so. From the start on, SIGINT and
+// SIGTERM close the main windows.
 #include "backend/backend.h"
 
 #include "window/termination.h"
@@ -76,13 +77,9 @@ Backend* CurrentBackend()
         return nullptr;
     }
     std::unique_ptr<Backend> backend = entry->create();
-    if (!backend->Start()) {
-        std::fprintf(stderr,
-                     "platform: the %s video backend cannot start; no window can be shown. "
-                     "Run with QV_VIDEO_BACKEND=headless to work without a display.\n",
-                     entry->name);
+    // Quietly: the caller finds no window made and says so.
+    if (!backend->Start())
         return nullptr;
-    }
     state.backend = std::move(backend);
     WatchTerminationSignals();
     return state.backend.get();

@@ -14,13 +14,20 @@
 // refresh period (60 Hz when SDL does not know it), as a page flip would. Never on the fake
 // clock (PIMBLE_FIXED_DT or a test's); QV_PRESENT_PACING=0 turns it off for measuring.
 //
+// A display that goes away ends the program (x11_display.h); from then on nothing here calls
+// SDL, whose every call would meet the broken connection again.
+//
 // Full screen: a window without caption or sizing frame whose client area covers the screen
-// (what a program makes with WS_POPUP and SetWindowPos to the screen's size) is sized so and
-// shown as SDL's desktop full screen, which a window manager keeps above its panels; any other
-// style or size brings the window back to the model's frame.
+// (what a program makes with WS_POPUP and SetWindowPos to the screen's size) is shown as SDL's
+// desktop full screen, which a window manager keeps above its panels; any other style or size
+// brings the window back. Under a window manager both ways are the manager's: it keeps the
+// window's place, size and maximised state meanwhile and puts them back (placing the window
+// again from here would miss by its decorations, which come back later). Without one the
+// window is sized to the model's frame both ways.
 #include "backend/backend.h"
 
 #include "backend/sdl2/frame_pacer.h"
+#include "backend/sdl2/x11_display.h"
 #include "time/clock.h"
 #include "window/input.h"
 #include "window/termination.h"
@@ -45,7 +52,8 @@ struct NativeWindow {
     SDL_Window* window = nullptr;
     Uint32 id = 0;
     bool fullScreen = false;
-    int refreshRate = 0;  // of the window's display, 0 when unknown
+    bool maximisedBefore = false;  // when full screen came, under a window manager
+    int refreshRate = 0;           // of the window's display, 0 when unknown
     FramePacer pacer;
 };
 
@@ -65,6 +73,26 @@ int RefreshRateOf(SDL_Window* window)
     if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0)
         return 0;
     return mode.refresh_rate;
+}
+
+bool IsSet(const char* variable)
+{
+    const char* value = std::getenv(variable);
+    return value && *value;
+}
+
+// Keeps SDL to the desktop the environment names, or to the driver SDL_VIDEODRIVER names;
+// false when there is neither. Probing for a desktop that is not there leaves lines on stderr
+// (Wayland's library complains of its runtime folder), while the program says on its own that
+// it has no window.
+bool ChooseVideoDriver()
+{
+    if (IsSet("SDL_VIDEODRIVER"))
+        return true;
+    bool x11 = IsSet("DISPLAY"), wayland = IsSet("WAYLAND_DISPLAY");
+    if (!wayland)
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    return x11 || wayland;
 }
 
 // Window titles are ISO-8859-1; SDL takes UTF-8.
@@ -93,24 +121,25 @@ public:
 
     bool Start() override
     {
+        if (!ChooseVideoDriver())
+            return false;
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
         SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-            std::fprintf(stderr, "platform: SDL video: %s\n", SDL_GetError());
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
             return false;
-        }
         // Without a display SDL falls back to drivers that show nothing; that counts as no
         // display unless such a driver was asked for by name.
         const char* driver = SDL_GetCurrentVideoDriver();
         const char* wanted = std::getenv("SDL_VIDEODRIVER");
         if (driver && (!std::strcmp(driver, "offscreen") || !std::strcmp(driver, "dummy")) &&
             !(wanted && !std::strcmp(wanted, driver))) {
-            std::fprintf(stderr, "platform: no display to show windows on (SDL found only its %s driver)\n", driver);
             SDL_QuitSubSystem(SDL_INIT_VIDEO);
             return false;
         }
+        if (driver && !std::strcmp(driver, "x11"))
+            WatchX11Connection();
         SDL_StopTextInput();
         pacing = PacingWanted();
         return true;
@@ -130,6 +159,8 @@ public:
 
     void ShowWindow(Window& window) override
     {
+        if (DisplayLost())
+            return;
         NativeWindow* native = static_cast<NativeWindow*>(window.native);
         if (native) {
             SDL_ShowWindow(native->window);
@@ -164,6 +195,8 @@ public:
 
     void HideWindow(Window& window) override
     {
+        if (DisplayLost())
+            return;
         if (NativeWindow* native = static_cast<NativeWindow*>(window.native))
             SDL_HideWindow(native->window);
     }
@@ -174,7 +207,8 @@ public:
         if (!native)
             return;
         byId.erase(native->id);
-        SDL_DestroyWindow(native->window);
+        if (!DisplayLost())
+            SDL_DestroyWindow(native->window);
         delete native;
         window.native = nullptr;
     }
@@ -182,13 +216,28 @@ public:
     void MoveWindow(Window& window) override
     {
         NativeWindow* native = static_cast<NativeWindow*>(window.native);
-        if (!native)
+        if (!native || DisplayLost())
             return;
         bool fullScreen = CoversScreen(window);
         if (fullScreen && native->fullScreen)
             return;
-        if (!fullScreen && native->fullScreen && SDL_SetWindowFullscreen(native->window, 0) == 0)
+        // Full screen and back, under a window manager, are the manager's (see the top). SDL's
+        // way back asks the manager to drop a maximised state, so that is asked for again.
+        bool managed = (fullScreen || native->fullScreen) && WindowManagerRuns(native->window);
+        if (!fullScreen && native->fullScreen && SDL_SetWindowFullscreen(native->window, 0) == 0) {
             native->fullScreen = false;
+            if (managed) {
+                if (native->maximisedBefore)
+                    SDL_MaximizeWindow(native->window);
+                return;
+            }
+        }
+        if (fullScreen && managed) {
+            native->maximisedBefore = (SDL_GetWindowFlags(native->window) & SDL_WINDOW_MAXIMIZED) != 0;
+            if (SDL_SetWindowFullscreen(native->window, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0)
+                native->fullScreen = true;
+            return;
+        }
         // The frame as the model has it, for full screen too: without a window manager nobody
         // else sizes the window (SDL's full screen then only asks one that is not there).
         POINT origin = ClientOriginOnScreen(window);
@@ -203,18 +252,24 @@ public:
 
     void SetWindowTitle(Window& window) override
     {
+        if (DisplayLost())
+            return;
         if (NativeWindow* native = static_cast<NativeWindow*>(window.native))
             SDL_SetWindowTitle(native->window, Utf8FromLatin1(window.title).c_str());
     }
 
     void MinimizeWindow(Window& window) override
     {
+        if (DisplayLost())
+            return;
         if (NativeWindow* native = static_cast<NativeWindow*>(window.native))
             SDL_MinimizeWindow(native->window);
     }
 
     void RestoreWindow(Window& window) override
     {
+        if (DisplayLost())
+            return;
         if (NativeWindow* native = static_cast<NativeWindow*>(window.native))
             SDL_RestoreWindow(native->window);
     }
@@ -222,7 +277,7 @@ public:
     void Present(Window& window, const uint32_t* pixels, int width, int height) override
     {
         NativeWindow* native = static_cast<NativeWindow*>(window.native);
-        if (!native || width <= 0 || height <= 0)
+        if (!native || width <= 0 || height <= 0 || DisplayLost())
             return;
         SDL_Surface* target = SDL_GetWindowSurface(native->window);
         if (!target)
@@ -243,12 +298,14 @@ public:
     void PumpEvents() override
     {
         SDL_Event event;
-        while (SDL_PollEvent(&event))
+        while (!DisplayLost() && SDL_PollEvent(&event))
             Handle(event);
     }
 
     bool WaitForEvents(int timeoutMs) override
     {
+        if (DisplayLost())
+            return false;
         // In slices, so that a termination signal is taken up soon.
         Uint32 start = SDL_GetTicks();
         for (;;) {
@@ -266,23 +323,32 @@ public:
 
     DWORD NowMs() override { return GetTickCount(); }
 
-    void SetCursorVisible(bool visible) override { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
+    void SetCursorVisible(bool visible) override
+    {
+        if (!DisplayLost())
+            SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+    }
 
     POINT CursorPosition() override
     {
         int x = 0, y = 0;
-        SDL_GetGlobalMouseState(&x, &y);
+        if (!DisplayLost())
+            SDL_GetGlobalMouseState(&x, &y);
         return POINT{x, y};
     }
 
-    void WarpCursor(POINT screenPosition) override { SDL_WarpMouseGlobal(screenPosition.x, screenPosition.y); }
+    void WarpCursor(POINT screenPosition) override
+    {
+        if (!DisplayLost())
+            SDL_WarpMouseGlobal(screenPosition.x, screenPosition.y);
+    }
 
     void ClipCursor(const RECT* screenRect) override
     {
         HWND active = GetActiveWindow();
         Window* window = WindowModel::Instance().Find(active);
         NativeWindow* native = window ? static_cast<NativeWindow*>(window->native) : nullptr;
-        if (!native)
+        if (!native || DisplayLost())
             return;
         if (!screenRect) {
             SDL_SetWindowMouseRect(native->window, nullptr);
@@ -296,6 +362,8 @@ public:
 
     int MessageBox(HWND owner, const char* text, const char* caption, unsigned type) override
     {
+        if (DisplayLost())
+            return WriteMessageBox(text, caption, type);
         Window* window = WindowModel::Instance().Find(TopLevelOf(owner));
         NativeWindow* native = window ? static_cast<NativeWindow*>(window->native) : nullptr;
         Uint32 flags = (type & 0xF0) == MB_ICONERROR     ? SDL_MESSAGEBOX_ERROR
