@@ -1,12 +1,16 @@
 // The worker threads of the rasteriser.
 #include "WorkerPool.h"
 
+#include "plat/thread_signals.h"
+
 #include <system_error>
 
 namespace Raster {
 
 WorkerPool::WorkerPool(int threads)
 {
+    // The workers are born with the termination signals blocked.
+    plat::TerminationSignalsBlocked blocked;
     // A thread the system refuses leaves the pool smaller.
     try {
         for (int i = 1; i < threads; ++i)

@@ -1,6 +1,7 @@
 // A few threads that share the tasks of a job: Run hands tasks 0 .. count - 1 out to them and
 // to the calling thread, one at a time, and returns when every task is done. Tasks must not
-// call the platform's window, message or log functions: those belong to the main thread.
+// call the platform's window, message or log functions: those belong to the main thread, as do
+// SIGINT and SIGTERM, which the workers block.
 #pragma once
 
 #include <atomic>

@@ -1,9 +1,15 @@
 #include "raster/WorkerPool.h"
 
+#include "support/ChildProcess.h"
+#include "support/RecordingWindow.h"
+
 #include <gtest/gtest.h>
+
+#include <pthread.h>
 
 #include <atomic>
 #include <set>
+#include <thread>
 #include <vector>
 
 // Every task of every job runs exactly once, whatever the pool's size, and the pool can be
@@ -20,5 +26,60 @@ TEST(RasterWorkerPool, RunsEachTaskOnceJobAfterJob)
                 ASSERT_EQ(runs[size_t(i)].load(), 1) << threads << " threads, task " << i << " of " << count;
             EXPECT_EQ(runs[size_t(count)].load(), 0);
         }
+    }
+}
+
+namespace {
+
+std::atomic<int> takenOnMain{0}, takenElsewhere{0};
+void (*platformHandler)(int) = nullptr;
+
+void RecordAndPass(int signal)
+{
+    ++(gettid() == getpid() ? takenOnMain : takenElsewhere);
+    platformHandler(signal);
+}
+
+}  // namespace
+
+// Termination signals are the main thread's: sent many times while the workers are up and the
+// main thread cannot take them, they wait for it, and it turns them into a close request.
+TEST(RasterWorkerPool, TerminationSignalsAreLeftToTheMainThread)
+{
+    for (int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal);
+        int result = RunInChild([signal] {
+            MessageRecorder recorder;  // its window starts the display, which watches for signals
+            HWND window = recorder.Create("main", WS_VISIBLE, 0, 0, 10, 10);
+            struct sigaction platform = {};
+            if (!window || sigaction(signal, nullptr, &platform) != 0 || platform.sa_handler == SIG_DFL ||
+                platform.sa_handler == SIG_IGN)
+                return 10;
+            platformHandler = platform.sa_handler;
+            struct sigaction recording = platform;
+            recording.sa_handler = &RecordAndPass;
+            sigaction(signal, &recording, nullptr);
+
+            Raster::WorkerPool pool(4);
+            pool.Run(16, [](int) {});
+            sigset_t only;
+            sigemptyset(&only);
+            sigaddset(&only, signal);
+            pthread_sigmask(SIG_BLOCK, &only, nullptr);
+            for (int i = 0; i < 100; ++i) {
+                kill(getpid(), signal);
+                std::this_thread::yield();
+            }
+            pool.Run(16, [](int) {});
+            pthread_sigmask(SIG_UNBLOCK, &only, nullptr);  // the waiting signal is taken here
+            if (takenElsewhere.load() != 0)
+                return 12;
+            if (takenOnMain.load() != 1)
+                return 13;
+            PumpWaiting();
+            return recorder.Count(WM_CLOSE) == 1 ? 0 : 14;
+        });
+        EXPECT_EQ(result, 0) << "10: no handler, 12: one was taken elsewhere, 13: not "
+                                "taken once by the main thread, 14: no close request, -1: ended by a signal";
     }
 }
