@@ -10,6 +10,8 @@
 #include "core/FindService.h"
 #include "core/Log.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -22,7 +24,18 @@ const int kDefaultFontHeight = 11;  // the console steps 14 pixels a line
 const int kMostThreads = 64;
 const int kMostDefaultThreads = 8;
 
-// The count asked for, else PIMBLE_RENDER_THREADS, else the machine's cores (at most 8).
+// The processors the calling thread may run on, and so the workers it starts.
+int UsableCores()
+{
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof(allowed), &allowed) == 0)
+        return CPU_COUNT(&allowed);
+    return int(std::thread::hardware_concurrency());  // more processors than the set holds
+}
+
+// The count asked for, else PIMBLE_RENDER_THREADS, else the cores the process may use (at
+// most 8).
 int ThreadsFor(int asked)
 {
     if (asked > 0)
@@ -33,8 +46,7 @@ int ThreadsFor(int asked)
         if (end != text && *end == '\0' && n >= 1 && n <= kMostThreads)
             return int(n);
     }
-    int cores = int(std::thread::hardware_concurrency());
-    return std::max(1, std::min(cores, kMostDefaultThreads));
+    return std::max(1, std::min(UsableCores(), kMostDefaultThreads));
 }
 
 template <class Map>
