@@ -14,7 +14,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <thread>
 
 namespace {
@@ -47,6 +49,22 @@ int ThreadsFor(int asked)
             return int(n);
     }
     return std::max(1, std::min(UsableCores(), kMostDefaultThreads));
+}
+
+// A step of the drawing on several threads. Memory running out there (std::bad_alloc from a
+// task) leaves the recording empty: the frame loses the 3D drawing recorded so far, the error
+// is logged, and the program goes on; the next frame draws whole.
+template <class Step>
+void ThreadedStep(const Step& step)
+{
+    char reason[128] = {};
+    try {
+        step();
+        return;
+    } catch (const std::exception& failure) {
+        std::snprintf(reason, sizeof(reason), "%s", failure.what());
+    }
+    LogError("dx8renderer: the frame's 3D drawing is lost: %s", reason);
 }
 
 template <class Map>
@@ -246,7 +264,7 @@ void SoftwareRenderer::Clear(int colour, int depth)
     if (!Drawing())
         return;
     if (deferred) {
-        deferred->Clear(colour != 0, 0, depth != 0, 1.0f);
+        ThreadedStep([&] { deferred->Clear(colour != 0, 0, depth != 0, 1.0f); });
         return;
     }
     if (colour)
@@ -348,7 +366,7 @@ void SoftwareRenderer::DrawVertexBuffer(KVertexBuffer* handle, int first, int co
     if (!deferred)
         rasterizer->DrawBuffer(buffer->triangles, begin, end);
     else if (begin < end && rasterizer->BeginBuffer(buffer->triangles))
-        deferred->Draw(*rasterizer, buffer->triangles, begin, end);
+        ThreadedStep([&] { deferred->Draw(*rasterizer, buffer->triangles, begin, end); });
 }
 
 void SoftwareRenderer::DrawBox(const vector3* min, const vector3* max, tColor colour)
@@ -438,7 +456,7 @@ KFont* SoftwareRenderer::CreateDefaultFont()
 void SoftwareRenderer::Flush() const
 {
     if (deferred && !deferred->Empty())
-        deferred->Run(*rasterizer);
+        ThreadedStep([this] { deferred->Run(*rasterizer); });
 }
 
 // Every 2D call draws at once, over what the threads have drawn.

@@ -8,6 +8,7 @@
 #include <pthread.h>
 
 #include <atomic>
+#include <new>
 #include <set>
 #include <thread>
 #include <vector>
@@ -26,6 +27,52 @@ TEST(RasterWorkerPool, RunsEachTaskOnceJobAfterJob)
                 ASSERT_EQ(runs[size_t(i)].load(), 1) << threads << " threads, task " << i << " of " << count;
             EXPECT_EQ(runs[size_t(count)].load(), 0);
         }
+    }
+}
+
+// A task that throws, on the calling thread or on a worker, while the other threads are still
+// busy with theirs: Run waits for all of them before the exception reaches its caller, and the
+// pool then runs the next job whole.
+TEST(RasterWorkerPool, AThrowingTaskReachesTheCallerOnceEveryThreadIsDone)
+{
+    const int threads = 4;
+    for (bool onCaller : {true, false}) {
+        SCOPED_TRACE(onCaller ? "thrown on the calling thread" : "thrown on a worker");
+        Raster::WorkerPool pool(threads);
+        ASSERT_EQ(pool.Threads(), threads);
+        const std::thread::id caller = std::this_thread::get_id();
+        std::atomic<int> entered{0}, busy{0}, finished{0};
+        std::atomic<bool> thrown{false};
+        auto job = [&](int) {
+            ++busy;
+            // The first round holds every thread in a task at once, one of them the thrower.
+            if (entered.fetch_add(1) < threads) {
+                while (entered.load() < threads)
+                    std::this_thread::yield();
+                bool mine = (std::this_thread::get_id() == caller) == onCaller;
+                if (mine && !thrown.exchange(true)) {
+                    --busy;
+                    throw std::bad_alloc();
+                }
+                // The others are still at work when it is thrown.
+                while (!thrown.load())
+                    std::this_thread::yield();
+                for (int i = 0; i < 2000; ++i)
+                    std::this_thread::yield();
+            }
+            ++finished;
+            --busy;
+        };
+        EXPECT_THROW(pool.Run(64, job), std::bad_alloc);
+        EXPECT_TRUE(thrown.load());
+        EXPECT_EQ(busy.load(), 0) << "tasks still running after Run";
+        EXPECT_GE(finished.load(), threads - 1);
+        int atReturn = finished.load();
+        std::vector<std::atomic<int>> runs(100);
+        pool.Run(100, [&](int task) { runs[size_t(task)].fetch_add(1); });
+        for (size_t i = 0; i < runs.size(); ++i)
+            ASSERT_EQ(runs[i].load(), 1) << "task " << i << " of the next job";
+        EXPECT_EQ(finished.load(), atReturn) << "the failed job went on after Run";
     }
 }
 
