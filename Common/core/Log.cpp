@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -134,11 +133,16 @@ struct ConsoleLog {
 
 ConsoleLog console;
 
-void FlushConsoleAtExit()
-{
-    console.FlushRepeats();
-    console.exiting = true;
-}
+// Prints the count of a run still open when the module goes, at exit or when a plug-in is
+// unloaded. A static object's destructor goes with its module; an atexit handler registered
+// from a plug-in may be run after the plug-in is gone (as the thread sanitizer's are).
+struct ConsoleFlush {
+    ~ConsoleFlush()
+    {
+        console.FlushRepeats();
+        console.exiting = true;
+    }
+};
 
 }  // namespace
 
@@ -146,7 +150,7 @@ void WriteToConsole(const std::string& line)
 {
     if (!console.named) {
         console.Name();
-        std::atexit(FlushConsoleAtExit);
+        static ConsoleFlush flush;  // goes before what was made earlier, as a handler set now would
     }
     if (!console.exiting && console.IsLast(line)) {
         ++console.repeats;

@@ -10,9 +10,13 @@
 #include "core/FindService.h"
 #include "core/Log.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <thread>
 
 namespace {
@@ -22,7 +26,18 @@ const int kDefaultFontHeight = 11;  // the console steps 14 pixels a line
 const int kMostThreads = 64;
 const int kMostDefaultThreads = 8;
 
-// The count asked for, else PIMBLE_RENDER_THREADS, else the machine's cores (at most 8).
+// The processors the calling thread may run on, and so the workers it starts.
+int UsableCores()
+{
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof(allowed), &allowed) == 0)
+        return CPU_COUNT(&allowed);
+    return int(std::thread::hardware_concurrency());  // more processors than the set holds
+}
+
+// The count asked for, else PIMBLE_RENDER_THREADS, else the cores the process may use (at
+// most 8).
 int ThreadsFor(int asked)
 {
     if (asked > 0)
@@ -33,8 +48,23 @@ int ThreadsFor(int asked)
         if (end != text && *end == '\0' && n >= 1 && n <= kMostThreads)
             return int(n);
     }
-    int cores = int(std::thread::hardware_concurrency());
-    return std::max(1, std::min(cores, kMostDefaultThreads));
+    return std::max(1, std::min(UsableCores(), kMostDefaultThreads));
+}
+
+// A step of the drawing on several threads. Memory running out there (std::bad_alloc from a
+// task) leaves the recording empty: the frame loses the 3D drawing recorded so far, the error
+// is logged, and the program goes on; the next frame draws whole.
+template <class Step>
+void ThreadedStep(const Step& step)
+{
+    char reason[128] = {};
+    try {
+        step();
+        return;
+    } catch (const std::exception& failure) {
+        std::snprintf(reason, sizeof(reason), "%s", failure.what());
+    }
+    LogError("dx8renderer: the frame's 3D drawing is lost: %s", reason);
 }
 
 template <class Map>
@@ -234,7 +264,7 @@ void SoftwareRenderer::Clear(int colour, int depth)
     if (!Drawing())
         return;
     if (deferred) {
-        deferred->Clear(colour != 0, 0, depth != 0, 1.0f);
+        ThreadedStep([&] { deferred->Clear(colour != 0, 0, depth != 0, 1.0f); });
         return;
     }
     if (colour)
@@ -336,7 +366,7 @@ void SoftwareRenderer::DrawVertexBuffer(KVertexBuffer* handle, int first, int co
     if (!deferred)
         rasterizer->DrawBuffer(buffer->triangles, begin, end);
     else if (begin < end && rasterizer->BeginBuffer(buffer->triangles))
-        deferred->Draw(*rasterizer, buffer->triangles, begin, end);
+        ThreadedStep([&] { deferred->Draw(*rasterizer, buffer->triangles, begin, end); });
 }
 
 void SoftwareRenderer::DrawBox(const vector3* min, const vector3* max, tColor colour)
@@ -446,7 +476,7 @@ KFont* SoftwareRenderer::CreateDefaultFont()
 void SoftwareRenderer::Flush() const
 {
     if (deferred && !deferred->Empty())
-        deferred->Run(*rasterizer);
+        ThreadedStep([this] { deferred->Run(*rasterizer); });
 }
 
 // Every 2D call draws at once, over what the threads have drawn.

@@ -7,6 +7,7 @@
 #include "win/AppPath.h"
 
 #include "plat/export.h"
+#include "plat/thread_signals.h"
 
 #include <SDL2/SDL.h>
 
@@ -22,8 +23,10 @@ bool CDx8Sound::Init(QV::IEnvironment* environment, HWND, int)
     if (device)
         return true;
     // Ctrl+C and SIGTERM are the program's (the platform turns them into a close); SDL would
-    // otherwise take them for a quit event nobody reads.
+    // otherwise take them for a quit event nobody reads. The threads SDL and the sound
+    // server's library start here are born with them blocked.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    plat::TerminationSignalsBlocked blocked;
     alsaMessages.Silence();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         LogError("DX8Sound: no audio output: %s", SDL_GetError());

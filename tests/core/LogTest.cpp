@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
+#include <cstdio>
 #include <thread>
 
 TEST(Log, WithoutViewerNothingIsSent)
@@ -121,4 +124,22 @@ TEST(Log, LinesFromAnotherThreadAreDropped)
     EXPECT_TRUE(viewer.Lines().empty());
     EXPECT_TRUE(Log("main again"));
     EXPECT_EQ(viewer.Lines(), (std::vector<std::string>{"main again\n"}));
+}
+
+// A plug-in logs with its own copy of the log: the count of a line it repeated is printed when
+// it is unloaded, and the program still ends cleanly once it is gone.
+TEST(Log, AModuleCountsItsRepeatsWhenUnloadedAndTheProgramEndsCleanly)
+{
+    FILE* run = popen("QV_VIDEO_BACKEND=headless '" QV_TEST_DIR "/qvloggingapp' 2>&1", "r");
+    ASSERT_NE(run, nullptr);
+    std::string output;
+    char buffer[1024];
+    for (size_t got; (got = fread(buffer, 1, sizeof buffer, run)) > 0;)
+        output.append(buffer, got);
+    int status = pclose(run);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status << ": " << output;
+    EXPECT_EQ(output,
+              "qvloggingapp: [Error]from the module\n"
+              "qvloggingapp: (last line repeated 2 more times)\n"
+              "unloaded\n");
 }

@@ -18,7 +18,7 @@ namespace {
 struct RunResult {
     int exitCode = -1;
     int signal = 0;                  // that ended it, 0 when it exited
-    std::vector<std::string> lines;  // stdout and stderr
+    std::vector<std::string> lines;  // stdout and stderr, or stderr only
 
     bool Has(const std::string& line) const { return std::find(lines.begin(), lines.end(), line) != lines.end(); }
     // The lines of one frame that start with the word, in order.
@@ -34,8 +34,10 @@ struct RunResult {
 };
 
 // Runs the program with the script's text (none: no script) and the frame time (null: none),
-// and more environment variables ("NAME='value' ...").
-RunResult RunScripted(const TempFolder& temp, const char* script, const char* fixedDt, const std::string& more = "")
+// and more environment variables ("NAME='value' ..."); its lines are those of stdout and
+// stderr, or of stderr only.
+RunResult RunScripted(const TempFolder& temp, const char* script, const char* fixedDt, const std::string& more = "",
+                      bool stderrOnly = false)
 {
     std::string command = "env " + more;
     if (script) {
@@ -45,7 +47,8 @@ RunResult RunScripted(const TempFolder& temp, const char* script, const char* fi
         command += " -u PIMBLE_INPUT_SCRIPT";
     }
     command += fixedDt ? std::string(" PIMBLE_FIXED_DT='") + fixedDt + "'" : std::string(" -u PIMBLE_FIXED_DT");
-    command += " QV_VIDEO_BACKEND=headless '" QV_TEST_DIR "/qvscriptedapp' 2>&1";
+    command += " QV_VIDEO_BACKEND=headless '" QV_TEST_DIR "/qvscriptedapp'";
+    command += stderrOnly ? " 2>&1 >/dev/null" : " 2>&1";
     RunResult result;
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe)
@@ -177,7 +180,7 @@ TEST(ScriptedRun, ABadScriptOrStepEndsTheProgramWithOneLine)
     TempFolder temp;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
-        RunResult run = RunScripted(temp, c.script, c.fixedDt);
+        RunResult run = RunScripted(temp, c.script, c.fixedDt, "", true);
         EXPECT_EQ(2, run.exitCode);
         ASSERT_EQ(1u, run.lines.size()) << ::testing::PrintToString(run.lines);
         EXPECT_NE(std::string::npos, run.lines[0].find(c.said)) << run.lines[0];

@@ -4,6 +4,7 @@
 #include "app/Framework.h"
 #include "app/KSound.h"
 #include "core/Environment.h"
+#include "plugins/ThreadSignals.h"
 #include "plugins/WavBuilder.h"
 #include "support/LogViewer.h"
 #include "support/Scoped.h"
@@ -137,4 +138,15 @@ TEST_F(Dx8SoundTest, WithoutAnAudioDriverTheSilentSoundStandsIn)
     EXPECT_EQ(nullptr, Locator()->GetService("Sound"));
     EXPECT_EQ(nullptr, loader.GetAsset(ASSET_SOUND, "Beep"));
     EXPECT_TRUE(viewer.Contains("DX8Sound: no audio output")) << ::testing::PrintToString(viewer.Lines());
+}
+
+// The audio threads SDL starts leave Ctrl+C and SIGTERM to the main thread, which turns them
+// into a close.
+TEST_F(Dx8SoundTest, ItsThreadsLeaveTerminationSignalsToTheMainThread)
+{
+    size_t before = ThreadCount();
+    std::set<pid_t> taking = ThreadsTakingTermination();
+    ASSERT_NE(nullptr, framework.LoadSound(kLibrary.c_str()));
+    EXPECT_GT(ThreadCount(), before) << "no audio thread";
+    EXPECT_EQ(ThreadsTakingTermination(), taking);
 }

@@ -4,6 +4,7 @@
 #include "window/input.h"
 #include "window/window_model.h"
 
+#include <atomic>
 #include <csignal>
 #include <vector>
 
@@ -11,11 +12,13 @@ namespace plat {
 
 namespace {
 
-volatile std::sig_atomic_t pending = 0;
+// Set by the handler, taken by the main thread: lock-free, so safe in a handler on any thread.
+std::atomic<bool> pending{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "the signal handler needs a lock-free flag");
 
 void OnTerminationSignal(int signal)
 {
-    pending = 1;
+    pending.store(true);
     // A second signal of the kind has its default effect.
     struct sigaction byDefault = {};
     byDefault.sa_handler = SIG_DFL;
@@ -49,14 +52,13 @@ void WatchTerminationSignals()
 
 bool TerminationPending()
 {
-    return pending != 0;
+    return pending.load();
 }
 
 void DeliverTermination()
 {
-    if (!pending)
+    if (!pending.exchange(false))
         return;
-    pending = 0;
     WindowModel& model = WindowModel::Instance();
     std::vector<HWND> mainWindows;
     for (auto& entry : model.windows) {

@@ -1,7 +1,8 @@
 // Internal: SIGINT and SIGTERM as a person's request to close the program. Once a display
 // backend runs, the first such signal becomes a close request to every main window (as the
 // close button would make), taken by the message queue; the signal is then left to its default
-// action, so a second one ends a program that does not close.
+// action, so a second one ends a program that does not close. The signals are the main
+// thread's: the threads the program starts block them (plat/thread_signals.h).
 #pragma once
 
 namespace plat {

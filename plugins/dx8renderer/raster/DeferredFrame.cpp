@@ -9,12 +9,25 @@ DeferredFrame::DeferredFrame(FrameBuffer& fb, WorkerPool& workers) : target(fb),
 {
 }
 
+template <class Step>
+void DeferredFrame::OrDiscard(const Step& step)
+{
+    try {
+        step();
+    } catch (...) {
+        Discard();
+        throw;
+    }
+}
+
 void DeferredFrame::Clear(bool colour, uint16_t pixel, bool depth, float z)
 {
     if (!colour && !depth)
         return;
-    items.push_back(Item{true, clears.size()});
-    clears.push_back(ClearCommand{colour, depth, pixel, z});
+    OrDiscard([&] {
+        items.push_back(Item{true, clears.size()});
+        clears.push_back(ClearCommand{colour, depth, pixel, z});
+    });
 }
 
 void DeferredFrame::Draw(const Rasterizer& rasterizer, const TriangleBuffer& buffer, size_t first, size_t end)
@@ -22,20 +35,22 @@ void DeferredFrame::Draw(const Rasterizer& rasterizer, const TriangleBuffer& buf
     end = std::min(end, buffer.Triangles());
     if (first >= end)
         return;
-    items.push_back(Item{false, calls.size()});
-    calls.push_back(Call{rasterizer, &buffer, first, end, usedPieces, 0});
-    Call& call = calls.back();
-    call.rasterizer.ClearCounts();
-    // Pieces on whole runs of the buffer.
-    for (size_t from = first; from < end; from = (from / kPieceTriangles + 1) * kPieceTriangles) {
-        if (usedPieces == pieces.size())
-            pieces.emplace_back();
-        Piece& piece = pieces[usedPieces++];
-        piece.call = calls.size() - 1;
-        piece.first = from;
-        piece.end = std::min(end, (from / kPieceTriangles + 1) * kPieceTriangles);
-        ++call.pieces;
-    }
+    OrDiscard([&] {
+        items.push_back(Item{false, calls.size()});
+        calls.push_back(Call{rasterizer, &buffer, first, end, usedPieces, 0});
+        Call& call = calls.back();
+        call.rasterizer.ClearCounts();
+        // Pieces on whole runs of the buffer.
+        for (size_t from = first; from < end; from = (from / kPieceTriangles + 1) * kPieceTriangles) {
+            if (usedPieces == pieces.size())
+                pieces.emplace_back();
+            Piece& piece = pieces[usedPieces++];
+            piece.call = calls.size() - 1;
+            piece.first = from;
+            piece.end = std::min(end, (from / kPieceTriangles + 1) * kPieceTriangles);
+            ++call.pieces;
+        }
+    });
 }
 
 void DeferredFrame::Piece::Add(const TriangleSetup& triangle, const PixelState& pixelState)
@@ -85,9 +100,11 @@ void DeferredFrame::Run(Rasterizer& counts)
 {
     if (Empty())
         return;
-    pool.Run(int(usedPieces), [this](int piece) { SetUp(size_t(piece)); });
-    int bands = (target.Height() + kBandRows - 1) / kBandRows;
-    pool.Run(bands, [this](int band) { DrawBand(band); });
+    OrDiscard([this] {
+        pool.Run(int(usedPieces), [this](int piece) { SetUp(size_t(piece)); });
+        int bands = (target.Height() + kBandRows - 1) / kBandRows;
+        pool.Run(bands, [this](int band) { DrawBand(band); });
+    });
     for (size_t p = 0; p < usedPieces; ++p)
         counts.AddCounts(pieces[p].counts);
     Discard();

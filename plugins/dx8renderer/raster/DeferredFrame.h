@@ -2,7 +2,8 @@
 // the draw calls' triangles out on the pool, piece by piece (each piece by one thread with its
 // own copy of the rasteriser as the call left it) and sorts them into bands of rows; then it
 // draws the bands on the pool, each band by one thread in the order recorded. So the frame
-// equals the one drawn at once on one thread.
+// equals the one drawn at once on one thread. Memory running out while recording or drawing
+// (std::bad_alloc from Clear, Draw or Run) leaves nothing recorded.
 #pragma once
 
 #include "FrameBuffer.h"
@@ -62,6 +63,9 @@ private:
         size_t index;  // into clears or calls
     };
 
+    // Runs the step; when it throws, forgets what was recorded and passes the exception on.
+    template <class Step>
+    void OrDiscard(const Step& step);
     void SetUp(size_t piece);
     void DrawBand(int band);
 

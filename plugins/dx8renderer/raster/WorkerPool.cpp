@@ -1,12 +1,16 @@
 // The worker threads of the rasteriser.
 #include "WorkerPool.h"
 
+#include "plat/thread_signals.h"
+
 #include <system_error>
 
 namespace Raster {
 
 WorkerPool::WorkerPool(int threads)
 {
+    // The workers are born with the termination signals blocked.
+    plat::TerminationSignalsBlocked blocked;
     // A thread the system refuses leaves the pool smaller.
     try {
         for (int i = 1; i < threads; ++i)
@@ -28,8 +32,15 @@ WorkerPool::~WorkerPool()
 
 void WorkerPool::TakeTasks()
 {
-    for (int task; (task = nextTask.fetch_add(1, std::memory_order_relaxed)) < taskCount;)
-        (*job)(task);
+    try {
+        for (int task; (task = nextTask.fetch_add(1, std::memory_order_relaxed)) < taskCount;)
+            (*job)(task);
+    } catch (...) {
+        nextTask.store(taskCount, std::memory_order_relaxed);  // no more tasks are handed out
+        std::lock_guard<std::mutex> hold(lock);
+        if (!failure)
+            failure = std::current_exception();
+    }
 }
 
 void WorkerPool::Work()
@@ -68,9 +79,15 @@ void WorkerPool::Run(int count, const std::function<void(int)>& task)
     }
     wake.notify_all();
     TakeTasks();
-    std::unique_lock<std::mutex> hold(lock);
-    finished.wait(hold, [&] { return busy == 0; });
-    job = nullptr;
+    std::exception_ptr thrown;
+    {
+        std::unique_lock<std::mutex> hold(lock);
+        finished.wait(hold, [&] { return busy == 0; });
+        job = nullptr;
+        thrown.swap(failure);
+    }
+    if (thrown)
+        std::rethrow_exception(thrown);
 }
 
 }  // namespace Raster

@@ -1,11 +1,14 @@
 // A few threads that share the tasks of a job: Run hands tasks 0 .. count - 1 out to them and
-// to the calling thread, one at a time, and returns when every task is done. Tasks must not
-// call the platform's window, message or log functions: those belong to the main thread.
+// to the calling thread, one at a time, and returns when every task is done. A task that
+// throws ends the handing out; Run still waits for the tasks under way, then throws the first
+// exception to its caller. Tasks must not call the platform's window, message or log
+// functions: those belong to the main thread, as do SIGINT and SIGTERM, which the workers block.
 #pragma once
 
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -37,6 +40,7 @@ private:
     const std::function<void(int)>* job = nullptr;
     int taskCount = 0;
     std::atomic<int> nextTask{0};
+    std::exception_ptr failure;  // the job's first exception
 };
 
 }  // namespace Raster

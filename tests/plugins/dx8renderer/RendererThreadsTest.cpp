@@ -1,20 +1,35 @@
 // The renderer on several threads: every golden scene, and a frame that mixes 3D drawing with
 // 2D calls, clears and lines, gives the same colour and depth bytes on 2, 3 and 8 threads as
 // on one; a texture freed after it was drawn with is drawn before it goes; the thread count
-// comes from the call, else the environment, else the machine.
+// comes from the call, else the environment, else the processors the process may run on.
 #include "GoldenScenes.h"
 
 #include "app/Mesh.h"
+#include "support/ChildProcess.h"
 #include "support/Scoped.h"
 
+#include <sched.h>
+
 #include <algorithm>
-#include <thread>
 
 namespace {
 struct tFrame {
     std::vector<uint16_t> pixels;
     std::vector<float> depth;
 };
+
+// The processors this process may run on.
+std::vector<int> AllowedProcessors()
+{
+    std::vector<int> allowed;
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0)
+        for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+            if (CPU_ISSET(cpu, &set))
+                allowed.push_back(cpu);
+    return allowed;
+}
 }  // namespace
 
 class RendererThreads : public GoldenScenes {
@@ -118,7 +133,7 @@ TEST_F(RendererThreads, ATextureFreedAfterDrawingIsDrawnBeforeItGoes)
 
 TEST_F(RendererThreads, TheCountComesFromTheCallTheEnvironmentOrTheMachine)
 {
-    const int machine = std::max(1, std::min(int(std::thread::hardware_concurrency()), 8));
+    const int machine = std::max(1, std::min(int(AllowedProcessors().size()), 8));
     struct Case {
         const char* environment;  // null: not set
         int asked;
@@ -133,5 +148,31 @@ TEST_F(RendererThreads, TheCountComesFromTheCallTheEnvironmentOrTheMachine)
         Start(8, 6, c.asked);
         EXPECT_EQ(renderer.Threads(), c.expected ? c.expected : machine)
             << (c.environment ? c.environment : "(unset)") << ", asked " << c.asked;
+    }
+}
+
+// Unset, the count is that of the processors the process may run on (as taskset narrows them),
+// not the machine's.
+TEST_F(RendererThreads, UnsetTheCountFollowsTheProcessorsTheProcessMayUse)
+{
+    ScopedEnvironment variable("PIMBLE_RENDER_THREADS", nullptr);
+    const std::vector<int> allowed = AllowedProcessors();
+    if (allowed.size() < 3)
+        GTEST_SKIP() << "needs three processors";
+    for (int narrowed : {1, 2, 3}) {
+        int threads = RunInChild([&] {
+            cpu_set_t set;
+            CPU_ZERO(&set);
+            for (int i = 0; i < narrowed; ++i)
+                CPU_SET(allowed[size_t(i)], &set);
+            if (sched_setaffinity(0, sizeof set, &set) != 0)
+                return 100;
+            renderer.Release();
+            renderer.SetThreadCount(0);
+            if (!renderer.Initialize(8, 6, 16, nullptr, 0, &services))
+                return 101;
+            return renderer.Threads();
+        });
+        EXPECT_EQ(threads, narrowed) << "on " << narrowed << " of " << allowed.size() << " processors";
     }
 }
