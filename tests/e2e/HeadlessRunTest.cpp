@@ -181,6 +181,8 @@ TEST(BrokenStart, EachCaseSaysInOneLineWhyTheProgramCannotStartAndExitsWithOne)
          "[Error]Pimbleland: start-up failed: no input: <folder>/dxinput.so is damaged or cut short"},
         {"the renderer cut in half", [](const ProgramCopy& copy) { CutInHalf(copy, "dx8renderer.so"); },
          "[Error]Pimbleland: start-up failed: no renderer: <folder>/dx8renderer.so is damaged or cut short"},
+        {"no renderer plug-in", [](const ProgramCopy& copy) { Remove(copy, "dx8renderer.so"); },
+         "[Error]Pimbleland: start-up failed: no renderer: <folder>/dx8renderer.so is missing"},
         {"no input plug-in", [](const ProgramCopy& copy) { Remove(copy, "dxinput.so"); },
          "[Error]Pimbleland: start-up failed: no input: <folder>/dxinput.so is missing"},
         {"no asset project", [](const ProgramCopy& copy) { Remove(copy, "pimbleland.assetproject"); },
