@@ -103,7 +103,8 @@ function(_qv_add_module name sources libs exports output_dir)
 endfunction()
 
 # qv_add_plugin(<name> SOURCES ... [LIBS ...]): <name>.so in the program folder, loaded by
-# LoadLibraryA("<name>.dll"); only GetInterface is exported, and it has its own engine.
+# LoadLibraryA("<name>.dll"); only GetPluginKind and GetInterface are exported, and it has its
+# own engine.
 function(qv_add_plugin name)
   _qv_parse(ARG ${ARGN})
   _qv_add_module(${name} "${ARG_SOURCES}" "${ARG_LIBS}" ${QV_PLUGIN_EXPORTS} ${QV_PROGRAM_DIR})
@@ -111,7 +112,8 @@ function(qv_add_plugin name)
 endfunction()
 
 # qv_add_test_module(<name> SOURCES ... [LIBS ...] [EXPORTS <version script>]): a module that
-# tests load, in the tests folder. Exports GetInterface unless given its own version script.
+# tests load, in the tests folder. Exports GetPluginKind and GetInterface unless given its own
+# version script.
 function(qv_add_test_module name)
   _qv_parse(ARG ${ARGN})
   if(NOT ARG_EXPORTS)

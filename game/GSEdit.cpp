@@ -1,6 +1,7 @@
 // The editor's life cycle, its panel of controls and what each control does to the maze.
 #include "GSEdit.h"
 
+#include "FilePaths.h"
 #include "GSGame.h"
 #include "PlayServices.h"
 #include "SceneLights.h"
@@ -426,7 +427,7 @@ void CGSEdit::OnSaveLevel(const COutputEvent&)
     QV::IO::AtomicFile out(file.c_str());
     bool saved = out.IsGood() && out.WriteBlock(bytes.Data(), size) == size && out.Commit();
     if (!saved)
-        LogError("GSEdit: the level could not be saved to %s; the old file is kept", file.c_str());
+        LogError("GSEdit: the level could not be saved to %s; the old file is kept", ShownPath(file).c_str());
 }
 
 void CGSEdit::OnDataChanged(const COutputEvent& e)

@@ -2,6 +2,7 @@
 // the menu.
 #include "GSGame.h"
 
+#include "FilePaths.h"
 #include "Pimbly.h"
 #include "PlayServices.h"
 #include "SceneLights.h"
@@ -15,8 +16,6 @@
 #include "math/Matrix4.h"
 #include "text/FormatString.h"
 #include "win/AppPath.h"
-
-#include <algorithm>
 
 namespace {
 
@@ -98,11 +97,13 @@ bool CGSGame::LoadLevel()
     if (!loaded) {
         // Past the last stage a missing file is the end of the game; anything else is a broken
         // install a person should hear of.
-        std::replace(file.begin(), file.end(), '\\', '/');
+        std::string shown = ShownPath(file);
         if (found)
-            LogError("Pimbleland: the stage file %s is damaged", file.c_str());
+            LogError("Pimbleland: the stage file %s is damaged", shown.c_str());
+        else if (KindOfPath(file) == PATH_FOLDER)
+            LogError("Pimbleland: the stage file %s is a folder", shown.c_str());
         else if (levelNumber == 1)
-            LogError("Pimbleland: no stage to play: %s is missing", file.c_str());
+            LogError("Pimbleland: no stage to play: %s is missing", shown.c_str());
         // Load cleared the units: no record may keep one.
         for (tPlayer& record : players)
             record.unit = nullptr;

@@ -1,5 +1,6 @@
 #include "Pimbleland.h"
 
+#include "FilePaths.h"
 #include "GSMenu.h"
 #include "app/AppData.h"
 #include "core/Environment.h"
@@ -40,31 +41,29 @@ std::string CPimbleland::LibraryPath(const char* library)
     return AppPathString("%s", library);
 }
 
-bool CPimbleland::FailStart(const char* reason)
+bool CPimbleland::FailStart(const std::string& reason)
 {
-    LogError("Pimbleland: start-up failed: %s", reason);
+    LogError("Pimbleland: start-up failed: %s", reason.c_str());
     exitCode = 1;
     return false;
 }
 
-void CPimbleland::ReportMissingParts(bool soundLoaded)
+std::string CPimbleland::ProjectProblem() const
 {
-    if (!projectLoaded)
-        LogError("Pimbleland: the asset project %s cannot be read: no pictures, fonts, models or sounds",
-                 LibraryPath(ASSET_PROJECT).c_str());
-    if (!GetInput())
-        LogError("Pimbleland: no input (the dxinput plug-in is missing or did not start): keys and mouse do nothing");
-    if (!soundLoaded)
-        LogWarning("Pimbleland: no sound (the dx8sound plug-in is missing or did not start): the game runs silent");
+    std::string file = AppPathString("%s", ASSET_PROJECT);
+    return ShownPath(file) + (KindOfPath(file) == PATH_NOTHING ? " is missing" : " cannot be read");
 }
 
 bool CPimbleland::InitInstance()
 {
     if (!CKFrameApp::InitInstance())
         return FailStart("the application frame did not start");
+    // Without it there are no pictures, fonts or models: a menu without text.
+    if (!projectLoaded)
+        return FailStart("no asset project: " + ProjectProblem());
     LoadRenderer(LibraryPath("dx8renderer.dll").c_str());
     if (!renderer)
-        return FailStart("no renderer plug-in (dx8renderer) in the program folder");
+        return FailStart("no renderer: " + GetPluginProblem());
     if (!renderer->Initialize(SCREEN_WIDTH, SCREEN_HEIGHT, SCREEN_BITS, window, 0, Locator()))
         return FailStart("the renderer cannot be initialised for 640x480");
     renderer->SetRenderState(STATE_MIN_FILTER, FILTER_BILINEAR, 0);
@@ -74,9 +73,13 @@ bool CPimbleland::InitInstance()
     material.word[1] = 0xFF808080u;
     renderer->SetMaterial(&material);
 
-    LoadInput(LibraryPath(INPUT_LIBRARY).c_str());
-    bool soundLoaded = LoadSound(LibraryPath(SOUND_LIBRARY).c_str()) != nullptr;
-    ReportMissingParts(soundLoaded);
+    // Without input no key leaves the game, not even Escape.
+    if (!LoadInput(LibraryPath(INPUT_LIBRARY).c_str()))
+        return FailStart("no input: " + (GetPluginProblem().empty() ? std::string("the input plug-in did not start")
+                                                                    : GetPluginProblem()));
+    // A sound plug-in that did not start has said why.
+    if (!LoadSound(LibraryPath(SOUND_LIBRARY).c_str()) && !GetPluginProblem().empty())
+        LogWarning("Pimbleland: no sound: %s; the game runs silent", GetPluginProblem().c_str());
     // The framework holds a sound now, the plug-in's or the silent one.
     sound->Init(Locator(), window, SCREEN_BITS);
     sound->SetVolume(EFFECTS_VOLUME, 1);

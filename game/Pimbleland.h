@@ -15,7 +15,8 @@ public:
     CPimbleland();
 
     // Plug-ins, render set-up, GUI and the first menu. False, with the exit code set to 1 and
-    // the reason logged, when there is no usable renderer.
+    // the reason logged in one line, without the asset project or a usable renderer or input
+    // plug-in. A missing sound is one line too; the game then runs silent.
     bool InitInstance() override;
     // Pops every state; the main window is being destroyed.
     void ExitInstance() override;
@@ -35,11 +36,12 @@ protected:
     // Where a plug-in library is loaded from: the program folder.
     virtual std::string LibraryPath(const char* library);
 
+    // Whether the constructor read the asset project.
+    bool projectLoaded = false;
+
 private:
     // Logs why start-up stopped and makes the exit code say so.
-    bool FailStart(const char* reason);
-    // Logs what a broken install lacks: the asset project, the input or the sound plug-in.
-    void ReportMissingParts(bool soundLoaded);
-
-    bool projectLoaded = false;
+    bool FailStart(const std::string& reason);
+    // What is wrong with the asset project: its file, missing or unreadable.
+    std::string ProjectProblem() const;
 };

@@ -41,9 +41,10 @@ KInput* Framework::LoadInput(const char* library)
         inputLibrary = nullptr;
     }
 
-    if (library)
-        inputLibrary = LoadLibraryA(library);
-    input = GetPluginInterface<KInput>(inputLibrary);
+    tPlugin<KInput> loaded = LoadPlugin<KInput>(library);
+    inputLibrary = loaded.library;
+    input = loaded.object;
+    pluginProblem = loaded.problem;
     if (input && !input->Init(Locator(), window))
         return LoadInput(nullptr);
     if (!input)
@@ -65,6 +66,7 @@ KSound* Framework::LoadSound(const char* library)
         soundLibrary = nullptr;
     }
 
+    pluginProblem.clear();
     if (!library) {
         sound = KNullSound::Instance();
         if (window)
@@ -72,11 +74,14 @@ KSound* Framework::LoadSound(const char* library)
         SendFrameEvent(tKFrameEvent::SoundChanged);
         return nullptr;
     }
-    soundLibrary = LoadLibraryA(library);
-    KSound* loaded = GetPluginInterface<KSound>(soundLibrary);
-    if (!loaded)
-        return LoadSound(nullptr);
-    sound = loaded;
+    tPlugin<KSound> loaded = LoadPlugin<KSound>(library);
+    soundLibrary = loaded.library;
+    if (!loaded.object) {
+        LoadSound(nullptr);
+        pluginProblem = loaded.problem;
+        return nullptr;
+    }
+    sound = loaded.object;
     if (!sound->Init(Locator(), window, 16))
         return LoadSound(nullptr);
 
@@ -96,12 +101,15 @@ KMusic* Framework::LoadMusic(const char* library)
         musicLibrary = nullptr;
     }
 
+    pluginProblem.clear();
     if (!library) {
         music = KNullMusic::Instance();
         return nullptr;
     }
-    musicLibrary = LoadLibraryA(library);
-    music = GetPluginInterface<KMusic>(musicLibrary);
+    tPlugin<KMusic> loaded = LoadPlugin<KMusic>(library);
+    musicLibrary = loaded.library;
+    music = loaded.object;
+    pluginProblem = loaded.problem;
     if (music) {
         Locator()->SetService("Music", music);
         if (!music->Init(Locator(), window))

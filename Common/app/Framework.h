@@ -45,15 +45,22 @@ public:
     // Exits, unregisters and frees sound, music and input, in this order.
     virtual void UnloadPlugins();
 
-    // The input plug-in, or null (no input) when the library cannot be loaded, has no
-    // GetInterface or fails Init. Loading exits and frees the previous one first.
+    // The input plug-in, or null (no input) when the library cannot be loaded, is no input
+    // plug-in, has no GetInterface or fails Init. Loading exits and frees the previous one first.
     KInput* LoadInput(const char* library);
     // The sound plug-in, or null when the silent sound was installed instead (null name or
-    // any failure). Afterwards the framework always holds a sound.
+    // any failure, such as a library that is no sound plug-in). Afterwards the framework
+    // always holds a sound.
     KSound* LoadSound(const char* library);
     // The music plug-in, or null: the silent music for a null name or a failed Init, no music
-    // at all for a library that does not load or has no GetInterface.
+    // at all for a library that does not load, is no music plug-in or has no GetInterface.
     KMusic* LoadMusic(const char* library);
+
+    // Why the latest load of a plug-in (renderer, input, sound or music) gave none: its file
+    // and what is wrong with it ("/.../dxinput.so is missing"). Empty after a load that worked,
+    // a load without a name, and a plug-in whose initialisation failed: such a plug-in says
+    // why itself.
+    const std::string& GetPluginProblem() const { return pluginProblem; }
 
     KInput* GetInput() const { return input; }
     KSound* GetSound() const { return sound; }
@@ -114,6 +121,7 @@ protected:
     ILanguageList* languageList = nullptr;
     int musicVolume = 80;
     int effectsVolume = 100;
+    std::string pluginProblem;
 };
 
 }  // namespace QV::Gamebase

@@ -311,12 +311,15 @@ bool CKFrameApp::LoadRenderer(const char* library)
         FreeLibrary(rendererLibrary);
         rendererLibrary = nullptr;
     }
+    pluginProblem.clear();
     if (!library) {
         EventProducer<tKFrameEvent>::SendEvent(tKFrameEvent(tKFrameEvent::RendererChanged));
         return false;
     }
-    rendererLibrary = LoadLibraryA(library);
-    renderer = GetPluginInterface<KRenderer>(rendererLibrary);
+    tPlugin<KRenderer> loaded = LoadPlugin<KRenderer>(library);
+    rendererLibrary = loaded.library;
+    renderer = loaded.object;
+    pluginProblem = loaded.problem;
     if (renderer)
         Locator()->SetService("Renderer", renderer);
     EventProducer<tKFrameEvent>::SendEvent(tKFrameEvent(tKFrameEvent::RendererChanged));

@@ -54,8 +54,9 @@ public:
     virtual void FixedUpdate() {}
     virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
 
-    // Releases the renderer and loads another (null: none). True also when the library or its
-    // GetInterface is missing: the caller checks GetRenderer. The renderer is not initialised.
+    // Releases the renderer and loads another (null: none). True also when the library is
+    // missing, is no renderer plug-in or has no GetInterface: the caller checks GetRenderer
+    // (and GetPluginProblem for why). The renderer is not initialised.
     bool LoadRenderer(const char* library) override;
     KRenderer* GetRenderer() const { return renderer; }
     // The renderer first, then sound, music and input.

@@ -1,16 +1,80 @@
-// The interface object of a loaded plug-in library: its exported GetInterface, called.
+// Plug-in libraries and the interface object each exports. Beside GetInterface every plug-in
+// exports GetPluginKind, the name of the interface GetInterface returns: "renderer", "input",
+// "sound" or "music". The host asks for the kind first, because an object of one interface
+// called as another crashes the program (a sound plug-in under the input plug-in's name): a
+// library that names another kind, or none, is not used.
 #pragma once
 
 #include "plat/library.h"
 
-// Null when there is no library or it exports no GetInterface; otherwise what that returns.
+#include <string>
+
+class KRenderer;
+class KInput;
+class KSound;
+class KMusic;
+
+// The kind each interface's plug-ins name.
+template <typename T>
+struct tPluginKind;
+template <>
+struct tPluginKind<KRenderer> {
+    static constexpr const char* name = "renderer";
+};
+template <>
+struct tPluginKind<KInput> {
+    static constexpr const char* name = "input";
+};
+template <>
+struct tPluginKind<KSound> {
+    static constexpr const char* name = "sound";
+};
+template <>
+struct tPluginKind<KMusic> {
+    static constexpr const char* name = "music";
+};
+
+// True when the library exports GetPluginKind and it names `kind`.
+bool IsPluginOfKind(HMODULE library, const char* kind);
+// The address of the library's GetInterface, null without one.
+FARPROC PluginInterfaceFunction(HMODULE library);
+
+// The interface object of a plug-in library: null when there is no library, it is not of T's
+// kind, or it exports no GetInterface; otherwise what GetInterface returns.
 template <typename T>
 T* GetPluginInterface(HMODULE library)
 {
-    if (!library)
+    if (!IsPluginOfKind(library, tPluginKind<T>::name))
         return nullptr;
-    FARPROC function = GetProcAddress(library, "GetInterface");
+    FARPROC function = PluginInterfaceFunction(library);
     if (!function)
         return nullptr;
     return reinterpret_cast<T* (*)()>(reinterpret_cast<void (*)()>(function))();
+}
+
+// A plug-in library loaded by name, and its interface object.
+template <typename T>
+struct tPlugin {
+    // The library; null when it did not load or is of another kind (it is freed again then).
+    HMODULE library = nullptr;
+    T* object = nullptr;
+    // Why there is no object: the library's file as the user sees it and what is wrong with
+    // it ("/.../dxinput.so is missing"); empty when there is one.
+    std::string problem;
+};
+
+// Loads the named library when it is a plug-in of `kind`; otherwise null, with the problem.
+HMODULE LoadPluginLibrary(const char* name, const char* kind, std::string& problem);
+// The problem text of a library of the right kind whose GetInterface is missing or gives null.
+std::string NoInterfaceProblem(const char* name, const char* kind);
+
+template <typename T>
+tPlugin<T> LoadPlugin(const char* name)
+{
+    tPlugin<T> plugin;
+    plugin.library = LoadPluginLibrary(name, tPluginKind<T>::name, plugin.problem);
+    plugin.object = GetPluginInterface<T>(plugin.library);
+    if (plugin.library && !plugin.object)
+        plugin.problem = NoInterfaceProblem(name, tPluginKind<T>::name);
+    return plugin;
 }

@@ -17,9 +17,7 @@ const DWORD WINDOW_STYLE = 0x100C0000;
 int main()
 {
     if (!pimbleland.CreateAppWindow(WINDOW_STYLE, 640, 480, "Pimbleland", 0, 0, 0)) {
-        LogError(
-            "Pimbleland: the main window cannot be opened; is there a display? "
-            "(QV_VIDEO_BACKEND=headless runs without one)");
+        LogError("Pimbleland: start-up failed: the main window cannot be opened; is there a display (DISPLAY)?");
         return 1;
     }
     return pimbleland.Run();

@@ -3,6 +3,8 @@
 
 #include <tiny_obj_loader.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <fstream>
 
@@ -136,6 +138,14 @@ bool Build(const tinyobj::attrib_t& attrib, const std::vector<tinyobj::shape_t>&
     return true;
 }
 
+// The reader's message as one line: it ends each of its messages with a line feed.
+void MakeOneLine(std::string& error)
+{
+    while (!error.empty() && std::isspace(static_cast<unsigned char>(error.back())))
+        error.pop_back();
+    std::replace(error.begin(), error.end(), '\n', ' ');
+}
+
 }  // namespace
 
 bool ReadObjFile(const std::string& path, ObjMesh& out, std::string& error)
@@ -151,8 +161,10 @@ bool ReadObjFile(const std::string& path, ObjMesh& out, std::string& error)
         return false;
     }
     probe.close();
-    if (!tinyobj::LoadObj(&attrib, &shapes, &materials, &warning, &error, path.c_str(), folder.c_str(), false, true))
+    if (!tinyobj::LoadObj(&attrib, &shapes, &materials, &warning, &error, path.c_str(), folder.c_str(), false, true)) {
+        MakeOneLine(error);
         return false;
+    }
     return Build(attrib, shapes, materials, out, error);
 }
 
@@ -162,8 +174,10 @@ bool ReadObjText(std::istream& text, ObjMesh& out, std::string& error)
     std::vector<tinyobj::shape_t> shapes;
     std::vector<tinyobj::material_t> materials;
     std::string warning;
-    if (!tinyobj::LoadObj(&attrib, &shapes, &materials, &warning, &error, &text, nullptr, false, true))
+    if (!tinyobj::LoadObj(&attrib, &shapes, &materials, &warning, &error, &text, nullptr, false, true)) {
+        MakeOneLine(error);
         return false;
+    }
     return Build(attrib, shapes, materials, out, error);
 }
 

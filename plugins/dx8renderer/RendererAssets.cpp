@@ -11,6 +11,8 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <set>
+#include <string>
 #include <strings.h>
 
 using Kelvra::Asset::IAssetLoader;
@@ -90,11 +92,14 @@ void RendererAssets::Build(QV::IEnvironment* services, SoftwareRenderer& rendere
     };
     auto name = [&](int type, unsigned i) { return loader->GetAssetAttribute(type, i, "Name"); };
 
+    // Images that were named but did not load: their one line also stands for their sections.
+    std::set<std::string> failedImages;
     for (unsigned i = 0; i < loader->GetAssetCount(ASSET_IMAGE); ++i) {
         std::string path = FilePath(folder, loader->GetAssetAttribute(ASSET_IMAGE, i, "File"));
         KTexture* texture = renderer.LoadTexture(path);
         if (!texture) {
             LogError("dx8renderer: image %s: cannot load \"%s\"", name(ASSET_IMAGE, i), path.c_str());
+            failedImages.insert(name(ASSET_IMAGE, i));
             continue;
         }
         Attached entry;
@@ -108,7 +113,8 @@ void RendererAssets::Build(QV::IEnvironment* services, SoftwareRenderer& rendere
         KAsset* imageAsset = loader->GetAsset(ASSET_IMAGE, image.c_str());
         tTextureHeader* texture = imageAsset ? static_cast<KAssetImage*>(imageAsset)->texture : nullptr;
         if (!texture) {
-            LogError("dx8renderer: section %s: no image \"%s\"", name(ASSET_IMAGESECTION, i), image.c_str());
+            if (!failedImages.count(image))
+                LogError("dx8renderer: section %s: no image \"%s\"", name(ASSET_IMAGESECTION, i), image.c_str());
             continue;
         }
         int x = IntAttribute(loader->GetAssetAttribute(ASSET_IMAGESECTION, i, "X"), 0);

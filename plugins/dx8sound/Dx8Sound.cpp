@@ -1,6 +1,7 @@
 #include "dx8sound/Dx8Sound.h"
 
 #include "app/IAssetLoader.h"
+#include "app/PluginInterface.h"
 #include "core/FindService.h"
 #include "core/Log.h"
 #include "io/FileStream.h"
@@ -29,7 +30,7 @@ bool CDx8Sound::Init(QV::IEnvironment* environment, HWND, int)
     plat::TerminationSignalsBlocked blocked;
     alsaMessages.Silence();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        LogError("DX8Sound: no audio output: %s", SDL_GetError());
+        LogError("DX8Sound: no audio output (%s): the game runs silent", SDL_GetError());
         alsaMessages.Restore();
         return false;
     }
@@ -44,7 +45,7 @@ bool CDx8Sound::Init(QV::IEnvironment* environment, HWND, int)
     // No changes allowed: SDL converts to whatever the device really takes.
     SDL_AudioDeviceID opened = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
     if (opened == 0) {
-        LogError("DX8Sound: no audio device: %s", SDL_GetError());
+        LogError("DX8Sound: no audio device (%s): the game runs silent", SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         alsaMessages.Restore();
         return false;
@@ -181,6 +182,11 @@ void CDx8Sound::MixCallback(void* self, unsigned char* stream, int length)
         sound->mixer->Mix(reinterpret_cast<int16_t*>(stream), frames);
     else
         std::memset(stream, 0, static_cast<size_t>(length));
+}
+
+extern "C" QV_EXPORT const char* GetPluginKind()
+{
+    return tPluginKind<KSound>::name;
 }
 
 extern "C" QV_EXPORT KSound* GetInterface()

@@ -2,6 +2,7 @@
 
 #include "app/FramePlacement.h"
 #include "app/KRenderer.h"
+#include "app/PluginInterface.h"
 #include "core/FindService.h"
 #include "core/Log.h"
 #include "win/SubclassManager.h"
@@ -82,6 +83,11 @@ LPARAM CDxInput::FramePoint(LPARAM clientPoint) const
     tFramePlacement place = PlaceFrame(client.right, client.bottom, frameWidth, frameHeight);
     tPoint point = ClientToFrame(place, frameWidth, frameHeight, GET_X_LPARAM(clientPoint), GET_Y_LPARAM(clientPoint));
     return MAKELPARAM(point.x, point.y);
+}
+
+extern "C" QV_EXPORT const char* GetPluginKind()
+{
+    return tPluginKind<KInput>::name;
 }
 
 extern "C" QV_EXPORT KInput* GetInterface()

@@ -15,6 +15,11 @@ inline std::string PluginPath(const char* name)
 {
     return std::string(QV_TEST_DIR) + "/" + name + ".dll";
 }
+// Its file as messages name it (".../fake_sound.so").
+inline std::string PluginFile(const char* name)
+{
+    return std::string(QV_TEST_DIR) + "/" + name + ".so";
+}
 
 // Registered as "PluginLog" while it lives; the test plug-ins send it "<kind>.<what>".
 class PluginLog : public QV::Service::Service {

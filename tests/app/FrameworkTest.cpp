@@ -5,8 +5,11 @@
 #include "app/Framework.h"
 #include "support/FakeInput.h"
 #include "support/FakeSound.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 using QV::Gamebase::tKFrameEvent;
 
@@ -81,6 +84,61 @@ TEST(Framework, InputFailuresLeaveNoInputServiceOrEvent)
             EXPECT_EQ((Lines{"input.Init", "input.Exit", "input.Unloaded"}), log.lines);
         }
     }
+}
+
+TEST(Framework, AnInputLoadThatFindsNoInputPluginNamesItsFileAndWhatIsWrong)
+{
+    TempFolder folder;
+    std::filesystem::copy_file(QV_TEST_DIR "/qvrelocplugin.so", folder.PathOf("whole.so"));
+    folder.Write("cut.so", folder.Read("whole.so").substr(0, 200));
+    struct Case {
+        std::string library;
+        std::string problem;
+    } cases[] = {
+        {PluginPath("no_such_library"), PluginFile("no_such_library") + " is missing"},
+        {folder.PathOf("cut.dll"), folder.PathOf("cut.so") + " is damaged or cut short"},
+        {PluginPath("fake_sound"), PluginFile("fake_sound") + " is a sound plug-in, not an input plug-in"},
+        {PluginPath("fake_renderer"), PluginFile("fake_renderer") + " is a renderer plug-in, not an input plug-in"},
+        {PluginPath("fake_music"), PluginFile("fake_music") + " is a music plug-in, not an input plug-in"},
+        {PluginPath("fake_no_interface"), PluginFile("fake_no_interface") + " is not an input plug-in"},
+        {folder.PathOf("whole.dll"), folder.PathOf("whole.so") + " is not an input plug-in"},
+        {PluginPath("fake_input_no_interface"), PluginFile("fake_input_no_interface") + " has no input interface"},
+        {PluginPath("fake_input_null_interface"), PluginFile("fake_input_null_interface") + " has no input interface"},
+        // A plug-in that does not start says why itself.
+        {PluginPath("fake_input_initfails"), ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.library);
+        PluginLog log;
+        TestFramework framework;
+        EXPECT_EQ(nullptr, framework.LoadInput(c.library.c_str()));
+        EXPECT_EQ(c.problem, framework.GetPluginProblem());
+        EXPECT_EQ(nullptr, Service("Input"));
+        EXPECT_TRUE(framework.events.types.empty());
+    }
+    TestFramework framework;
+    ASSERT_NE(nullptr, framework.LoadInput(PluginPath("fake_input").c_str()));
+    EXPECT_EQ("", framework.GetPluginProblem());
+}
+
+TEST(Framework, PluginsOfAnotherKindAreNeverCalledAndCountAsMissing)
+{
+    PluginLog log;
+    TestFramework framework;
+    EXPECT_EQ(nullptr, framework.LoadInput(PluginPath("fake_sound").c_str()));
+    EXPECT_EQ(nullptr, framework.GetInput());
+    EXPECT_EQ(nullptr, framework.LoadSound(PluginPath("fake_input").c_str()));
+    EXPECT_EQ(KNullSound::Instance(), framework.GetSound());
+    EXPECT_EQ(PluginFile("fake_input") + " is an input plug-in, not a sound plug-in", framework.GetPluginProblem());
+    EXPECT_EQ(nullptr, framework.LoadMusic(PluginPath("fake_sound").c_str()));
+    EXPECT_EQ(nullptr, framework.GetMusic());
+    EXPECT_EQ(PluginFile("fake_sound") + " is a sound plug-in, not a music plug-in", framework.GetPluginProblem());
+    EXPECT_EQ((std::vector<int>{tKFrameEvent::SoundChanged, tKFrameEvent::MusicChanged}), framework.events.types);
+    EXPECT_EQ(nullptr, Service("Input"));
+    EXPECT_EQ(nullptr, Service("Sound"));
+    EXPECT_EQ(nullptr, Service("Music"));
+    // Not one of them was made, let alone started.
+    EXPECT_TRUE(log.lines.empty());
 }
 
 TEST(Framework, LoadingInputAgainFreesTheFirstBeforeTheSecondStarts)

@@ -1,5 +1,5 @@
 # Application frame: plug-in libraries for the loading tests, built from the shared fakes in
-# the tests folder, each with its own copy of the engine and only GetInterface visible.
+# the tests folder, each with its own copy of the engine and only its plug-in exports visible.
 # The fakes stay in the test program too, so they are added after the recipe claimed its source.
 set(QV_FAKE_SUPPORT_SOURCES
   ${CMAKE_CURRENT_SOURCE_DIR}/support/FakeRenderer.cpp
@@ -22,5 +22,8 @@ qv_fake_plugin(fake_sound QV_FAKE_SOUND QV_FAKE_INIT_RESULT=true)
 qv_fake_plugin(fake_sound_initfails QV_FAKE_SOUND QV_FAKE_INIT_RESULT=false)
 qv_fake_plugin(fake_music QV_FAKE_MUSIC QV_FAKE_INIT_RESULT=true)
 qv_fake_plugin(fake_music_initfails QV_FAKE_MUSIC QV_FAKE_INIT_RESULT=false)
+# Libraries that are no plug-in (they name no kind), and input plug-ins without an interface.
 qv_fake_plugin(fake_no_interface QV_FAKE_NO_INTERFACE)
 qv_fake_plugin(fake_null_interface QV_FAKE_NULL_INTERFACE)
+qv_fake_plugin(fake_input_no_interface QV_FAKE_NO_INTERFACE QV_FAKE_KIND="input")
+qv_fake_plugin(fake_input_null_interface QV_FAKE_NULL_INTERFACE QV_FAKE_KIND="input")

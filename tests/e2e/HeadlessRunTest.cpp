@@ -1,17 +1,82 @@
 // The real program started headless from a copy of the program folder, driven by an input
 // script on the fixed frame step: the menu drawn and photographed, Escape quitting with 0, a
-// missing first stage leading back to the menu, starts without the asset project, the
-// renderer, the input plug-in or a display ending as they should, each broken install saying
-// on stderr what is missing or damaged, and SIGTERM or Ctrl+C ending a run with sound as a
-// close does. Each suite is one scenario.
+// missing first stage leading back to the menu, a start without the renderer or a display
+// ending with 1, each broken install saying in one line on stderr what is missing or damaged
+// (with exit code 1 when the program cannot start without it: the asset project, a usable
+// renderer or input plug-in), and SIGTERM or Ctrl+C ending a run with sound as a close does.
+// Each suite is one scenario.
 #include "e2e/ProgramRun.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 namespace {
+
+// A file of the program folder as built.
+std::string BuiltFile(const std::string& name)
+{
+    std::ifstream in(std::string(QV_PROGRAM_DIR) + "/" + name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A broken install: what is done to a copy of the program folder, and the one line the
+// program then writes to stderr ("*" stands for a text of an outside library, "<folder>/"
+// for the copy's program folder).
+struct tBrokenInstall {
+    const char* what;
+    std::function<void(const ProgramCopy&)> breakIt;
+    std::string line;
+    const char* audioDriver = "dummy";
+};
+
+void Remove(const ProgramCopy& copy, const char* name)
+{
+    std::filesystem::remove_all(copy.PathOf(name));
+}
+
+void CutShort(const ProgramCopy& copy, const char* name, size_t length)
+{
+    ASSERT_TRUE(copy.Replace(name, BuiltFile(name).substr(0, length)));
+}
+
+void CutInHalf(const ProgramCopy& copy, const char* name)
+{
+    CutShort(copy, name, BuiltFile(name).size() / 2);
+}
+
+// True when the text matches the pattern, whose one "*" stands for any run of characters.
+bool Matches(const std::string& text, const std::string& pattern)
+{
+    size_t star = pattern.find('*');
+    if (star == std::string::npos)
+        return text == pattern;
+    std::string head = pattern.substr(0, star), tail = pattern.substr(star + 1);
+    return text.size() >= head.size() + tail.size() && text.compare(0, head.size(), head) == 0 &&
+           text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// Runs the script on a copy broken as the case says and expects the exit code and exactly
+// the case's line on stderr.
+void ExpectOneLine(const tBrokenInstall& c, const std::string& script, int exitCode)
+{
+    SCOPED_TRACE(c.what);
+    ProgramCopy copy;
+    c.breakIt(copy);
+    tRunResult run = RunScript(copy, script,
+                               {{"SDL_AUDIODRIVER", c.audioDriver}, {"AUDIODEV", "qvtest-no-such-device"}});
+    EXPECT_EQ(exitCode, run.exitCode) << run.errors;
+    std::string line = c.line;
+    size_t folder = line.find("<folder>/");
+    if (folder != std::string::npos)
+        line.replace(folder, 9, copy.Folder());
+    std::vector<std::string> lines = LinesOf(run.errors);
+    ASSERT_EQ(1u, lines.size()) << run.errors;
+    EXPECT_TRUE(Matches(lines[0], "pimbleland: " + line)) << lines[0] << "\nis not\n" << line;
+}
 
 // The menu's three lines are light on black, at the left; nothing is drawn below them.
 void ExpectMenuShown(const QV::Graphic::ImageData& shot)
@@ -52,26 +117,6 @@ TEST(MissingStage, PlayWithoutTheFirstStageComesBackToTheMenu)
     ExpectMenuShown(*shot);
 }
 
-TEST(NoInputPlugin, TheProgramStartsAndAWindowCloseEndsItWithZero)
-{
-    REQUIRE_SCRIPTED_RUNS();
-    ProgramCopy copy({"dxinput.so"});
-    tRunResult run = RunScript(copy, "10 press ESCAPE\n20 close\n");
-    EXPECT_EQ(0, run.exitCode) << run.errors;
-}
-
-TEST(NoAssetProject, TheProgramStartsPlaysAndQuitsWithZero)
-{
-    REQUIRE_SCRIPTED_RUNS();
-    ProgramCopy copy({"pimbleland.assetproject"});
-    tRunResult run = RunScript(copy, "10 press F3\n20 press P\n40 press ESCAPE\n60 press ESCAPE\n");
-    EXPECT_EQ(0, run.exitCode) << run.errors;
-    // Without fonts the menu's texts are not drawn, but the frame is.
-    std::unique_ptr<QV::Graphic::ImageData> shot = LoadShot(copy, "shot1.tga");
-    ASSERT_NE(nullptr, shot);
-    EXPECT_EQ(0, BrightPixels(*shot, 0, 0, 640, 480));
-}
-
 TEST(NoRendererPlugin, StartUpStopsWithAMessageAndExitCodeOne)
 {
     ProgramCopy copy({"dx8renderer.so"});
@@ -110,73 +155,83 @@ TEST(TerminationSignal, SigtermOrSigintEndsARunWithSoundWithinTwoSecondsAsAClose
     }
 }
 
-TEST(BrokenInstall, EachCaseSaysOnStderrOnceWhatIsMissingOrDamagedAndTheGameRunsOn)
+TEST(BrokenStart, EachCaseSaysInOneLineWhyTheProgramCannotStartAndExitsWithOne)
 {
     REQUIRE_SCRIPTED_RUNS();
-    struct Case {
-        const char* what;
-        const char* leftOut;   // a file of the program folder, or a folder removed whole
-        const char* replaced;  // given these bytes instead
-        const char* audioDriver;
-        std::vector<std::string> said;  // each once on stderr
-    };
-    const Case cases[] = {
-        {"no stage folder",
-         "data",
-         nullptr,
-         "dummy",
-         {"[Error]Pimbleland: no stage to play: ", "data/stage1.lev is missing"}},
-        {"a damaged stage",
-         nullptr,
-         "data/stage1.lev",
-         "dummy",
-         {"[Error]Pimbleland: the stage file ", "stage1.lev is damaged"}},
+    const tBrokenInstall cases[] = {
+        {"input and sound plug-ins swapped",
+         [](const ProgramCopy& copy) {
+             ASSERT_TRUE(copy.Replace("dxinput.so", BuiltFile("dx8sound.so")));
+             ASSERT_TRUE(copy.Replace("dx8sound.so", BuiltFile("dxinput.so")));
+         },
+         "[Error]Pimbleland: start-up failed: no input: <folder>/dxinput.so is a sound plug-in, not an input plug-in"},
+        {"the input plug-in in the renderer's place",
+         [](const ProgramCopy& copy) { ASSERT_TRUE(copy.Replace("dx8renderer.so", BuiltFile("dxinput.so"))); },
+         "[Error]Pimbleland: start-up failed: no renderer: <folder>/dx8renderer.so is an input plug-in, not a renderer "
+         "plug-in"},
+        {"the input plug-in cut inside its headers", [](const ProgramCopy& copy) { CutShort(copy, "dxinput.so", 100); },
+         "[Error]Pimbleland: start-up failed: no input: <folder>/dxinput.so is damaged or cut short"},
+        {"the input plug-in cut in half", [](const ProgramCopy& copy) { CutInHalf(copy, "dxinput.so"); },
+         "[Error]Pimbleland: start-up failed: no input: <folder>/dxinput.so is damaged or cut short"},
+        {"the input plug-in one byte short",
+         [](const ProgramCopy& copy) { CutShort(copy, "dxinput.so", BuiltFile("dxinput.so").size() - 1); },
+         "[Error]Pimbleland: start-up failed: no input: <folder>/dxinput.so is damaged or cut short"},
+        {"the input plug-in a text",
+         [](const ProgramCopy& copy) { ASSERT_TRUE(copy.Replace("dxinput.so", "not a library\n")); },
+         "[Error]Pimbleland: start-up failed: no input: <folder>/dxinput.so is damaged or cut short"},
+        {"the renderer cut in half", [](const ProgramCopy& copy) { CutInHalf(copy, "dx8renderer.so"); },
+         "[Error]Pimbleland: start-up failed: no renderer: <folder>/dx8renderer.so is damaged or cut short"},
+        {"no renderer plug-in", [](const ProgramCopy& copy) { Remove(copy, "dx8renderer.so"); },
+         "[Error]Pimbleland: start-up failed: no renderer: <folder>/dx8renderer.so is missing"},
+        {"no input plug-in", [](const ProgramCopy& copy) { Remove(copy, "dxinput.so"); },
+         "[Error]Pimbleland: start-up failed: no input: <folder>/dxinput.so is missing"},
+        {"no asset project", [](const ProgramCopy& copy) { Remove(copy, "pimbleland.assetproject"); },
+         "[Error]Pimbleland: start-up failed: no asset project: <folder>/pimbleland.assetproject is missing"},
         {"a damaged asset project",
-         nullptr,
-         "pimbleland.assetproject",
-         "dummy",
-         {"[Error]Pimbleland: the asset project ", "pimbleland.assetproject cannot be read"}},
-        {"no font file", "fonts/DejaVuSans.ttf", nullptr, "dummy", {"[Error]dx8renderer: font GUI: cannot load "}},
-        {"no mesh file",
-         "mesh/ghost.obj",
-         nullptr,
-         "dummy",
-         {"[Error]dx8renderer: mesh Ghost: ", "cannot open the file"}},
-        {"no texture file", "gfx/tiles.tga", nullptr, "dummy", {"[Error]dx8renderer: image Tiles: cannot load "}},
-        {"no input plug-in", "dxinput.so", nullptr, "dummy", {"[Error]Pimbleland: no input (the dxinput plug-in"}},
-        {"a damaged input plug-in",
-         nullptr,
-         "dxinput.so",
-         "dummy",
-         {"[Error]Pimbleland: no input (the dxinput plug-in"}},
-        {"no sound plug-in", "dx8sound.so", nullptr, "dummy", {"[Warning]Pimbleland: no sound (the dx8sound plug-in"}},
-        {"no such audio driver",
-         nullptr,
-         nullptr,
-         "none-such",
-         {"[Error]DX8Sound: no audio output: ", "the game runs silent"}},
-        // ALSA, which has much to say itself when the device is not there.
-        {"no audio device", nullptr, nullptr, "alsa", {"[Error]DX8Sound: no audio device: ", "the game runs silent"}},
+         [](const ProgramCopy& copy) {
+             ASSERT_TRUE(copy.Replace("pimbleland.assetproject", "<AssetProject><Asset damaged"));
+         },
+         "[Error]Pimbleland: start-up failed: no asset project: <folder>/pimbleland.assetproject cannot be read"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        ProgramCopy copy;
-        if (c.leftOut)
-            std::filesystem::remove_all(copy.PathOf(c.leftOut));
-        if (c.replaced) {
-            ASSERT_TRUE(copy.Replace(c.replaced, "<AssetProject><Asset damaged"));
-        }
-        // Into play and out again (the window closed where there are no keys): the stage is
-        // loaded, the plug-ins ran.
-        tRunResult run = RunScript(copy, "2 press P\n6 press ESCAPE\n8 press ESCAPE\n10 close\n",
-                                   {{"SDL_AUDIODRIVER", c.audioDriver}, {"AUDIODEV", "qvtest-no-such-device"}});
-        EXPECT_EQ(0, run.exitCode) << run.errors;
-        for (const std::string& text : c.said) {
-            size_t first = run.errors.find(text);
-            EXPECT_NE(std::string::npos, first) << text << " not in:\n" << run.errors;
-            EXPECT_EQ(std::string::npos, run.errors.find(text, first + 1)) << text << " twice in:\n" << run.errors;
-        }
-        for (const std::string& line : LinesOf(run.errors))
-            EXPECT_EQ(0u, line.find("pimbleland: [")) << "a line not from the log: " << line;
-    }
+    // Should the program start after all, the close ends it.
+    for (const tBrokenInstall& c : cases)
+        ExpectOneLine(c, "10 close\n", 1);
+}
+
+TEST(BrokenInstall, EachCaseSaysInOneLineWhatIsMissingOrDamagedAndTheGameRunsOn)
+{
+    REQUIRE_SCRIPTED_RUNS();
+    const tBrokenInstall cases[] = {
+        {"no stage folder", [](const ProgramCopy& copy) { Remove(copy, "data"); },
+         "[Error]Pimbleland: no stage to play: <folder>/data/stage1.lev is missing"},
+        {"a damaged stage", [](const ProgramCopy& copy) { ASSERT_TRUE(copy.Replace("data/stage1.lev", "damaged")); },
+         "[Error]Pimbleland: the stage file <folder>/data/stage1.lev is damaged"},
+        {"a folder for the stage",
+         [](const ProgramCopy& copy) {
+             Remove(copy, "data/stage1.lev");
+             std::filesystem::create_directory(copy.PathOf("data/stage1.lev"));
+         },
+         "[Error]Pimbleland: the stage file <folder>/data/stage1.lev is a folder"},
+        {"no font file", [](const ProgramCopy& copy) { Remove(copy, "fonts/DejaVuSans.ttf"); },
+         "[Error]dx8renderer: font GUI: cannot load \"<folder>/fonts/DejaVuSans.ttf\" at size 13"},
+        {"no mesh file", [](const ProgramCopy& copy) { Remove(copy, "mesh/ghost.obj"); },
+         "[Error]dx8renderer: mesh Ghost: \"<folder>/mesh/ghost.obj\": cannot open the file"},
+        {"a mesh file that does not parse",
+         [](const ProgramCopy& copy) { ASSERT_TRUE(copy.Replace("mesh/ghost.obj", "v 1 2 3\nf 1 2 x\n")); },
+         "[Error]dx8renderer: mesh Ghost: \"<folder>/mesh/ghost.obj\": *line 2.)"},
+        {"no texture file", [](const ProgramCopy& copy) { Remove(copy, "gfx/tiles.tga"); },
+         "[Error]dx8renderer: image Tiles: cannot load \"<folder>/gfx/tiles.tga\""},
+        {"no sound plug-in", [](const ProgramCopy& copy) { Remove(copy, "dx8sound.so"); },
+         "[Warning]Pimbleland: no sound: <folder>/dx8sound.so is missing; the game runs silent"},
+        {"the sound plug-in cut in half", [](const ProgramCopy& copy) { CutInHalf(copy, "dx8sound.so"); },
+         "[Warning]Pimbleland: no sound: <folder>/dx8sound.so is damaged or cut short; the game runs silent"},
+        {"no such audio driver", [](const ProgramCopy&) {},
+         "[Error]DX8Sound: no audio output (*): the game runs silent", "none-such"},
+        // ALSA, which has much to say itself when the device is not there.
+        {"no audio device", [](const ProgramCopy&) {}, "[Error]DX8Sound: no audio device (*): the game runs silent",
+         "alsa"},
+    };
+    // Into play and out again: the stage is loaded, the plug-ins ran.
+    for (const tBrokenInstall& c : cases)
+        ExpectOneLine(c, "2 press P\n6 press ESCAPE\n8 press ESCAPE\n10 close\n", 0);
 }

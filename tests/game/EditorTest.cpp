@@ -346,8 +346,9 @@ TEST_F(Editor, AFailedSaveKeepsTheOldFileAndSaysSo)
         setrlimit(RLIMIT_FSIZE, &saved);
         std::signal(SIGXFSZ, previous);
     }
-    EXPECT_EQ(log.Lines().size(), 1u);
-    EXPECT_TRUE(log.Contains("stage3.lev"));
+    // The file as the user sees it: '/' also where the program joined with a backslash.
+    EXPECT_EQ(log.Lines(), std::vector<std::string>{"[Error]GSEdit: the level could not be saved to " + StagePath(3) +
+                                                    "; the old file is kept\n"});
     EXPECT_EQ(ReadStage(3), "old level");
     EXPECT_EQ(FilesInStageFolder(), 1u);
 

@@ -8,15 +8,18 @@
 #include "support/FakeInput.h"
 #include "support/FakeRenderer.h"
 #include "support/FakeSound.h"
+#include "support/LogViewer.h"
 
 #include "core/Environment.h"
 #include "core/EventQueue.h"
+#include "win/AppPath.h"
 
 #include "plat/testhooks.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -108,50 +111,111 @@ TEST_F(PimblelandApp, StartsWithTheRendererSetUpThePluginsLoadedAndAnUnnamedMenu
     EXPECT_EQ((Lines{"renderer.Init", "input.Init", "sound.Init", "sound.Init"}), order);
 }
 
-TEST_F(PimblelandApp, WithoutAUsableRendererStartUpStopsWithAFailingExitCode)
+TEST_F(PimblelandApp, WithoutAUsableRendererOrInputStartUpStopsWithOneLineAndAFailingExitCode)
 {
     struct Case {
         const char* what;
-        std::string renderer;
+        const char* library;  // of the game's, replaced by
+        std::string path;
+        std::string line;
     } cases[] = {
-        {"library missing", ""},
-        {"library without GetInterface", PluginPath("fake_no_interface")},
-        {"GetInterface gives null", PluginPath("fake_null_interface")},
-        {"Initialize fails", PluginPath("fake_renderer_initfails")},
+        {"no renderer library", "dx8renderer.dll", "",
+         "no renderer: " QV_TEST_DIR "/missing/dx8renderer.so is missing"},
+        {"a renderer library without GetInterface", "dx8renderer.dll", PluginPath("fake_no_interface"),
+         "no renderer: " + PluginFile("fake_no_interface") + " is not a renderer plug-in"},
+        {"a renderer library whose GetInterface gives null", "dx8renderer.dll", PluginPath("fake_null_interface"),
+         "no renderer: " + PluginFile("fake_null_interface") + " is not a renderer plug-in"},
+        {"the input plug-in in the renderer's place", "dx8renderer.dll", PluginPath("fake_input"),
+         "no renderer: " + PluginFile("fake_input") + " is an input plug-in, not a renderer plug-in"},
+        {"the renderer's Initialize fails", "dx8renderer.dll", PluginPath("fake_renderer_initfails"),
+         "the renderer cannot be initialised for 640x480"},
+        {"no input library", "dxinput.dll", "", "no input: " QV_TEST_DIR "/missing/dxinput.so is missing"},
+        {"the sound plug-in in the input's place", "dxinput.dll", PluginPath("fake_sound"),
+         "no input: " + PluginFile("fake_sound") + " is a sound plug-in, not an input plug-in"},
+        {"an input plug-in whose GetInterface gives null", "dxinput.dll", PluginPath("fake_input_null_interface"),
+         "no input: " + PluginFile("fake_input_null_interface") + " has no input interface"},
+        {"the input's Init fails", "dxinput.dll", PluginPath("fake_input_initfails"),
+         "no input: the input plug-in did not start"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         PluginLog log;
+        TestAssets assets;
         TestPimbleland app;
-        app.libraries["dx8renderer.dll"] = c.renderer;
+        LogViewer viewer;
+        app.libraries[c.library] = c.path;
         ASSERT_TRUE(app.Open());
         EXPECT_EQ(1, app.Run());
         EXPECT_EQ(0, app.frames);
         EXPECT_TRUE(app.GetStates().empty());
-        EXPECT_EQ(nullptr, app.GetRenderer());
-        // Nothing after the renderer was loaded.
-        EXPECT_FALSE(Contains(log.lines, "input.Init"));
+        EXPECT_EQ(Lines{"[Error]Pimbleland: start-up failed: " + c.line + "\n"}, viewer.Lines());
+        // Nothing after the plug-in that failed is loaded, and what was loaded is unloaded again.
         EXPECT_FALSE(Contains(log.lines, "sound.Init"));
+        if (std::string(c.library) == "dx8renderer.dll")
+            EXPECT_FALSE(Contains(log.lines, "input.Init"));
+        else
+            EXPECT_TRUE(Contains(log.lines, "renderer.Unloaded"));
+        EXPECT_EQ(nullptr, app.GetRenderer());
+        EXPECT_EQ(nullptr, app.GetInput());
     }
 }
 
-TEST_F(PimblelandApp, MissingInputOrSoundLibrariesLeaveAMenuThatRunsAndQuits)
+TEST_F(PimblelandApp, WithoutTheAssetProjectStartUpStopsBeforeAnyPlugin)
 {
-    TestAssets assets;
+    PluginLog log;
     TestPimbleland app;
-    app.libraries["dxinput.dll"] = "";
-    app.libraries["dx8sound.dll"] = PluginPath("fake_sound_initfails");
-    app.onFrame = [&](TestPimbleland& self, int frame) {
-        EXPECT_EQ(nullptr, self.GetInput());
-        // The silent sound stands in.
-        EXPECT_NE(nullptr, self.GetSound());
-        EXPECT_EQ(nullptr, QV::Service::Environment::Instance()->GetService("Sound"));
-        if (frame == 3)
-            self.ShutDown(0);
-    };
+    LogViewer viewer;
+    app.projectLoaded = false;
     ASSERT_TRUE(app.Open());
-    EXPECT_EQ(0, app.Run());
-    EXPECT_EQ(3, app.frames);
+    EXPECT_EQ(1, app.Run());
+    EXPECT_EQ(0, app.frames);
+    // The program folder the tests see may hold a project: then it is one that could not be read.
+    std::string project = AppPathString("%s", "pimbleland.assetproject");
+    std::string problem = std::filesystem::exists(project) ? " cannot be read" : " is missing";
+    EXPECT_EQ(Lines{"[Error]Pimbleland: start-up failed: no asset project: " + project + problem + "\n"},
+              viewer.Lines());
+    EXPECT_TRUE(log.lines.empty());
+}
+
+TEST_F(PimblelandApp, AMissingOrFailingSoundLeavesAtMostOneLineAndASilentMenuThatRuns)
+{
+    struct Case {
+        const char* what;
+        std::string sound;
+        Lines said;
+    } cases[] = {
+        {"library missing",
+         "",
+         {"[Warning]Pimbleland: no sound: " QV_TEST_DIR "/missing/dx8sound.so is missing; the game runs silent\n"}},
+        {"the input plug-in in its place",
+         PluginPath("fake_input"),
+         {"[Warning]Pimbleland: no sound: " + PluginFile("fake_input") +
+          " is an input plug-in, not a sound plug-in; the game runs silent\n"}},
+        // A plug-in that does not start says why itself.
+        {"Init fails", PluginPath("fake_sound_initfails"), {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestAssets assets;
+        TestPimbleland app;
+        LogViewer viewer;
+        Lines startUp;
+        app.libraries["dx8sound.dll"] = c.sound;
+        app.onFrame = [&](TestPimbleland& self, int frame) {
+            if (frame == 1)
+                startUp = viewer.Lines();
+            EXPECT_NE(nullptr, self.GetInput());
+            // The silent sound stands in.
+            EXPECT_NE(nullptr, self.GetSound());
+            EXPECT_EQ(nullptr, QV::Service::Environment::Instance()->GetService("Sound"));
+            if (frame == 3)
+                self.ShutDown(0);
+        };
+        ASSERT_TRUE(app.Open());
+        EXPECT_EQ(0, app.Run());
+        EXPECT_EQ(3, app.frames);
+        EXPECT_EQ(c.said, startUp);
+    }
 }
 
 TEST_F(PimblelandApp, AFrameClearsThenDrawsTheStatesThenTheGUIOverThem)

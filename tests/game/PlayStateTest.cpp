@@ -11,6 +11,7 @@
 #include "core/EventQueue.h"
 #include "io/FileStream.h"
 #include "support/FakeRenderer.h"
+#include "support/LogViewer.h"
 #include "win/AppPath.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +20,8 @@
 
 #include <climits>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -238,6 +241,34 @@ TEST_F(PlayStateTest, WithoutTheFirstStageThePlayStateAsksForTheMenu)
     EXPECT_EQ(renderer.Count("DrawVertexBuffer"), 0u);
     ASSERT_EQ(renderer.Calls("DrawText").size(), 2u);
     EXPECT_EQ(renderer.Calls("DrawText")[0].text, "SCORE 0");
+}
+
+TEST_F(PlayStateTest, AFirstStageMissingDamagedOrAFolderIsNamedInOneLineAsTheUserSeesIt)
+{
+    // Joined with a backslash, as the program joins its "data\\" folder.
+    CGSGame::stageFolder = folder.substr(0, folder.size() - 1) + "\\";
+    const std::string file = AppPathString("%sstage1.lev", folder.c_str());
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        std::string line;
+    } cases[] = {
+        {"missing", [] {}, "no stage to play: " + file + " is missing"},
+        {"damaged", [&] { std::ofstream(file) << "damaged"; }, "the stage file " + file + " is damaged"},
+        {"a folder", [&] { std::filesystem::create_directory(file); }, "the stage file " + file + " is a folder"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(file);
+        c.make();
+        LogViewer log;
+        Start();
+        EXPECT_EQ(requests.Delivered(), (std::vector<std::string>{"GSMenu"}));
+        EXPECT_EQ(log.Lines(), std::vector<std::string>{"[Error]Pimbleland: " + c.line + "\n"});
+        state->Exit();
+        state.reset();
+        requests.texts.clear();
+    }
 }
 
 TEST_F(PlayStateTest, NSkipsAStageEvenDuringPlayAndAfterTheLastOneGoesToTheMenu)

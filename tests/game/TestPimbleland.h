@@ -14,6 +14,9 @@
 
 class TestPimbleland : public CPimbleland {
 public:
+    // The test assets stand in for the asset project; a test may say it could not be read.
+    TestPimbleland() { projectLoaded = true; }
+    using CPimbleland::projectLoaded;
     ~TestPimbleland() override { CloseTestAppWindow(GetWindowHandle()); }
 
     bool Open() { return CreateAppWindow(0x100C0000, 640, 480, "Pimbleland", 0, 0, 0); }

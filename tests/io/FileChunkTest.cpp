@@ -78,7 +78,8 @@ TEST(FileChunk, AnnouncedSizesFarBeyondTheStreamAreRefused)
     EXPECT_EQ(chunk.Capacity(), 0u);
     EXPECT_TRUE(in.Failed());
 
-    // Within the slack, the specified zero tail is kept.
+    // A size at most SizeSlack past the bytes left is read: the payload has the size announced,
+    // the bytes the stream had first and zeros after them.
     ByteBuffer header;
     header.AppendU16(1);
     header.AppendU32(FileChunk::SizeSlack + 2);

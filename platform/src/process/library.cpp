@@ -1,6 +1,7 @@
 // Dynamic libraries over dlopen.
 #include "process/library_model.h"
 #include "process/program_path.h"
+#include "system/last_error.h"
 
 #include "plat/library.h"
 #include "plat/window.h"
@@ -99,12 +100,28 @@ HMODULE FindLoadedModule(const char* name)
 
 HMODULE LoadLibraryA(LPCSTR name)
 {
-    if (!name || !*name)
+    DWORD error = ERROR_MOD_NOT_FOUND;
+    if (!name || !*name) {
+        plat::SetLastError(error);
         return nullptr;
+    }
     for (const std::string& candidate : plat::Candidates(name)) {
+        // A file is checked before it is mapped; a bare name is the system loader's to find.
+        if (candidate.find('/') != std::string::npos) {
+            plat::tLibraryFile file = plat::CheckLibraryFile(candidate);
+            if (file == plat::LIBRARY_FILE_MISSING)
+                continue;
+            if (file != plat::LIBRARY_FILE_COMPLETE) {
+                plat::SetLastError(file == plat::LIBRARY_FILE_DAMAGED ? ERROR_BAD_EXE_FORMAT : ERROR_ACCESS_DENIED);
+                return nullptr;
+            }
+        }
         if (void* handle = dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL))
             return static_cast<HMODULE>(handle);
+        if (candidate.find('/') != std::string::npos)
+            error = ERROR_DLL_INIT_FAILED;
     }
+    plat::SetLastError(error);
     return nullptr;
 }
 

@@ -1,8 +1,11 @@
 // Plug-in libraries for the loading tests, one per QV_FAKE_PLUGIN kind: the recording fakes
 // behind GetInterface, variants whose initialisation fails, one whose GetInterface gives null
-// and one without GetInterface. Each tells the service "PluginLog" (when registered) what
-// happens to it: "<kind>.Init", "<kind>.Exit", "<kind>.Release", "<kind>.Unloaded".
+// and one without GetInterface. Each names its interface's kind (GetPluginKind), or the kind
+// QV_FAKE_KIND claims; those without an interface name none unless told. Each tells the
+// service "PluginLog" (when registered) what happens to it: "<kind>.Init", "<kind>.Exit",
+// "<kind>.Release", "<kind>.Unloaded".
 #include "app/KMusic.h"
+#include "app/PluginInterface.h"
 #include "support/FakeInput.h"
 #include "support/FakeRenderer.h"
 #include "support/FakeSound.h"
@@ -44,6 +47,7 @@ public:
 };
 
 #if defined(QV_FAKE_RENDERER)
+typedef KRenderer Interface;
 class Plugin : public Logged<FakeRenderer> {
 public:
     Plugin() : Logged<FakeRenderer>("renderer") { initializeResult = QV_FAKE_INIT_RESULT; }
@@ -65,6 +69,7 @@ public:
     }
 };
 #elif defined(QV_FAKE_INPUT)
+typedef KInput Interface;
 class Plugin : public Logged<FakeInput> {
 public:
     Plugin() : Logged<FakeInput>("input") { initResult = QV_FAKE_INIT_RESULT; }
@@ -77,6 +82,7 @@ public:
     }
 };
 #elif defined(QV_FAKE_SOUND)
+typedef KSound Interface;
 class Plugin : public Logged<FakeSound> {
 public:
     Plugin() : Logged<FakeSound>("sound") { initResult = QV_FAKE_INIT_RESULT; }
@@ -89,6 +95,7 @@ public:
     }
 };
 #elif defined(QV_FAKE_MUSIC)
+typedef KMusic Interface;
 class RecordingMusic : public KMusic {
 public:
     using KMusic::Init;
@@ -111,6 +118,18 @@ public:
 #endif
 
 }  // namespace
+
+#if defined(QV_FAKE_KIND)
+QV_PLUGIN_ENTRY const char* GetPluginKind()
+{
+    return QV_FAKE_KIND;
+}
+#elif !defined(QV_FAKE_NULL_INTERFACE) && !defined(QV_FAKE_NO_INTERFACE)
+QV_PLUGIN_ENTRY const char* GetPluginKind()
+{
+    return tPluginKind<Interface>::name;
+}
+#endif
 
 #if defined(QV_FAKE_NULL_INTERFACE)
 QV_PLUGIN_ENTRY void* GetInterface()

@@ -37,7 +37,8 @@ protected:
                         "<Section Name=\"Floor.Earth\" Image=\"Tiles\" X=\"1\" Y=\"0\" Width=\"1\" Height=\"1\"/>"
                         "<Section Name=\"Whole\" Image=\"Tiles\"/>"
                         "<Section Name=\"Beyond\" Image=\"Tiles\" X=\"1\" Y=\"0\" Width=\"2\" Height=\"1\"/>"
-                        "<Section Name=\"Orphan\" Image=\"Lost\"/></AssetGroup>\n"
+                        "<Section Name=\"Orphan\" Image=\"Lost\"/>"
+                        "<Section Name=\"Stray\" Image=\"Nowhere\"/></AssetGroup>\n"
                         "<AssetGroup Type=\"Font\"><Font Name=\"GUI\" File=\"") +
                         TestFontFile() + "\" Size=\"13\"/><Font Name=\"Huge\" File=\"" + TestFontFile() +
                         "\" Size=\"99999\"/></AssetGroup>\n"
@@ -113,11 +114,18 @@ TEST_F(RendererAssetObjects, InitializeMakesEveryObjectItCanAndLogsTheRest)
 
     for (auto [type, name] : {std::pair<int, const char*>{ASSET_IMAGE, "Lost"},
                               {ASSET_IMAGESECTION, "Orphan"},
+                              {ASSET_IMAGESECTION, "Stray"},
                               {ASSET_FONT, "Huge"},
                               {ASSET_MESH, "Empty"}}) {
         EXPECT_EQ(loader.GetAsset(type, name), nullptr) << name;
-        EXPECT_TRUE(viewer.Contains(std::string("dx8renderer: ")) && viewer.Contains(name)) << name;
     }
+    // One line a fault: the image that did not load stands for its sections too.
+    const std::vector<std::string>& lines = viewer.Lines();
+    ASSERT_EQ(lines.size(), 4u) << ::testing::PrintToString(lines);
+    EXPECT_EQ(lines[0].find("[Error]dx8renderer: image Lost: cannot load "), 0u) << lines[0];
+    EXPECT_EQ(lines[1], "[Error]dx8renderer: section Stray: no image \"Nowhere\"\n");
+    EXPECT_EQ(lines[2].find("[Error]dx8renderer: font Huge: "), 0u) << lines[2];
+    EXPECT_EQ(lines[3].find("[Error]dx8renderer: mesh Empty: "), 0u) << lines[3];
 }
 
 // Two faces of one atlas section side by side, magnified and filtered as the level draws them,
