@@ -221,10 +221,8 @@ TEST(ContextBlocks, CopiesWithinOneRowKeepThePixelOrder)
 {
     // Moving right by less than a block, a copy reads pixels it has already written: the
     // result is what pixel after pixel gives, block or no block.
-    for (int depth : {16, 32})
+    for (int depth : {15, 16, 24, 32})
         for (int shift = 1; shift <= 20; ++shift) {
-            if (depth == 32 && shift == 1)
-                continue;  // pairs of 32-bit pixels have always been blended as one word
             auto keyed = Make(depth, 64, 1), blended = Make(depth, 64, 1);
             FillPattern(*keyed);
             FillPattern(*blended);
@@ -237,7 +235,7 @@ TEST(ContextBlocks, CopiesWithinOneRowKeepThePixelOrder)
             for (int x = 0; x < 40; ++x) {
                 if (k[x] != key)
                     k[x + shift] = k[x];
-                b[x + shift] = Blend(depth, b[x], b[x + shift], 100);
+                b[x + shift] = BlendStored(depth, b[x], b[x + shift], 100);
             }
             keyed->CopyAreaKey(0, 0, 40, 1, shift, 0, keyColour, nullptr);
             blended->CopyAreaAlpha(0, 0, 40, 1, shift, 0, 100, nullptr);
