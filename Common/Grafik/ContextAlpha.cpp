@@ -149,10 +149,10 @@ inline __m128i ByteLanes(const uint8_t* m, int count)
     return _mm_unpacklo_epi8(bytes, _mm_setzero_si128());
 }
 
-// The mask weights alpha * m / 255 of the bytes at m, in 16-bit lanes (four or eight).
-inline __m128i MaskWeights(const uint8_t* m, int count, __m128i alpha)
+// The mask weights alpha * m / 255 of mask bytes in 16-bit lanes.
+inline __m128i MaskWeights(__m128i maskLanes, __m128i alpha)
 {
-    return Div255Lanes(_mm_mullo_epi16(ByteLanes(m, count), alpha));
+    return Div255Lanes(_mm_mullo_epi16(maskLanes, alpha));
 }
 #endif
 
@@ -199,7 +199,7 @@ int32_t AlphaMapBlocksAt(int32_t depth, uint8_t* d, uint32_t value, const uint8_
 }
 
 // The first pixels of a masked blend sixteen bytes at a time (32, 16 and 15 bits); a mask
-// byte of 0 gives weight 0, which leaves the destination pixel as it is. The number done.
+// byte of 0 leaves the destination pixel as it is. The number done.
 template <int Depth>
 int32_t MaskBlendBlocks(uint8_t* d, const uint8_t* s, const uint8_t* m, int32_t w, uint32_t a)
 {
@@ -211,7 +211,7 @@ int32_t MaskBlendBlocks(uint8_t* d, const uint8_t* s, const uint8_t* m, int32_t 
         constexpr int32_t bytes = BytesOf<Depth>(), lanes = 16 / bytes;
         const __m128i alpha = _mm_set1_epi16(static_cast<short>(a)), full = _mm_set1_epi16(255);
         for (; j + lanes <= w; j += lanes) {
-            __m128i f = MaskWeights(m + j, lanes, alpha);
+            __m128i maskLanes = ByteLanes(m + j, lanes), f = MaskWeights(maskLanes, alpha);
             __m128i sv = Load16(s + j * bytes), dv = Load16(d + j * bytes), out;
             if constexpr (Depth == 32) {
                 __m128i even = PixelWeights32(f), odd = even, oddRest;
@@ -220,6 +220,12 @@ int32_t MaskBlendBlocks(uint8_t* d, const uint8_t* s, const uint8_t* m, int32_t 
             } else {
                 constexpr int redShift = Depth == 15 ? 10 : 11, greenBits = Depth == 15 ? 5 : 6;
                 const __m128i five = _mm_set1_epi16(31), green = _mm_set1_epi16((1 << greenBits) - 1);
+                // Weight 0 gives back every channel, but a blend writes bit 15 of 15 bits as 0:
+                // pixels whose mask byte is 0 take theirs back.
+                __m128i keptBit = _mm_setzero_si128();
+                if constexpr (Depth == 15)
+                    keptBit = _mm_and_si128(_mm_cmpeq_epi16(maskLanes, keptBit),
+                                            _mm_and_si128(dv, _mm_set1_epi16(static_cast<short>(0x8000))));
                 __m128i nf = _mm_sub_epi16(full, f);
                 __m128i b = MixWidenedLanes<5>(_mm_and_si128(sv, five), _mm_and_si128(dv, five), f, nf);
                 __m128i g = MixWidenedLanes<greenBits>(_mm_and_si128(_mm_srli_epi16(sv, 5), green),
@@ -227,6 +233,8 @@ int32_t MaskBlendBlocks(uint8_t* d, const uint8_t* s, const uint8_t* m, int32_t 
                 __m128i r = MixWidenedLanes<5>(_mm_and_si128(_mm_srli_epi16(sv, redShift), five),
                                                _mm_and_si128(_mm_srli_epi16(dv, redShift), five), f, nf);
                 out = _mm_or_si128(_mm_or_si128(_mm_slli_epi16(r, redShift), _mm_slli_epi16(g, 5)), b);
+                if constexpr (Depth == 15)
+                    out = _mm_or_si128(out, keptBit);
             }
             Store16(d + j * bytes, out);
         }

@@ -12,12 +12,20 @@ namespace detail {
 
 namespace {
 
-// Rows below 8 bits move pixel by pixel through the bounds-checked stored-value access.
+// Where pixel x of row y lies in memory, in bits: the order of pixels in the address space.
+uint64_t BitPosition(const ContextDescriptor& cd, int32_t x, int32_t y)
+{
+    return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(cd.GetPixelAddress(x, y))) * 8 +
+           static_cast<uint64_t>(x) * static_cast<uint64_t>(cd.GetDepth()) % 8;
+}
+
+// Rows below 8 bits move pixel by pixel through the bounds-checked stored-value access, as a
+// block would: from the end when the destination lies after the source in memory.
 void CopyRowSubByte(ContextDescriptor& source, int32_t x, int32_t y, int32_t count, int32_t dx, int32_t dy,
                     ContextDescriptor* dest)
 {
     ContextDescriptor& target = dest ? *dest : source;
-    if (&target == &source && dy == y && dx > x) {
+    if (BitPosition(target, dx, dy) > BitPosition(source, x, y)) {
         for (int32_t i = count - 1; i >= 0; --i)
             target.PutDirectPixel(dx + i, dy, source.GetDirectPixel(x + i, y));
         return;
@@ -175,15 +183,17 @@ void CopyRowStreaming(uint8_t* d, const uint8_t* s, size_t count)
 #endif
 }
 
-// The rows of a clipped same-format copy, each by the source's copyRow routine. Overlapping
-// copies within one context run bottom-up when moving down. Between separate buffers, rows
+// The rows of a clipped same-format copy, each by the source's copyRow routine. Copies
+// between buffers that overlap run bottom-up when the destination lies after the source in
+// memory, so that no row is read after it has been written. Between separate buffers, rows
 // that follow each other in both (whole rows of equal pitch) go as one block, the C library
 // choosing how to write it, and other large copies stream their rows.
 void CopyRows(ContextDescriptor& source, ContextDescriptor& target, const tClippedArea& a)
 {
     int32_t bytes = source.GetBytesPerPixel();
     size_t rowBytes = static_cast<size_t>(a.w) * static_cast<size_t>(bytes);
-    if (bytes > 0 && bytes == target.GetBytesPerPixel() && detail::SeparateBuffers(source, target)) {
+    const bool separate = detail::SeparateBuffers(source, target);
+    if (bytes > 0 && bytes == target.GetBytesPerPixel() && separate) {
         const size_t total = rowBytes * static_cast<size_t>(a.h);
         const bool oneBlock = source.GetPitch() == target.GetPitch() &&
                               static_cast<size_t>(source.GetPitch()) == rowBytes;
@@ -203,7 +213,8 @@ void CopyRows(ContextDescriptor& source, ContextDescriptor& target, const tClipp
             return;
         }
     }
-    bool upward = &target == &source && a.dy > a.y;
+    const bool upward = !separate && reinterpret_cast<uintptr_t>(target.GetPixelAddress(a.dx, a.dy)) >
+                                         reinterpret_cast<uintptr_t>(source.GetPixelAddress(a.x, a.y));
     for (int32_t k = 0; k < a.h; ++k) {
         int32_t i = upward ? a.h - 1 - k : k;
         source.Routines().copyRow(source, a.x, a.y + i, a.w, a.dx, a.dy + i, &target);

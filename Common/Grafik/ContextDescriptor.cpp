@@ -111,11 +111,22 @@ void ContextDescriptor::SetData(int32_t newWidth, int32_t newHeight, int32_t new
     ImageData::SetData(newWidth, newHeight, newPitch, newFormat, pixels);
     depth = GetDepth();
     ClipToBuffer();
-    // A view without memory must never be drawn into.
-    disabled = pixels ? 0 : 1;
+    disabled = 0;
     SetupDepth();
     if (newPitch)
         pitch = newPitch;
+    // A view without memory must never be drawn into.
+    if (!pixels)
+        DropMemory();
+}
+
+void ContextDescriptor::DropMemory()
+{
+    data = nullptr;
+    SetMemoryStart(width > 0 ? width : 0, height > 0 ? height : 0);
+    disabled = 1;
+    clipLeft = clipTop = 0;
+    clipRight = clipBottom = -1;
 }
 
 bool ContextDescriptor::ConvertSelfTo(int32_t newFormat, int32_t newPitch, uint8_t useKey, tColor key, int32_t x,
@@ -183,8 +194,8 @@ bool ContextDescriptor::Attach2(GFXPage* page, Palette* pagePalette)
     if (left > right || top > bottom)
         disabled = 1;
     if (disabled) {
-        clipLeft = clipTop = 0;
-        clipRight = clipBottom = -1;
+        // The page's size stays, but none of its pixels is reached through the view.
+        DropMemory();
         return true;
     }
     data += std::max<int64_t>(oy, 0) * pitch + std::max<int64_t>(columnShift, 0) * GetBytesPerPixel();

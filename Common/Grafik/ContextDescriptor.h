@@ -226,6 +226,9 @@ public:
 
 private:
     void ClipToBuffer();
+    // Keeps the size but leaves no memory behind any pixel: reads give 0, writes do nothing,
+    // and the context is disabled with an empty clip.
+    void DropMemory();
     void CopyPaletteFrom(const Palette* source);
 
     uint8_t disabled;

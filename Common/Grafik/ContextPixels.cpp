@@ -78,10 +78,11 @@ tColor Get32(const ContextDescriptor& cd, int32_t x, int32_t y)
     return LoadPixel(At(cd, x, y, 4), 4);
 }
 
+// The source and destination pixel may share bytes (views of one memory).
 template <int Bytes>
 void CopyN(uint8_t* d, const uint8_t* s)
 {
-    std::memcpy(d, s, Bytes);
+    std::memmove(d, s, Bytes);
 }
 
 template <int Depth>
@@ -97,7 +98,7 @@ template <int Bytes>
 void CopyMaskedN(uint8_t* d, const uint8_t* s, const uint8_t* mask)
 {
     if (*mask)
-        std::memcpy(d, s, Bytes);
+        std::memmove(d, s, Bytes);
 }
 
 }  // namespace

@@ -96,13 +96,18 @@ inline bool BlocksKeepOrder(const uint8_t* d, const uint8_t* s, uintptr_t block 
     return !(to > from && to - from < block);
 }
 
+// True when the bytes [a, a + aBytes) and [b, b + bBytes) share none.
+inline bool BytesApart(const uint8_t* a, size_t aBytes, const uint8_t* b, size_t bBytes)
+{
+    uintptr_t aStart = reinterpret_cast<uintptr_t>(a), bStart = reinterpret_cast<uintptr_t>(b);
+    return aStart + aBytes <= bStart || bStart + bBytes <= aStart;
+}
+
 // True when the two contexts' pixel buffers share no byte.
 inline bool SeparateBuffers(const ContextDescriptor& a, const ContextDescriptor& b)
 {
-    uintptr_t aStart = reinterpret_cast<uintptr_t>(a.GetData()), bStart = reinterpret_cast<uintptr_t>(b.GetData());
-    uintptr_t aEnd = aStart + static_cast<uintptr_t>(a.GetPitch()) * static_cast<uintptr_t>(a.GetHeight());
-    uintptr_t bEnd = bStart + static_cast<uintptr_t>(b.GetPitch()) * static_cast<uintptr_t>(b.GetHeight());
-    return aEnd <= bStart || bEnd <= aStart;
+    return BytesApart(a.GetData(), static_cast<size_t>(a.GetPitch()) * static_cast<size_t>(a.GetHeight()), b.GetData(),
+                      static_cast<size_t>(b.GetPitch()) * static_cast<size_t>(b.GetHeight()));
 }
 
 // Thirty-two-byte forms of the constant-alpha blends for processors with AVX2, chosen when
@@ -225,11 +230,21 @@ void BlendSpan(uint8_t* d, const uint8_t* s, int32_t count, uint32_t a)
         }
         return;
     }
-    // At 24 and 32 bits every byte is a channel (the fourth byte of 32 keeps d's): eight at once.
+    // At 24 and 32 bits every byte is a channel (the fourth byte of 32 keeps d's): eight at once,
+    // unless the destination starts less than eight bytes after the source (a copy moving
+    // right by a pixel or two): each pixel then reads the one just written, as blendPixel does.
+    constexpr int32_t pixelBytes = Depth / 8;
+    if (!BlocksKeepOrder(d, s, 8)) {
+        for (int32_t i = 0; i < count; ++i)
+            StorePixel(d + i * pixelBytes, pixelBytes,
+                       BlendStoredAt<Depth>(LoadPixel(s + i * pixelBytes, pixelBytes),
+                                            LoadPixel(d + i * pixelBytes, pixelBytes), a));
+        return;
+    }
     constexpr uint64_t M = 0x00FF00FF00FF00FFull;
     constexpr uint64_t one = 0x0001000100010001ull;
     uint64_t na = 255 - a;
-    size_t bytes = static_cast<size_t>(count) * (Depth / 8), k = 0;
+    size_t bytes = static_cast<size_t>(count) * pixelBytes, k = 0;
 #if QV_WIDE_BLENDS
     if (BlocksKeepOrder(d, s, 32) && WideBlendsAvailable())
         k = BlendBytesWide(d, s, bytes, a, Depth == 32);

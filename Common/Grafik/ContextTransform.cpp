@@ -158,33 +158,45 @@ void WalkZoomed(const ContextDescriptor& source, const ContextDescriptor& target
     }
 }
 
-// One row of a zoomed copy: count destination pixels from p on, a sample every step.
+// One row of a zoomed copy: count destination pixels from p on, a sample every step, from a
+// source row of W pixels.
 template <int Bytes>
 void ZoomRow(uint8_t* to, const uint8_t* from, int64_t p, int64_t step, int64_t count, int64_t W)
 {
     int64_t k = 0;
 #if defined(__SSE2__)
-    // Twice the width: every source pixel twice, sixteen source bytes at a time.
-    if (step == 0x8000 && (Bytes == 2 || Bytes == 4)) {
+    // Twice the width: every source pixel twice, sixteen source bytes at a time. A block reads
+    // its source pixels before writing any, so a row written over the row it samples goes
+    // pixel by pixel.
+    if (step == 0x8000 && (Bytes == 2 || Bytes == 4) &&
+        detail::BytesApart(to, static_cast<size_t>(count * Bytes), from, static_cast<size_t>(W * Bytes))) {
         if ((p & 0xFFFF) && k < count) {
             std::memcpy(to, from + (p >> 16) * Bytes, Bytes);
             p += step;
             ++k;
         }
+        // From here every sample is a whole source pixel: blocks while both rows last.
         constexpr int64_t lanes = 16 / Bytes;
-        for (; k + 2 * lanes <= count && (p >> 16) + lanes <= W; k += 2 * lanes, p += 2 * lanes * step) {
-            __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + (p >> 16) * Bytes));
+        const int64_t first = p >> 16;
+        const int64_t blocks = std::max<int64_t>(0, std::min((count - k) / (2 * lanes), (W - first) / lanes));
+        const uint8_t* in = from + first * Bytes;
+        uint8_t* out = to + k * Bytes;
+        for (int64_t b = 0; b < blocks; ++b, in += 16, out += 32) {
+            __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
             __m128i low = Bytes == 2 ? _mm_unpacklo_epi16(v, v) : _mm_unpacklo_epi32(v, v);
             __m128i high = Bytes == 2 ? _mm_unpackhi_epi16(v, v) : _mm_unpackhi_epi32(v, v);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(to + k * Bytes), low);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(to + k * Bytes + 16), high);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out), low);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16), high);
         }
+        k += blocks * 2 * lanes;
+        p += blocks * 2 * lanes * step;
     }
 #else
     (void)W;
 #endif
+    // A sample may share bytes with the pixel it goes to (views of one memory).
     for (; k < count; ++k, p += step)
-        std::memcpy(to + k * Bytes, from + (p >> 16) * Bytes, Bytes);
+        std::memmove(to + k * Bytes, from + (p >> 16) * Bytes, Bytes);
 }
 
 // The plain zoomed copy row by row: samples move forward only, so each row copies from the

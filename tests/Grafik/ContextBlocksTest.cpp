@@ -13,49 +13,6 @@ using namespace contexts;
 
 namespace {
 
-uint32_t Mix255(uint32_t s, uint32_t d, uint32_t a)
-{
-    return (a * s + (255 - a) * d) / 255;
-}
-
-struct Channel {
-    int shift, bits;
-};
-
-std::vector<Channel> ChannelsOf(int depth)
-{
-    switch (depth) {
-    case 15: return {{10, 5}, {5, 5}, {0, 5}};
-    case 16: return {{11, 5}, {5, 6}, {0, 5}};
-    default: return {{16, 8}, {8, 8}, {0, 8}};
-    }
-}
-
-// s over d with weight a, channel by channel; the fourth byte of 32 bits stays d's.
-uint32_t Blend(int depth, uint32_t s, uint32_t d, uint32_t a)
-{
-    uint32_t out = depth == 32 ? d & 0xFF000000u : 0;
-    for (Channel c : ChannelsOf(depth)) {
-        uint32_t top = (1u << c.bits) - 1;
-        out |= Mix255((s >> c.shift) & top, (d >> c.shift) & top, a) << c.shift;
-    }
-    return out;
-}
-
-// The masked blend: 5- and 6-bit channels widened to 8 bits, blended, narrowed.
-uint32_t MaskBlend(int depth, uint32_t s, uint32_t d, uint32_t f)
-{
-    if (depth == 24 || depth == 32)
-        return Blend(depth, s, d, f);
-    uint32_t out = 0;
-    for (Channel c : ChannelsOf(depth)) {
-        uint32_t top = (1u << c.bits) - 1;
-        uint32_t v = Mix255(((s >> c.shift) & top) * 255 / top, ((d >> c.shift) & top) * 255 / top, f);
-        out |= (v >> (8 - c.bits)) << c.shift;
-    }
-    return out;
-}
-
 // Random stored values in a one-row context; every fifth value is key when one is given.
 std::unique_ptr<ContextDescriptor> RandomRow(int depth, int width, std::mt19937& random, uint32_t key = 0,
                                              bool keyed = false)
@@ -90,7 +47,7 @@ TEST(ContextBlocks, ConstantAlphaAndKeyedAlphaMatchTheDefinition)
                 source->CopyAreaAlpha(start, 0, width, 1, start, 0, alpha, dest.get());
                 for (int x = 0; x < kRow; ++x) {
                     bool inside = alpha > 0 && x >= start && x < start + width;
-                    uint32_t expected = inside ? Blend(depth, source->GetDirectPixel(x, 0), d[x], alpha) : d[x];
+                    uint32_t expected = inside ? BlendStored(depth, source->GetDirectPixel(x, 0), d[x], alpha) : d[x];
                     ASSERT_EQ(dest->GetDirectPixel(x, 0), expected)
                         << depth << "-bit alpha " << alpha << " width " << width << " at " << x;
                 }
@@ -108,7 +65,7 @@ TEST(ContextBlocks, ConstantAlphaAndKeyedAlphaMatchTheDefinition)
                 for (int x = 0; x < kRow; ++x) {
                     uint32_t s = keyed->GetDirectPixel(x, 0);
                     bool inside = x >= start && x < start + width && s != mapped;
-                    ASSERT_EQ(target->GetDirectPixel(x, 0), inside ? Blend(depth, s, t[x], alpha) : t[x])
+                    ASSERT_EQ(target->GetDirectPixel(x, 0), inside ? BlendStored(depth, s, t[x], alpha) : t[x])
                         << depth << "-bit keyed alpha " << alpha << " width " << width << " at " << x;
                 }
             });
@@ -130,7 +87,8 @@ TEST(ContextBlocks, MasksAlphaMapsAndPerPixelAlphaMatchTheDefinition)
                 for (int x = 0; x < kRow; ++x) {
                     uint32_t m = mask->GetDirectPixel(x, 0);
                     bool inside = x >= start && x < start + width && m != 0;
-                    uint32_t expected = inside ? MaskBlend(depth, source->GetDirectPixel(x, 0), d[x], alpha * m / 255)
+                    uint32_t expected = inside ? MaskBlendStored(depth, source->GetDirectPixel(x, 0), d[x],
+                                                                 alpha * m / 255)
                                                : d[x];
                     ASSERT_EQ(dest->GetDirectPixel(x, 0), expected)
                         << depth << "-bit mask, alpha " << alpha << " width " << width << " at " << x;
@@ -143,9 +101,9 @@ TEST(ContextBlocks, MasksAlphaMapsAndPerPixelAlphaMatchTheDefinition)
                 mask->DrawAlphaMap(start, 0, width, 1, start, 0, colour, target.get());
                 for (int x = 0; x < kRow; ++x) {
                     bool inside = x >= start && x < start + width;
-                    uint32_t expected = inside
-                                            ? Blend(depth, target->MapColor(colour), t[x], mask->GetDirectPixel(x, 0))
-                                            : t[x];
+                    uint32_t expected = inside ? BlendStored(depth, target->MapColor(colour), t[x],
+                                                             mask->GetDirectPixel(x, 0))
+                                               : t[x];
                     ASSERT_EQ(target->GetDirectPixel(x, 0), expected)
                         << depth << "-bit alpha map, width " << width << " at " << x;
                 }
@@ -179,6 +137,39 @@ TEST(ContextBlocks, MasksAlphaMapsAndPerPixelAlphaMatchTheDefinition)
             ASSERT_EQ(dest->GetDirectPixel(x, 0), expected) << "per-pixel alpha, width " << width << " at " << x;
         }
     });
+}
+
+TEST(ContextBlocks, MaskBytesOfZeroLeaveTheDestinationWhereverTheyFall)
+{
+    // Destination pixels with every stored bit set, bit 15 of 15 bits included: a blend writes
+    // that bit as 0, so a pixel a zero mask byte should have left shows whether it was
+    // rewritten. One zero at each position of the span (or all zero), through blocks and tails;
+    // the tinted copy with tint -1 is the same copy.
+    for (int depth : {15, 16, 24, 32}) {
+        const uint32_t full = depth == 15 ? 0xFFFF : MaxStored(depth);
+        for (bool tinted : {false, true})
+            ForEachSpan([&](int width, int start) {
+                for (int zero = -1; zero < width; ++zero) {
+                    auto source = Make(depth, kRow, 1), dest = Make(depth, kRow, 1), mask = Make(8, kRow, 1);
+                    for (int x = 0; x < kRow; ++x) {
+                        source->PutDirectPixel(x, 0, 0x1F);
+                        dest->PutDirectPixel(x, 0, full);
+                        mask->PutDirectPixel(x, 0, zero < 0 || x == start + zero ? 0 : 255);
+                    }
+                    if (tinted)
+                        source->CopyAreaAlphaMaskTint(start, 0, width, 1, start, 0, 255, 0xFFFFFFFFu, mask.get(),
+                                                      dest.get());
+                    else
+                        source->CopyAreaAlphaMask(start, 0, width, 1, start, 0, 255, mask.get(), dest.get());
+                    for (int x = 0; x < kRow; ++x) {
+                        bool drawn = x >= start && x < start + width && mask->GetDirectPixel(x, 0) != 0;
+                        ASSERT_EQ(dest->GetDirectPixel(x, 0), drawn ? MaskBlendStored(depth, 0x1F, full, 255) : full)
+                            << depth << "-bit, width " << width << " from " << start << ", zero at " << zero
+                            << (tinted ? " (tint -1)" : "") << ": pixel " << x;
+                    }
+                }
+            });
+    }
 }
 
 TEST(ContextBlocks, KeyedAndZoomedCopiesMatchTheDefinition)
@@ -230,10 +221,8 @@ TEST(ContextBlocks, CopiesWithinOneRowKeepThePixelOrder)
 {
     // Moving right by less than a block, a copy reads pixels it has already written: the
     // result is what pixel after pixel gives, block or no block.
-    for (int depth : {16, 32})
+    for (int depth : {15, 16, 24, 32})
         for (int shift = 1; shift <= 20; ++shift) {
-            if (depth == 32 && shift == 1)
-                continue;  // pairs of 32-bit pixels have always been blended as one word
             auto keyed = Make(depth, 64, 1), blended = Make(depth, 64, 1);
             FillPattern(*keyed);
             FillPattern(*blended);
@@ -246,7 +235,7 @@ TEST(ContextBlocks, CopiesWithinOneRowKeepThePixelOrder)
             for (int x = 0; x < 40; ++x) {
                 if (k[x] != key)
                     k[x + shift] = k[x];
-                b[x + shift] = Blend(depth, b[x], b[x + shift], 100);
+                b[x + shift] = BlendStored(depth, b[x], b[x + shift], 100);
             }
             keyed->CopyAreaKey(0, 0, 40, 1, shift, 0, keyColour, nullptr);
             blended->CopyAreaAlpha(0, 0, 40, 1, shift, 0, 100, nullptr);

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <sanitizer/asan_interface.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -181,6 +182,50 @@ TEST(ContextPageView, GeometryAndDrawingThroughTheOrigin)
         expectDrawn("FillBox", [](int, int) { return 0x00C0FFEEu; });
         source->CopyArea(0, 0, 30, 30, -10, -10, &view);
         expectDrawn("CopyArea", [&](int x, int y) { return source->GetDirectPixel(x + 10, y + 10); });
+    }
+}
+
+TEST(ContextPageView, DisabledViewsReachNoPagePixel)
+{
+    // A view with nothing of the page's clip in it keeps the page's size, but no pixel of it
+    // has memory behind it: direct reads give 0, direct writes do nothing, and what is made
+    // from the view holds no page pixel.
+    const Origin disabled[] = {{"far off", -20, -20},
+                               {"wholly left", -10, 0},
+                               {"wholly above", 0, -6},
+                               {"far right and below", 30, 40}};
+    for (const Origin& o : disabled) {
+        SCOPED_TRACE(o.name);
+        GuardedPage page(kPageWidth, kPageHeight, 32);
+        page.Fill(PageValue);
+        page.SetOrigin(o.ox, o.oy);
+        ContextDescriptor view(&page, nullptr);
+        ASSERT_TRUE(view.IsDisabled());
+        for (int y = -2; y < kPageHeight + 2; ++y)
+            for (int x = -2; x < kPageWidth + 2; ++x) {
+                EXPECT_EQ(view.GetDirectPixel(x, y), 0u) << x << "," << y;
+                if (x >= 0 && y >= 0 && x < view.GetWidth() && y < view.GetHeight()) {
+                    EXPECT_EQ(view.ImageData::GetPixel(x, y), 0u) << x << "," << y;
+                }
+                view.PutDirectPixel(x, y, 0x00FFFFFF);
+            }
+        EXPECT_TRUE(page.GuardsIntact());
+        for (int y = 0; y < kPageHeight; ++y)
+            for (int x = 0; x < kPageWidth; ++x)
+                ASSERT_EQ(page.At(x, y), PageValue(x, y)) << "page pixel " << x << "," << y;
+
+        const ContextDescriptor copy(view);
+        const ImageData buffer(view);
+        for (int y = 0; y < view.GetHeight(); ++y)
+            for (int x = 0; x < view.GetWidth(); ++x) {
+                EXPECT_EQ(copy.GetDirectPixel(x, y), 0u) << "copy at " << x << "," << y;
+                EXPECT_EQ(buffer.GetPixel(x, y), 0u) << "buffer copy at " << x << "," << y;
+            }
+        std::unique_ptr<Image> image(view.CreateImage());
+        if (image) {
+            const size_t bytes = image->GetRowSize() * image->GetHeight();
+            EXPECT_EQ(std::count(image->GetData(), image->GetData() + bytes, 0), static_cast<ptrdiff_t>(bytes));
+        }
     }
 }
 

@@ -128,12 +128,16 @@ TEST(ContextPixels, EmptyAndPalettelessContexts)
     EXPECT_EQ(alpha.GetPixel(0, 0), 0u);
     EXPECT_EQ(alpha.MapColor(0x00FFFFFF), 0u);
 
-    // A view without memory stays disabled.
+    // A view without memory stays disabled, and every read of it gives 0.
     ContextDescriptor view;
     view.SetData(4, 4, 0, X8R8G8B8, nullptr);
     EXPECT_TRUE(view.IsDisabled());
     view.PutPixel(1, 1, 1);
     view.FillBox(0, 0, 4, 4, 1);
+    view.PutDirectPixel(1, 1, 1);
+    EXPECT_EQ(view.GetDirectPixel(1, 1), 0u);
+    EXPECT_EQ(view.ImageData::GetPixel(1, 1), 0u);
+    EXPECT_EQ(ImageData(view).GetPixel(1, 1), 0u);
 }
 
 TEST(ContextPixels, ClearLeavesAnEmptyContext)
@@ -237,7 +241,10 @@ TEST(ContextPixels, AttachToAPage)
     page.SetOrigin(-20, 0);
     ContextDescriptor outside(&page, nullptr);
     EXPECT_TRUE(outside.IsDisabled());
-    outside.PutDirectPixel(0, 0, 7);  // stays on the page's memory
+    page.PutPixel(1, 1, 5, true);
+    outside.PutDirectPixel(1, 1, 7);  // a disabled view reaches no page pixel
+    EXPECT_EQ(page.GetPixel(21, 1), 5u);
+    EXPECT_EQ(outside.GetDirectPixel(1, 1), 0u);
     EXPECT_TRUE(page.GuardIntact());
     EXPECT_FALSE(outside.Attach2(nullptr, nullptr));
 }
