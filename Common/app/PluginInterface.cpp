@@ -73,9 +73,9 @@ HMODULE LoadPluginLibrary(const char* name, const char* kind, std::string& probl
                                                                      : " cannot be loaded");
         return nullptr;
     }
-    if (IsPluginOfKind(library, kind))
-        return library;
     const char* named = KindNamed(library);
+    if (named && std::strcmp(named, kind) == 0)
+        return library;
     problem = FileShown(name) + (named ? " is " + PluginOf(named) + ", not " : std::string(" is not ")) +
               PluginOf(kind);
     FreeLibrary(library);

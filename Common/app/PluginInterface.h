@@ -39,17 +39,22 @@ bool IsPluginOfKind(HMODULE library, const char* kind);
 // The address of the library's GetInterface, null without one.
 FARPROC PluginInterfaceFunction(HMODULE library);
 
+// What the GetInterface of a library already known to be of T's kind returns; null without one.
+template <typename T>
+T* InterfaceOf(HMODULE library)
+{
+    FARPROC function = PluginInterfaceFunction(library);
+    if (!function)
+        return nullptr;
+    return reinterpret_cast<T* (*)()>(reinterpret_cast<void (*)()>(function))();
+}
+
 // The interface object of a plug-in library: null when there is no library, it is not of T's
 // kind, or it exports no GetInterface; otherwise what GetInterface returns.
 template <typename T>
 T* GetPluginInterface(HMODULE library)
 {
-    if (!IsPluginOfKind(library, tPluginKind<T>::name))
-        return nullptr;
-    FARPROC function = PluginInterfaceFunction(library);
-    if (!function)
-        return nullptr;
-    return reinterpret_cast<T* (*)()>(reinterpret_cast<void (*)()>(function))();
+    return IsPluginOfKind(library, tPluginKind<T>::name) ? InterfaceOf<T>(library) : nullptr;
 }
 
 // A plug-in library loaded by name, and its interface object.
@@ -73,7 +78,7 @@ tPlugin<T> LoadPlugin(const char* name)
 {
     tPlugin<T> plugin;
     plugin.library = LoadPluginLibrary(name, tPluginKind<T>::name, plugin.problem);
-    plugin.object = GetPluginInterface<T>(plugin.library);
+    plugin.object = plugin.library ? InterfaceOf<T>(plugin.library) : nullptr;
     if (plugin.library && !plugin.object)
         plugin.problem = NoInterfaceProblem(name, tPluginKind<T>::name);
     return plugin;
