@@ -400,9 +400,33 @@ void CGSEdit::OnTexturesSelected(const COutputEvent&)
     Rebuild();
 }
 
+// The field's converter wraps a long number into another one ("4294967298" would name stage
+// 2), so a text whose value a stage number cannot hold is refused instead.
+bool CGSEdit::LevelFile(std::string& file) const
+{
+    const std::string text = levelField->GetCaption();
+    const int32_t number = StringToInt(text);
+    size_t digits = 0;
+    for (char c : text) {
+        if (c >= '0' && c <= '9')
+            digits += digits > 0 || c != '0';
+        else if (c != ' ' && c != '-')
+            break;
+    }
+    // Up to ten digits the 64-bit reading cannot wrap, so it tells whether the number fits.
+    if (digits > 10 || StringToInt64(text) != number) {
+        LogError("GSEdit: the level number %s is too large; nothing is loaded or saved", text.c_str());
+        return false;
+    }
+    file = CGSGame::StageFile(number);
+    return true;
+}
+
 void CGSEdit::OnLoadLevel(const COutputEvent&)
 {
-    std::string file = CGSGame::StageFile(StringToInt(levelField->GetCaption()));
+    std::string file;
+    if (!LevelFile(file))
+        return;
     QV::IO::FileStream stream(file.c_str(), STREAM_READ);
     if (stream.IsGood()) {
         // Loading remakes the grid, and with it every stack the selection could point into.
@@ -418,7 +442,9 @@ void CGSEdit::OnLoadLevel(const COutputEvent&)
 // failed save keeps the old level.
 void CGSEdit::OnSaveLevel(const COutputEvent&)
 {
-    std::string file = CGSGame::StageFile(StringToInt(levelField->GetCaption()));
+    std::string file;
+    if (!LevelFile(file))
+        return;
     MemoryStream memory;
     memory.Open(STREAM_WRITE);
     level.Save(memory);

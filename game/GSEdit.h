@@ -103,6 +103,9 @@ private:
     // True when a tile handler may write into the selected tile.
     bool CanEditTile() const { return selectedTile && !refreshing; }
     void ShowMapSize();
+    // The stage file the Lvl field names; false, with one line, for a number past what a
+    // stage number holds.
+    bool LevelFile(std::string& file) const;
     // Moves every stack by whole cells (east and south positive); the selection is cleared.
     void Shift(int32_t columns, int32_t rows);
     // Steps 2 to 5 of a frame: what the mouse does over the view.

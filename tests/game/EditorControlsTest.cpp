@@ -6,6 +6,7 @@
 #include "gui/Label.h"
 #include "gui/ListBox.h"
 #include "io/FileStream.h"
+#include "support/LogViewer.h"
 
 using Pimble::tTile;
 
@@ -302,4 +303,36 @@ TEST_F(EditorSession, LeavingWithAComboBoxOpenLeavesNothingBehind)
     EXPECT_EQ(requests.Delivered(), std::vector<std::string>{"GSMenu"});
     Leave();
     EXPECT_TRUE(Displayer().GetChildren().empty());
+}
+
+// The Lvl field's number is read as a stage number; one that a stage number cannot hold would
+// wrap into another stage's ("4294967298" into 2) and is refused with one line instead.
+TEST_F(EditorSession, ALevelNumberPastWhatAStageNumberHoldsLoadsAndSavesNothing)
+{
+    Start();
+    WriteStage(2, "stage two");
+    LogViewer log;
+    for (const char* number : {"4294967298", "2147483648", "18446744073709551618", "99999999999999999999999"}) {
+        SCOPED_TRACE(number);
+        log.Clear();
+        editor->GetLevelField()->SetCaption("");
+        Type(editor->GetLevelField(), number);
+        ASSERT_EQ(editor->GetLevelField()->GetCaption(), number);
+        Click(ButtonNamed("S"));
+        Click(ButtonNamed("L"));
+        EXPECT_EQ(log.Lines(), std::vector<std::string>(2, std::string("[Error]GSEdit: the level number ") + number +
+                                                               " is too large; nothing is loaded or saved\n"));
+        EXPECT_TRUE(ReadStage(2) == "stage two") << "stage 2 was overwritten";
+        EXPECT_EQ(FilesInStageFolder(), 1u);
+        EXPECT_EQ(editor->GetLevel().GetWidth(), 20);
+    }
+
+    // The largest number a stage can have still names its own file.
+    log.Clear();
+    editor->GetLevelField()->SetCaption("");
+    Type(editor->GetLevelField(), "2147483647");
+    Click(ButtonNamed("S"));
+    EXPECT_TRUE(log.Lines().empty());
+    EXPECT_FALSE(ReadStage(2147483647).empty());
+    EXPECT_TRUE(ReadStage(2) == "stage two") << "stage 2 was overwritten";
 }
