@@ -29,6 +29,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -187,6 +188,25 @@ struct tWindowManager {
         }
     }
 };
+
+// The virtual X server's display, X errors ignored, with openbox managing its windows while
+// the manager lives; null, after a failure, when either cannot be had.
+Display* OpenManagedDisplay(std::unique_ptr<tWindowManager>& manager)
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) {
+        ADD_FAILURE() << "no X display";
+        return nullptr;
+    }
+    XSetErrorHandler(&IgnoreXErrors);
+    manager = std::make_unique<tWindowManager>(display);
+    if (!manager->running) {
+        ADD_FAILURE() << "openbox did not start (Debian package openbox)";
+        XCloseDisplay(display);
+        return nullptr;
+    }
+    return display;
+}
 
 // Where the client area of a window is on the screen, and how large.
 struct tPlace {
@@ -482,11 +502,10 @@ TEST(UnderXvfb, AltEnterUnderAWindowManagerPutsTheWindowBackWhereAndAsItWas)
     REQUIRE_SCRIPTED_RUNS();
     if (!InsideXvfb("1000x600x24"))
         return;
-    Display* display = XOpenDisplay(nullptr);
-    ASSERT_NE(nullptr, display) << "no X display";
-    XSetErrorHandler(&IgnoreXErrors);
-    tWindowManager manager(display);
-    ASSERT_TRUE(manager.running) << "openbox did not start (Debian package openbox)";
+    std::unique_ptr<tWindowManager> manager;
+    Display* display = OpenManagedDisplay(manager);
+    if (!display)
+        return;
     tWindowedProgram run(display);
     pid_t program = run.program;
     Window window = run.window;
@@ -543,11 +562,10 @@ TEST(UnderXvfb, BackInTheFocusPlayGoesOnByItselfAndTheTimeAwayIsNotMadeUp)
     REQUIRE_SCRIPTED_RUNS();
     if (!InsideXvfb("1000x700x24"))
         return;
-    Display* display = XOpenDisplay(nullptr);
-    ASSERT_NE(nullptr, display) << "no X display";
-    XSetErrorHandler(&IgnoreXErrors);
-    tWindowManager manager(display);
-    ASSERT_TRUE(manager.running) << "openbox did not start (Debian package openbox)";
+    std::unique_ptr<tWindowManager> manager;
+    Display* display = OpenManagedDisplay(manager);
+    if (!display)
+        return;
     ProgramCopy copy;
     ASSERT_TRUE(copy.CompileStage(1, RingStage));
     copy.WriteBeside("script.txt", "10 press P\n20 press SPACE\n");
