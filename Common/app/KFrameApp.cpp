@@ -19,6 +19,7 @@
 #include "plat/message.h"
 #include "plat/resource.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 using QV::Gamebase::tKFrameEvent;
@@ -149,9 +150,15 @@ int CKFrameApp::Run()
     }
 
     ResetClocks();
+    bool waitedInactive = false;
     while (window) {
         MSG message;
         if (active) {
+            // Back from a wait while inactive: the clocks start now, the time away is not played.
+            if (waitedInactive) {
+                ResetClocks();
+                waitedInactive = false;
+            }
             bool ended = false;
             while (PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE)) {
                 BOOL got = GetMessageA(&message, nullptr, 0, 0);
@@ -166,6 +173,7 @@ int CKFrameApp::Run()
                 break;
             RunFrame();
         } else {
+            waitedInactive = true;
             BOOL got = GetMessageA(&message, nullptr, 0, 0);
             if (got == 0 || got == -1)
                 break;
@@ -189,7 +197,9 @@ int CKFrameApp::Run()
 void CKFrameApp::RunFrame()
 {
     double now = Now();
-    float elapsed = static_cast<float>(now - lastFrameTime);
+    // A frame that stalled (a slow load, a window being dragged) gives the states no more time
+    // than the fixed steps may make up.
+    float elapsed = static_cast<float>(std::min(now - lastFrameTime, MAX_FIXED_STEPS * fixedStep));
     float owed = static_cast<float>(now - simulationTime);
     if (consoleOpen) {
         elapsed = 0.0f;

@@ -83,7 +83,8 @@ public:
     void DrawCursor(const tPoint* mouse);
     void SetCursorImage(const tImageSection& section, const tPoint& hotSpot, tColor colour);
     void SetCursorVisible(bool visible);
-    // Both clocks read the current absolute time.
+    // Both clocks read the current absolute time. The main loop does this when its window is
+    // active again after a wait, so the time away is never made up.
     void ResetClocks();
     bool IsActive() const { return active; }
     HWND GetWindowHandle() const { return window; }

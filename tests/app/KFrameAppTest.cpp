@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -61,7 +62,8 @@ FakeInput* Input(TestApp& app)
 
 }  // namespace
 
-TEST_F(MainLoop, FixedStepsCatchUpAtMostTwentyAFrameAndDropTheRest)
+// A frame that stalls gives the states at most the second that twenty fixed steps make up.
+TEST_F(MainLoop, FixedStepsCatchUpAtMostTwentyAFrameAndTheStatesGetAtMostOneSecond)
 {
     struct Case {
         double firstAdvance;
@@ -72,6 +74,7 @@ TEST_F(MainLoop, FixedStepsCatchUpAtMostTwentyAFrameAndDropTheRest)
         {1.04, 0.03, 20, 1},  // 0.04 stays owed and adds up with the next frame's time
         {1.02, 0.04, 20, 1},  // exactly twenty steps owed: nothing is dropped
         {1.20, 0.06, 20, 1},  // 0.2 s beyond twenty steps are dropped
+        {30.0, 0.05, 20, 1},  // a long stall: the states still get one second
         {0.12, 0.00, 2, 0},
     };
     for (const Case& c : cases) {
@@ -93,7 +96,7 @@ TEST_F(MainLoop, FixedStepsCatchUpAtMostTwentyAFrameAndDropTheRest)
         EXPECT_EQ(0, app.Run());
         EXPECT_EQ((std::vector<int>{0, c.stepsInSecondFrame, c.stepsInThirdFrame}), stepsPerFrame);
         ASSERT_EQ(3u, app.elapsedSeen.size());
-        EXPECT_FLOAT_EQ(static_cast<float>(c.firstAdvance), app.elapsedSeen[1]);
+        EXPECT_FLOAT_EQ(static_cast<float>(std::min(c.firstAdvance, 1.0)), app.elapsedSeen[1]);
     }
 }
 
@@ -217,6 +220,39 @@ TEST_F(MainLoop, AnInactiveWindowBlocksTheLoopUntilAMessageComes)
     EXPECT_EQ(0, app.Run());
     EXPECT_GE(framesWhenIdle, 2);
     EXPECT_EQ(framesWhenIdle, app.frames);
+}
+
+// Another window has the focus for five seconds, then the window manager gives it back: the
+// loop goes on without any input, and the first frame after starts its clocks from then.
+TEST_F(MainLoop, BackInTheFocusTheLoopGoesOnByItselfAndPlaysNoneOfTheTimeAway)
+{
+    TestApp app;
+    int stepsBefore = 0;
+    std::vector<int> stepsPerFrame;
+    app.onFrame = [&](TestApp& self, int frame) {
+        stepsPerFrame.push_back(self.fixedSteps - stepsBefore);
+        stepsBefore = self.fixedSteps;
+        if (frame == 1)
+            plat::test::AdvanceFakeClock(0.1);
+        if (frame == 2)
+            plat::test::Focus(self.GetWindowHandle(), false);
+        if (frame == 4)
+            self.ShutDown(0);
+    };
+    int idleCalls = 0;
+    plat::test::SetIdleHandler([&]() {
+        // A second wait would be one that nothing ends.
+        if (++idleCalls > 1)
+            return false;
+        plat::test::AdvanceFakeClock(5.0);
+        plat::test::Focus(app.GetWindowHandle(), true);
+        return true;
+    });
+    ASSERT_TRUE(app.Open());
+    EXPECT_EQ(0, app.Run());
+    ASSERT_EQ(4, app.frames) << "the loop did not go on when the window was active again";
+    EXPECT_EQ((std::vector<float>{0.0f, 0.1f, 0.0f, 0.0f}), app.elapsedSeen);
+    EXPECT_EQ((std::vector<int>{0, 2, 0, 0}), stepsPerFrame);
 }
 
 TEST_F(MainLoop, AFailedStartReleasesThePluginsAndRunsNoFrame)

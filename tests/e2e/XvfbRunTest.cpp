@@ -3,7 +3,9 @@
 // closing it as a window manager would ends the program with exit code 0; Alt+Enter, typed
 // through the X server, lays the window over the screen with the frame between bars and brings
 // it back, also under a window manager (openbox), which must put it back where, as large and
-// as maximised as it was; Ctrl+C (SIGINT) then ends the program as a close does. A server of
+// as maximised as it was; Ctrl+C (SIGINT) then ends the program as a close does. Under the
+// manager another window takes the focus for a while and goes: play, paused meanwhile, goes
+// on by itself, without making up the time away. A server of
 // the test's own is taken away under the running program, which must say so in one line and
 // end with 1; with no display at all the program says so in one line too.
 #include "e2e/ProgramRun.h"
@@ -23,9 +25,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -185,6 +189,25 @@ struct tWindowManager {
     }
 };
 
+// The virtual X server's display, X errors ignored, with openbox managing its windows while
+// the manager lives; null, after a failure, when either cannot be had.
+Display* OpenManagedDisplay(std::unique_ptr<tWindowManager>& manager)
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) {
+        ADD_FAILURE() << "no X display";
+        return nullptr;
+    }
+    XSetErrorHandler(&IgnoreXErrors);
+    manager = std::make_unique<tWindowManager>(display);
+    if (!manager->running) {
+        ADD_FAILURE() << "openbox did not start (Debian package openbox)";
+        XCloseDisplay(display);
+        return nullptr;
+    }
+    return display;
+}
+
 // Where the client area of a window is on the screen, and how large.
 struct tPlace {
     int x = 0, y = 0, width = 0, height = 0;
@@ -289,6 +312,82 @@ void TypeKey(Display* display, KeySym key, KeySym modifier = NoSymbol)
     if (modifier != NoSymbol)
         XTestFakeKeyEvent(display, XKeysymToKeycode(display, modifier), False, CurrentTime);
     XFlush(display);
+}
+
+// One ring of pellets round a block and no ghost: the player runs round it by itself, eating
+// a pellet a tile at three tiles a second, for far longer than a test watches.
+const char* const RingStage =
+    "map\n"
+    "######################\n"
+    "#P...................#\n"
+    "#.##################.#\n"
+    "#.##################.#\n"
+    "#.##################.#\n"
+    "#.##################.#\n"
+    "#.##################.#\n"
+    "#.##################.#\n"
+    "#.##################.#\n"
+    "#.##################.#\n"
+    "#....................#\n"
+    "######################\n";
+
+// The window that has the keyboard focus.
+Window FocusWindow(Display* display)
+{
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(display, &focus, &revert);
+    return focus;
+}
+
+// Waits until the focus is on the window (or, with has false, elsewhere); false after five
+// seconds.
+bool WaitForFocus(Display* display, Window window, bool has)
+{
+    for (int step = 0; step < 100; ++step) {
+        if ((FocusWindow(display) == window) == has)
+            return true;
+        usleep(50000);
+    }
+    return false;
+}
+
+// Rests the pointer on the middle of the window's title bar, which the window manager draws
+// above the client area (_NET_FRAME_EXTENTS says how high).
+void PointerOnTitleBar(Display* display, Window window)
+{
+    tPlace place = PlaceOf(display, window);
+    long top = 20;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    XGetWindowProperty(display, window, XInternAtom(display, "_NET_FRAME_EXTENTS", False), 0, 4, False, XA_CARDINAL,
+                       &type, &format, &count, &after, &data);
+    if (data && format == 32 && count == 4)
+        top = reinterpret_cast<const long*>(data)[2];
+    if (data)
+        XFree(data);
+    XWarpPointer(display, None, DefaultRootWindow(display), 0, 0, 0, 0, place.x + place.width / 2,
+                 place.y - static_cast<int>(top) / 2);
+    XSync(display, False);
+}
+
+// The sounds the program has played so far, by the lines of its play log.
+int SoundsPlayed(const ProgramCopy& copy)
+{
+    return static_cast<int>(LinesOf(copy.ReadBeside("sounds.txt")).size());
+}
+
+// The play log read every 50 ms for the time given: the count at each reading.
+std::vector<int> WatchSounds(const ProgramCopy& copy, int milliseconds)
+{
+    std::vector<int> counts;
+    for (int waited = 0; waited < milliseconds; waited += 50) {
+        usleep(50000);
+        counts.push_back(SoundsPlayed(copy));
+    }
+    return counts;
 }
 
 }  // namespace
@@ -403,11 +502,10 @@ TEST(UnderXvfb, AltEnterUnderAWindowManagerPutsTheWindowBackWhereAndAsItWas)
     REQUIRE_SCRIPTED_RUNS();
     if (!InsideXvfb("1000x600x24"))
         return;
-    Display* display = XOpenDisplay(nullptr);
-    ASSERT_NE(nullptr, display) << "no X display";
-    XSetErrorHandler(&IgnoreXErrors);
-    tWindowManager manager(display);
-    ASSERT_TRUE(manager.running) << "openbox did not start (Debian package openbox)";
+    std::unique_ptr<tWindowManager> manager;
+    Display* display = OpenManagedDisplay(manager);
+    if (!display)
+        return;
     tWindowedProgram run(display);
     pid_t program = run.program;
     Window window = run.window;
@@ -452,6 +550,76 @@ TEST(UnderXvfb, AltEnterUnderAWindowManagerPutsTheWindowBackWhereAndAsItWas)
     int exitCode = WaitForExit(program, 2000);
     tRunResult result = FinishProgram(run.copy, -1);
     XCloseDisplay(display);
+    EXPECT_EQ(0, exitCode) << result.errors;
+}
+
+// In play, on the real clock as a player has it: another window takes the focus for two
+// seconds and goes, with the pointer resting on the game's title bar. Play pauses meanwhile;
+// once the window manager gives the focus back it goes on by itself, at its own pace: no
+// input is needed to wake it, and the two seconds away are not played at once.
+TEST(UnderXvfb, BackInTheFocusPlayGoesOnByItselfAndTheTimeAwayIsNotMadeUp)
+{
+    REQUIRE_SCRIPTED_RUNS();
+    if (!InsideXvfb("1000x700x24"))
+        return;
+    std::unique_ptr<tWindowManager> manager;
+    Display* display = OpenManagedDisplay(manager);
+    if (!display)
+        return;
+    ProgramCopy copy;
+    ASSERT_TRUE(copy.CompileStage(1, RingStage));
+    copy.WriteBeside("script.txt", "10 press P\n20 press SPACE\n");
+    std::string script = copy.Beside("script.txt"), sounds = copy.Beside("sounds.txt"), leaks = LeakOptions();
+    pid_t program = StartProgram(copy, {{"QV_VIDEO_BACKEND", nullptr},
+                                        {"PIMBLE_FIXED_DT", nullptr},
+                                        {"SDL_AUDIODRIVER", "dummy"},
+                                        {"PIMBLE_SOUND_LOG", sounds.c_str()},
+                                        {"PIMBLE_INPUT_SCRIPT", script.c_str()},
+                                        {"LSAN_OPTIONS", leaks.c_str()}});
+    auto stop = [&](const char* why) {
+        kill(program, SIGKILL);
+        tRunResult result = FinishProgram(copy, program);
+        XCloseDisplay(display);
+        return ::testing::AssertionFailure() << why << ": " << result.errors;
+    };
+    for (int step = 0; step < 600 && SoundsPlayed(copy) < 2; ++step)  // thirty seconds
+        usleep(50000);
+    if (SoundsPlayed(copy) < 2)
+        FAIL() << stop("play did not start");
+    Window window = FindWindowByTitle(display, DefaultRootWindow(display), "Pimbleland", 3);
+    if (!window || !WaitForFocus(display, window, true))
+        FAIL() << stop("no window titled Pimbleland with the focus");
+    PointerOnTitleBar(display, window);
+
+    // Another window, away from the game's, so that its going uncovers nothing of it.
+    pid_t other = SpawnQuietly({"xlogo", "-geometry", "100x100+0+0"});
+    bool away = WaitForFocus(display, window, false);
+    usleep(300000);  // the frame under way when the focus went
+    std::vector<int> whileAway = WatchSounds(copy, 2000);
+    kill(other, SIGTERM);
+    waitpid(other, nullptr, 0);
+    auto gone = std::chrono::steady_clock::now();
+    if (!away)
+        FAIL() << stop("xlogo (Debian package x11-apps) did not take the focus");
+    if (!WaitForFocus(display, window, true))
+        FAIL() << stop("the window manager did not give the focus back");
+    std::vector<int> afterwards = WatchSounds(copy, 2000);
+    double watched = std::chrono::duration<double>(std::chrono::steady_clock::now() - gone).count();
+
+    kill(program, SIGINT);
+    int exitCode = WaitForExit(program, 5000);
+    tRunResult result = FinishProgram(copy, -1);
+    XCloseDisplay(display);
+    EXPECT_EQ(whileAway.front(), whileAway.back()) << "play went on without the focus";
+    // Three pellets a second: about six in the two seconds since the other window went; six
+    // more at once, or spread over a few frames, would be the two seconds away.
+    int eaten = afterwards.back() - whileAway.back();
+    EXPECT_GE(eaten, 2) << "play did not go on by itself";
+    int largest = 0;
+    for (size_t i = 0; i < afterwards.size(); ++i)
+        largest = std::max(largest, afterwards[i] - (i ? afterwards[i - 1] : whileAway.back()));
+    EXPECT_LE(largest, 3) << "a burst of pellets within 50 ms: the time away was made up";
+    EXPECT_LE(eaten, static_cast<int>(3.0 * watched) + 2) << "more eaten than " << watched << " s of play give";
     EXPECT_EQ(0, exitCode) << result.errors;
 }
 

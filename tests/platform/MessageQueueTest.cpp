@@ -112,6 +112,34 @@ TEST(MessageQueue, IdleHandlerFeedsWaitsAndTimersMoveTheClock)
     PumpWaiting();
 }
 
+// WM_ACTIVATE is sent while the wait pumps the backend: without a queued message after it, a
+// program waiting for its window to be active again would wait on for the next input.
+TEST(MessageQueue, AWaitEndsWhenTheWindowManagerGivesTheFocusBack)
+{
+    MessageRecorder recorder;
+    HWND window = recorder.Create("focus", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 100, 100);
+    PumpWaiting();
+    plat::test::Focus(window, false);
+    int idleCalls = 0;
+    plat::test::SetIdleHandler([&]() {
+        if (++idleCalls > 1)
+            return false;
+        plat::test::Focus(window, true);
+        return true;
+    });
+    MSG message;
+    EXPECT_EQ(GetMessageA(&message, nullptr, 0, 0), 1) << "the wait went on after the focus came back";
+    plat::test::SetIdleHandler(nullptr);
+    EXPECT_EQ(message.message, static_cast<UINT>(WM_NULL));
+    EXPECT_EQ(message.hwnd, window);
+    EXPECT_EQ(GetActiveWindow(), window);
+    EXPECT_EQ(LOWORD(recorder.Last(WM_ACTIVATE)->wParam), WA_ACTIVE);
+
+    // The focus reported again to the window that has it changes nothing and leaves nothing.
+    plat::test::Focus(window, true);
+    EXPECT_FALSE(PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE));
+}
+
 TEST(MessageQueue, KeyMessagesCarryTheScanCodeAndTranslateIntoCharacters)
 {
     MessageRecorder recorder;

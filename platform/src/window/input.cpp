@@ -295,8 +295,15 @@ void InputFocus(HWND topLevel, bool gained)
     if (!window || window->parent)
         return;
     if (gained) {
-        if (window->style & WS_VISIBLE)
-            ActivateWindow(topLevel, WA_ACTIVE);
+        if (!(window->style & WS_VISIBLE))
+            return;
+        WindowModel& model = WindowModel::Instance();
+        bool wasActive = model.activeWindow == topLevel;
+        ActivateWindow(topLevel, WA_ACTIVE);
+        // WM_ACTIVATE is sent, not queued, so a program blocked in GetMessageA until its window
+        // is active again would sleep on: the focus coming back must leave a message to wake it.
+        if (!wasActive && model.activeWindow == topLevel)
+            QueueInputMessage(topLevel, WM_NULL, 0, 0);
     } else {
         DeactivateWindow(topLevel);
     }

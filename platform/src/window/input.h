@@ -27,6 +27,8 @@ void InputKey(const KeyInfo& key, bool down, bool repeat);
 void InputMouseMove(HWND topLevel, int x, int y);
 void InputMouseButton(HWND topLevel, int button, bool down, int x, int y);  // 0 left, 1 right, 2 middle
 void InputMouseWheel(HWND topLevel, int delta);
+// The window manager gives or takes the focus. A window it activates also gets a WM_NULL,
+// which ends a message wait that the activation alone would not.
 void InputFocus(HWND topLevel, bool gained);
 void InputCloseRequest(HWND topLevel);
 void InputClientResized(HWND topLevel, int width, int height);
