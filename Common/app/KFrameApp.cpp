@@ -19,8 +19,6 @@
 #include "plat/message.h"
 #include "plat/resource.h"
 
-#include <cstdlib>
-
 using QV::Gamebase::tKFrameEvent;
 
 namespace {
@@ -64,6 +62,13 @@ CKFrameApp::CKFrameApp()
     KNullSound::Instance();
     KNullMusic::Instance();
     appAtExit = this;
+    // The exit handler. At exit() the objects of the exiting thread go before every static,
+    // whenever that was made, a plug-in's included; exit() comes from the main thread, which
+    // makes the application.
+    struct tReleaseAtExit {
+        ~tReleaseAtExit() { ReleasePluginHoldersAtExit(); }
+    };
+    static thread_local tReleaseAtExit releaseAtExit;
 }
 
 CKFrameApp::~CKFrameApp()
@@ -258,15 +263,6 @@ void CKFrameApp::ReleasePluginHolders()
         loader->ReleaseAll();
         Locator()->RemoveService("AssetLoader");
     }
-}
-
-void CKFrameApp::ServiceAdded(const char* name, QV::IService* service)
-{
-    QV::Gamebase::Framework::ServiceAdded(name, service);
-    // Exit handlers run in the reverse order of their registration, mixed with the destructors
-    // of statics, so a handler registered now runs before the service's static goes.
-    if (appAtExit == this)
-        std::atexit(&CKFrameApp::ReleasePluginHoldersAtExit);
 }
 
 void CKFrameApp::ReleasePluginHoldersAtExit()
