@@ -64,7 +64,8 @@ struct tPlugin {
     HMODULE library = nullptr;
     T* object = nullptr;
     // Why there is no object: the library's file as the user sees it and what is wrong with
-    // it ("/.../dxinput.so is missing"); empty when there is one.
+    // it ("/.../dxinput.so is missing", "/.../dxinput.so cannot be loaded: libfoo.so.1 is
+    // missing"); empty when there is one.
     std::string problem;
 };
 

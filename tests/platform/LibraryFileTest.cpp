@@ -215,9 +215,8 @@ TEST(LibraryFile, WhatIsNoRegularFileIsRefusedAtOnceSayingWhatItIs)
         EXPECT_EQ(c.outcome, run.report);
     }
     // Nor does asking whether one of them is loaded wait for a writer.
-    tGuardedRun asked = RunGuarded([&] {
-        return std::string(GetModuleHandleA(folder.PathOf("pipe.dll").c_str()) ? "found" : "none");
-    });
+    tGuardedRun asked = RunGuarded(
+        [&] { return std::string(GetModuleHandleA(folder.PathOf("pipe.dll").c_str()) ? "found" : "none"); });
     ASSERT_TRUE(asked.returned) << "GetModuleHandleA did not return within " << LOAD_GUARD_SECONDS << " s";
     EXPECT_EQ("none", asked.report);
 }
