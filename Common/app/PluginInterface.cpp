@@ -65,12 +65,6 @@ std::string PluginOf(const char* kind)
 
 }  // namespace
 
-bool IsPluginOfKind(HMODULE library, const char* kind)
-{
-    const char* named = KindNamed(library);
-    return named && std::strcmp(named, kind) == 0;
-}
-
 FARPROC PluginInterfaceFunction(HMODULE library)
 {
     return library ? GetProcAddress(library, "GetInterface") : nullptr;
