@@ -20,7 +20,6 @@
 #include "plat/resource.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 using QV::Gamebase::tKFrameEvent;
 
@@ -65,6 +64,13 @@ CKFrameApp::CKFrameApp()
     KNullSound::Instance();
     KNullMusic::Instance();
     appAtExit = this;
+    // The exit handler. At exit() the objects of the exiting thread go before every static,
+    // whenever that was made, a plug-in's included; exit() comes from the main thread, which
+    // makes the application.
+    struct tReleaseAtExit {
+        ~tReleaseAtExit() { ReleasePluginHoldersAtExit(); }
+    };
+    static thread_local tReleaseAtExit releaseAtExit;
 }
 
 CKFrameApp::~CKFrameApp()
@@ -268,15 +274,6 @@ void CKFrameApp::ReleasePluginHolders()
         loader->ReleaseAll();
         Locator()->RemoveService("AssetLoader");
     }
-}
-
-void CKFrameApp::ServiceAdded(const char* name, QV::IService* service)
-{
-    QV::Gamebase::Framework::ServiceAdded(name, service);
-    // Exit handlers run in the reverse order of their registration, mixed with the destructors
-    // of statics, so a handler registered now runs before the service's static goes.
-    if (appAtExit == this)
-        std::atexit(&CKFrameApp::ReleasePluginHoldersAtExit);
 }
 
 void CKFrameApp::ReleasePluginHoldersAtExit()

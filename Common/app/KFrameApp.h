@@ -104,10 +104,6 @@ public:
     static LRESULT CALLBACK StaticWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT MainAppHandler(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
-    // Hears of every service registered after the application (it is "GlobalRegistry"): one
-    // may be a plug-in's object, which an exit() destroys before the application's statics.
-    void ServiceAdded(const char* name, QV::IService* service) override;
-
 protected:
     // One pass of the main loop's frame: time, fixed steps, input, screenshot, updates,
     // queued events and drawing.

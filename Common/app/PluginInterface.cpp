@@ -1,3 +1,4 @@
+// Plug-in libraries loaded by name: the kind they name, and in words why one is not used.
 #include "app/PluginInterface.h"
 
 #include "plat/error.h"
@@ -41,6 +42,21 @@ const char* KindNamed(HMODULE library)
     return nullptr;
 }
 
+// What keeps a library that LoadLibraryA refused from loading, as words after its file's name.
+std::string WhyNotLoaded(DWORD error)
+{
+    char text[512] = "";
+    GetLibraryErrorTextA(text, sizeof text);
+    switch (error) {
+    case ERROR_MOD_NOT_FOUND: return " is missing";
+    // Either something else stands in its place (a folder, a named pipe), or a damaged file.
+    case ERROR_BAD_EXE_FORMAT:
+        return *text ? std::string(" is ") + text + ", not a library" : " is damaged or cut short";
+    case ERROR_ACCESS_DENIED: return " cannot be read";
+    default: return std::string(" cannot be loaded") + (*text ? std::string(": ") + text : "");
+    }
+}
+
 // "a renderer plug-in", "an input plug-in".
 std::string PluginOf(const char* kind)
 {
@@ -48,12 +64,6 @@ std::string PluginOf(const char* kind)
 }
 
 }  // namespace
-
-bool IsPluginOfKind(HMODULE library, const char* kind)
-{
-    const char* named = KindNamed(library);
-    return named && std::strcmp(named, kind) == 0;
-}
 
 FARPROC PluginInterfaceFunction(HMODULE library)
 {
@@ -67,10 +77,7 @@ HMODULE LoadPluginLibrary(const char* name, const char* kind, std::string& probl
         return nullptr;
     HMODULE library = LoadLibraryA(name);
     if (!library) {
-        DWORD error = GetLastError();
-        problem = FileShown(name) + (error == ERROR_MOD_NOT_FOUND    ? " is missing"
-                                     : error == ERROR_BAD_EXE_FORMAT ? " is damaged or cut short"
-                                                                     : " cannot be loaded");
+        problem = FileShown(name) + WhyNotLoaded(GetLastError());
         return nullptr;
     }
     const char* named = KindNamed(library);

@@ -34,8 +34,6 @@ struct tPluginKind<KMusic> {
     static constexpr const char* name = "music";
 };
 
-// True when the library exports GetPluginKind and it names `kind`.
-bool IsPluginOfKind(HMODULE library, const char* kind);
 // The address of the library's GetInterface, null without one.
 FARPROC PluginInterfaceFunction(HMODULE library);
 
@@ -49,14 +47,6 @@ T* InterfaceOf(HMODULE library)
     return reinterpret_cast<T* (*)()>(reinterpret_cast<void (*)()>(function))();
 }
 
-// The interface object of a plug-in library: null when there is no library, it is not of T's
-// kind, or it exports no GetInterface; otherwise what GetInterface returns.
-template <typename T>
-T* GetPluginInterface(HMODULE library)
-{
-    return IsPluginOfKind(library, tPluginKind<T>::name) ? InterfaceOf<T>(library) : nullptr;
-}
-
 // A plug-in library loaded by name, and its interface object.
 template <typename T>
 struct tPlugin {
@@ -64,7 +54,8 @@ struct tPlugin {
     HMODULE library = nullptr;
     T* object = nullptr;
     // Why there is no object: the library's file as the user sees it and what is wrong with
-    // it ("/.../dxinput.so is missing"); empty when there is one.
+    // it ("/.../dxinput.so is missing", "/.../dxinput.so cannot be loaded: libfoo.so.1 is
+    // missing"); empty when there is one.
     std::string problem;
 };
 

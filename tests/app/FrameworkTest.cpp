@@ -1,14 +1,19 @@
 // Plug-in loading through real libraries: each failure leaves the program running with the
-// silent sound or no input, a working plug-in becomes a service, and unloading exits and
-// frees every plug-in in order.
+// silent sound or no input and says which file is wrong and how, a working plug-in becomes a
+// service, and unloading exits and frees every plug-in in order.
 #include "app/AppTestSupport.h"
 #include "app/Framework.h"
 #include "support/FakeInput.h"
+#include "support/ChildProcess.h"
 #include "support/FakeSound.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <filesystem>
 
 using QV::Gamebase::tKFrameEvent;
@@ -91,12 +96,20 @@ TEST(Framework, AnInputLoadThatFindsNoInputPluginNamesItsFileAndWhatIsWrong)
     TempFolder folder;
     std::filesystem::copy_file(QV_TEST_DIR "/qvrelocplugin.so", folder.PathOf("whole.so"));
     folder.Write("cut.so", folder.Read("whole.so").substr(0, 200));
+    std::filesystem::create_directory(folder.PathOf("folder.so"));
+    std::filesystem::create_symlink("/dev/null", folder.PathOf("device.so"));
     struct Case {
         std::string library;
         std::string problem;
     } cases[] = {
         {PluginPath("no_such_library"), PluginFile("no_such_library") + " is missing"},
         {folder.PathOf("cut.dll"), folder.PathOf("cut.so") + " is damaged or cut short"},
+        {folder.PathOf("folder.dll"), folder.PathOf("folder.so") + " is a folder, not a library"},
+        {folder.PathOf("device.dll"), folder.PathOf("device.so") + " is a device, not a library"},
+        // Whole libraries that the dynamic loader refuses, with its reason.
+        {PluginPath("qvneedsgone"), PluginFile("qvneedsgone") + " cannot be loaded: libqvgone.so.1 is missing"},
+        {PluginPath("qvundefined"),
+         PluginFile("qvundefined") + " cannot be loaded: the symbol qvtest::Missing(int) is undefined"},
         {PluginPath("fake_sound"), PluginFile("fake_sound") + " is a sound plug-in, not an input plug-in"},
         {PluginPath("fake_renderer"), PluginFile("fake_renderer") + " is a renderer plug-in, not an input plug-in"},
         {PluginPath("fake_music"), PluginFile("fake_music") + " is a music plug-in, not an input plug-in"},
@@ -119,6 +132,27 @@ TEST(Framework, AnInputLoadThatFindsNoInputPluginNamesItsFileAndWhatIsWrong)
     TestFramework framework;
     ASSERT_NE(nullptr, framework.LoadInput(PluginPath("fake_input").c_str()));
     EXPECT_EQ("", framework.GetPluginProblem());
+}
+
+TEST(Framework, APluginTheUserMayNotReadIsSaidToBeUnreadable)
+{
+    TempFolder folder;
+    ASSERT_EQ(0, chmod(folder.Folder().c_str(), 0755));
+    std::filesystem::copy_file(PluginFile("fake_input"), folder.PathOf("private.so"));
+    // Root reads anything: the load is made as nobody then, of root's file.
+    bool asNobody = geteuid() == 0;
+    ASSERT_EQ(0, chmod(folder.PathOf("private.so").c_str(), asNobody ? 0600 : 0));
+    std::string expected = folder.PathOf("private.so") + " cannot be read";
+    int result = RunInChild([&] {
+        if (asNobody && (setgid(65534) != 0 || setuid(65534) != 0))
+            return 2;
+        TestFramework framework;
+        bool refused = framework.LoadInput(folder.PathOf("private.dll").c_str()) == nullptr;
+        if (framework.GetPluginProblem() != expected)
+            std::fprintf(stderr, "problem: \"%s\"\n", framework.GetPluginProblem().c_str());
+        return refused && framework.GetPluginProblem() == expected ? 0 : 1;
+    });
+    EXPECT_EQ(0, result) << "expected \"" << expected << "\"";
 }
 
 TEST(Framework, PluginsOfAnotherKindAreNeverCalledAndCountAsMissing)

@@ -16,6 +16,7 @@ endfunction()
 
 qv_fake_plugin(fake_renderer QV_FAKE_RENDERER QV_FAKE_INIT_RESULT=true)
 qv_fake_plugin(fake_renderer_initfails QV_FAKE_RENDERER QV_FAKE_INIT_RESULT=false)
+qv_fake_plugin(fake_renderer_late_static QV_FAKE_RENDERER QV_FAKE_INIT_RESULT=true QV_FAKE_LATE_STATIC)
 qv_fake_plugin(fake_input QV_FAKE_INPUT QV_FAKE_INIT_RESULT=true)
 qv_fake_plugin(fake_input_initfails QV_FAKE_INPUT QV_FAKE_INIT_RESULT=false)
 qv_fake_plugin(fake_sound QV_FAKE_SOUND QV_FAKE_INIT_RESULT=true)

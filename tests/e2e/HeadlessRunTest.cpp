@@ -4,10 +4,13 @@
 // ending with 1, each broken install saying in one line on stderr what is missing or damaged
 // (with exit code 1 when the program cannot start without it: the asset project, a usable
 // renderer or input plug-in), and SIGTERM or Ctrl+C ending a run with sound as a close does.
-// Each suite is one scenario.
+// A named pipe in a plug-in's place is among the broken installs: the run's alarm ends a
+// program that would wait on it. Each suite is one scenario.
 #include "e2e/ProgramRun.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <csignal>
 #include <filesystem>
@@ -16,11 +19,22 @@
 
 namespace {
 
+std::string FileBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 // A file of the program folder as built.
 std::string BuiltFile(const std::string& name)
 {
-    std::ifstream in(std::string(QV_PROGRAM_DIR) + "/" + name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return FileBytes(std::string(QV_PROGRAM_DIR) + "/" + name);
+}
+
+// A library of the tests folder.
+std::string TestLibrary(const std::string& name)
+{
+    return FileBytes(std::string(QV_TEST_DIR) + "/" + name);
 }
 
 // A broken install: what is done to a copy of the program folder, and the one line the
@@ -36,6 +50,13 @@ struct tBrokenInstall {
 void Remove(const ProgramCopy& copy, const char* name)
 {
     std::filesystem::remove_all(copy.PathOf(name));
+}
+
+// A named pipe in the file's place, which no one writes to.
+void PutPipe(const ProgramCopy& copy, const char* name)
+{
+    Remove(copy, name);
+    ASSERT_EQ(0, mkfifo(copy.PathOf(name).c_str(), 0644));
 }
 
 void CutShort(const ProgramCopy& copy, const char* name, size_t length)
@@ -181,6 +202,28 @@ TEST(BrokenStart, EachCaseSaysInOneLineWhyTheProgramCannotStartAndExitsWithOne)
          "[Error]Pimbleland: start-up failed: no input: <folder>/dxinput.so is damaged or cut short"},
         {"the renderer cut in half", [](const ProgramCopy& copy) { CutInHalf(copy, "dx8renderer.so"); },
          "[Error]Pimbleland: start-up failed: no renderer: <folder>/dx8renderer.so is damaged or cut short"},
+        {"a named pipe in the input plug-in's place", [](const ProgramCopy& copy) { PutPipe(copy, "dxinput.so"); },
+         "[Error]Pimbleland: start-up failed: no input: <folder>/dxinput.so is a named pipe, not a library"},
+        {"a folder in the renderer's place",
+         [](const ProgramCopy& copy) {
+             Remove(copy, "dx8renderer.so");
+             std::filesystem::create_directory(copy.PathOf("dx8renderer.so"));
+         },
+         "[Error]Pimbleland: start-up failed: no renderer: <folder>/dx8renderer.so is a folder, not a library"},
+        {"the input plug-in a link to /dev/null",
+         [](const ProgramCopy& copy) {
+             Remove(copy, "dxinput.so");
+             std::filesystem::create_symlink("/dev/null", copy.PathOf("dxinput.so"));
+         },
+         "[Error]Pimbleland: start-up failed: no input: <folder>/dxinput.so is a device, not a library"},
+        {"a renderer that needs a library which is not installed",
+         [](const ProgramCopy& copy) { ASSERT_TRUE(copy.Replace("dx8renderer.so", TestLibrary("qvneedsgone.so"))); },
+         "[Error]Pimbleland: start-up failed: no renderer: <folder>/dx8renderer.so cannot be loaded: libqvgone.so.1 is "
+         "missing"},
+        {"an input plug-in that calls a function no library defines",
+         [](const ProgramCopy& copy) { ASSERT_TRUE(copy.Replace("dxinput.so", TestLibrary("qvundefined.so"))); },
+         "[Error]Pimbleland: start-up failed: no input: <folder>/dxinput.so cannot be loaded: the symbol "
+         "qvtest::Missing(int) is undefined"},
         {"no renderer plug-in", [](const ProgramCopy& copy) { Remove(copy, "dx8renderer.so"); },
          "[Error]Pimbleland: start-up failed: no renderer: <folder>/dx8renderer.so is missing"},
         {"no input plug-in", [](const ProgramCopy& copy) { Remove(copy, "dxinput.so"); },
@@ -225,6 +268,8 @@ TEST(BrokenInstall, EachCaseSaysInOneLineWhatIsMissingOrDamagedAndTheGameRunsOn)
          "[Warning]Pimbleland: no sound: <folder>/dx8sound.so is missing; the game runs silent"},
         {"the sound plug-in cut in half", [](const ProgramCopy& copy) { CutInHalf(copy, "dx8sound.so"); },
          "[Warning]Pimbleland: no sound: <folder>/dx8sound.so is damaged or cut short; the game runs silent"},
+        {"a named pipe in the sound plug-in's place", [](const ProgramCopy& copy) { PutPipe(copy, "dx8sound.so"); },
+         "[Warning]Pimbleland: no sound: <folder>/dx8sound.so is a named pipe, not a library; the game runs silent"},
         {"no such audio driver", [](const ProgramCopy&) {},
          "[Error]DX8Sound: no audio output (*): the game runs silent", "none-such"},
         // ALSA, which has much to say itself when the device is not there.

@@ -22,7 +22,7 @@ struct tHelperRun {
     std::string errors;
 };
 
-tHelperRun RunExitWhileHooked(int status)
+tHelperRun RunExitWhileHooked(int status, std::string renderer)
 {
     std::string program = std::string(QV_TEST_DIR) + "/qvexitwhilehooked";
     std::string errorsPath = ::testing::TempDir() + "qvexitwhilehooked-" + std::to_string(getpid()) + ".txt";
@@ -33,7 +33,7 @@ tHelperRun RunExitWhileHooked(int status)
         int errors = open(errorsPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (errors >= 0)
             dup2(errors, 2);
-        char* argv[] = {program.data(), argument.data(), nullptr};
+        char* argv[] = {program.data(), argument.data(), renderer.data(), nullptr};
         execv(program.c_str(), argv);
         _exit(127);
     }
@@ -53,8 +53,18 @@ tHelperRun RunExitWhileHooked(int status)
 TEST(DisplayerAtExit, AnExitWhilePluginsAreHookedEndsWithItsStatusAndSaysNothing)
 {
     for (int status : {0, 1, 3}) {
-        tHelperRun run = RunExitWhileHooked(status);
+        tHelperRun run = RunExitWhileHooked(status, "fake_renderer");
         EXPECT_EQ(status, run.exitCode) << "exit(" << status << "): " << run.errors;
         EXPECT_EQ("", run.errors) << "exit(" << status << ")";
     }
+}
+
+// The plug-ins are let go before any static goes, also those a plug-in made after it became a
+// service (here the renderer's list of vertex buffers, made with the state's buffer, which the
+// state's exit takes out of it again).
+TEST(DisplayerAtExit, PluginsAreLetGoBeforeTheStaticsTheyMadeAfterTheirStart)
+{
+    tHelperRun run = RunExitWhileHooked(0, "fake_renderer_late_static");
+    EXPECT_EQ(0, run.exitCode) << run.errors;
+    EXPECT_EQ("", run.errors);
 }

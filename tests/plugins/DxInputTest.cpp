@@ -240,11 +240,9 @@ TEST_F(DxInputTest, AtAnyWindowSizeTheMouseIsWhereTheFrameShowsIt)
 TEST(DxInput, WithoutAMessageChainInitFails)
 {
     QV::Service::Environment empty;
-    HMODULE library = LoadLibraryA((std::string(QV_PROGRAM_DIR) + "/dxinput.dll").c_str());
-    ASSERT_NE(nullptr, library);
-    KInput* input = GetPluginInterface<KInput>(library);
-    ASSERT_NE(nullptr, input);
-    EXPECT_FALSE(input->Init(&empty, nullptr));
-    EXPECT_FALSE(input->Init(nullptr, nullptr));
-    FreeLibrary(library);
+    tPlugin<KInput> plugin = LoadPlugin<KInput>((std::string(QV_PROGRAM_DIR) + "/dxinput.dll").c_str());
+    ASSERT_NE(nullptr, plugin.object) << plugin.problem;
+    EXPECT_FALSE(plugin.object->Init(&empty, nullptr));
+    EXPECT_FALSE(plugin.object->Init(nullptr, nullptr));
+    FreeLibrary(plugin.library);
 }

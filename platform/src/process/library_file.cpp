@@ -2,7 +2,8 @@
 // its header gives; a file cut short (an interrupted copy) is then mapped past its end, and the
 // first touch of a missing page ends the process with SIGBUS, or the library runs with parts
 // missing. So the headers are read within the file's bounds, and the file must reach the end
-// of everything they place in it.
+// of everything they place in it. Only a regular file is opened at all: a named pipe in a
+// library's place would hold the open until a writer comes, and a device may act on an open.
 #include "process/library_model.h"
 
 #include <elf.h>
@@ -108,17 +109,62 @@ bool IsComplete(int file, uint64_t fileSize)
     return true;
 }
 
+// The verdict on a name that stat or open refused.
+tLibraryFile FailedLook(int error)
+{
+    if (error == ENOENT || error == ENOTDIR)
+        return LIBRARY_FILE_MISSING;
+    return error == ELOOP ? LIBRARY_FILE_LINK_LOOP : LIBRARY_FILE_UNREADABLE;
+}
+
+// The verdict on what is not a regular file.
+tLibraryFile OtherKind(mode_t mode)
+{
+    if (S_ISDIR(mode))
+        return LIBRARY_FILE_FOLDER;
+    if (S_ISFIFO(mode))
+        return LIBRARY_FILE_PIPE;
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return LIBRARY_FILE_DEVICE;
+    if (S_ISSOCK(mode))
+        return LIBRARY_FILE_SOCKET;
+    return LIBRARY_FILE_DAMAGED;
+}
+
 }  // namespace
 
 tLibraryFile CheckLibraryFile(const std::string& path)
 {
-    int file = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (file < 0)
-        return errno == ENOENT || errno == ENOTDIR ? LIBRARY_FILE_MISSING : LIBRARY_FILE_UNREADABLE;
+    // The kind first, from the name alone: only a regular file is opened.
     struct stat status;
-    bool complete = fstat(file, &status) == 0 && S_ISREG(status.st_mode) && IsComplete(file, uint64_t(status.st_size));
+    if (stat(path.c_str(), &status) != 0)
+        return FailedLook(errno);
+    if (!S_ISREG(status.st_mode))
+        return OtherKind(status.st_mode);
+    // Not blocking, should a named pipe take the file's place in between; the kind is looked
+    // at again on what was opened.
+    int file = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (file < 0)
+        return FailedLook(errno);
+    tLibraryFile verdict = LIBRARY_FILE_DAMAGED;
+    if (fstat(file, &status) == 0)
+        verdict = !S_ISREG(status.st_mode)                     ? OtherKind(status.st_mode)
+                  : IsComplete(file, uint64_t(status.st_size)) ? LIBRARY_FILE_COMPLETE
+                                                               : LIBRARY_FILE_DAMAGED;
     close(file);
-    return complete ? LIBRARY_FILE_COMPLETE : LIBRARY_FILE_DAMAGED;
+    return verdict;
+}
+
+const char* OtherKindOfFile(tLibraryFile file)
+{
+    switch (file) {
+    case LIBRARY_FILE_FOLDER: return "a folder";
+    case LIBRARY_FILE_PIPE: return "a named pipe";
+    case LIBRARY_FILE_DEVICE: return "a device";
+    case LIBRARY_FILE_SOCKET: return "a socket";
+    case LIBRARY_FILE_LINK_LOOP: return "a loop of symbolic links";
+    default: return nullptr;
+    }
 }
 
 }  // namespace plat

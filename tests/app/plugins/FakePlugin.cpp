@@ -3,14 +3,17 @@
 // and one without GetInterface. Each names its interface's kind (GetPluginKind), or the kind
 // QV_FAKE_KIND claims; those without an interface name none unless told. Each tells the
 // service "PluginLog" (when registered) what happens to it: "<kind>.Init", "<kind>.Exit",
-// "<kind>.Release", "<kind>.Unloaded".
+// "<kind>.Release", "<kind>.Unloaded". With QV_FAKE_LATE_STATIC the renderer lists its vertex
+// buffers in a static made with the first.
 #include "app/KMusic.h"
 #include "app/PluginInterface.h"
 #include "support/FakeInput.h"
 #include "support/FakeRenderer.h"
 #include "support/FakeSound.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #define QV_PLUGIN_ENTRY extern "C" __attribute__((visibility("default")))
 
@@ -67,6 +70,27 @@ public:
         Report("renderer.ReleaseAssets");
         FakeRenderer::ReleaseAssets();
     }
+#if defined(QV_FAKE_LATE_STATIC)
+    // The buffers are listed in a static made with the first one, as a renderer makes its
+    // caches on first need: after the plug-in became a service.
+    KVertexBuffer* CreateVertexBuffer(Mesh::IMesh* mesh, uint32_t format) override
+    {
+        KVertexBuffer* buffer = FakeRenderer::CreateVertexBuffer(mesh, format);
+        Buffers().push_back(buffer);
+        return buffer;
+    }
+    void DestroyVertexBuffer(KVertexBuffer* buffer) override
+    {
+        std::vector<KVertexBuffer*>& buffers = Buffers();
+        buffers.erase(std::remove(buffers.begin(), buffers.end(), buffer), buffers.end());
+        FakeRenderer::DestroyVertexBuffer(buffer);
+    }
+    static std::vector<KVertexBuffer*>& Buffers()
+    {
+        static std::vector<KVertexBuffer*> buffers;
+        return buffers;
+    }
+#endif
 };
 #elif defined(QV_FAKE_INPUT)
 typedef KInput Interface;

@@ -4,7 +4,7 @@
 // Its exit status is the one exit() was given; a crash or a sanitizer report while the statics
 // are torn down is the fault this looks for.
 //
-// Usage: qvexitwhilehooked <status>
+// Usage: qvexitwhilehooked <status> [<renderer library in the tests folder>]
 #include "app/KFrameApp.h"
 #include "core/Environment.h"
 #include "core/FindService.h"
@@ -56,8 +56,9 @@ HookedApp app;
 int main(int argc, char** argv)
 {
     int status = argc > 1 ? std::atoi(argv[1]) : 0;
+    const char* rendererLibrary = argc > 2 ? argv[2] : "fake_renderer";
     CGUIComponentDisplayer::Instance();
-    app.LoadRenderer(PluginPath("fake_renderer").c_str());
+    app.LoadRenderer(PluginPath(rendererLibrary).c_str());
     if (!app.GetRenderer()) {
         std::fprintf(stderr, "no renderer\n");
         return 100;

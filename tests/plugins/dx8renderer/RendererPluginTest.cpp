@@ -15,11 +15,9 @@
 
 TEST(RendererPlugin, LoadsDrawsAndPresentsScaledToTheClientArea)
 {
-    std::string path = std::string(QV_PROGRAM_DIR) + "/dx8renderer.dll";
-    HMODULE library = LoadLibraryA(path.c_str());
-    ASSERT_NE(library, nullptr) << path;
-    KRenderer* renderer = GetPluginInterface<KRenderer>(library);
-    ASSERT_NE(renderer, nullptr);
+    tPlugin<KRenderer> plugin = LoadPlugin<KRenderer>((std::string(QV_PROGRAM_DIR) + "/dx8renderer.dll").c_str());
+    KRenderer* renderer = plugin.object;
+    ASSERT_NE(renderer, nullptr) << plugin.problem;
 
     MessageRecorder recorder;
     HWND window = recorder.Create("renderer", WS_POPUP | WS_VISIBLE, 0, 0, 8, 4);
@@ -52,5 +50,5 @@ TEST(RendererPlugin, LoadsDrawsAndPresentsScaledToTheClientArea)
     EXPECT_EQ(plat::test::PresentedPixel(window, 7, 2), 0x000000u);
 
     renderer->Release();
-    FreeLibrary(library);
+    FreeLibrary(plugin.library);
 }
