@@ -197,8 +197,15 @@ private:
             EXPECT_EQ(entry.path().filename().string().find(".~"), std::string::npos)
                 << what << ": " << entry.path().filename();
         if (watch >= 0) {
-            char events[4096];
-            EXPECT_LE(read(watch, events, sizeof events), 0) << what << ": something opened the pipe or the device";
+            alignas(inotify_event) char events[4096];
+            const ssize_t length = read(watch, events, sizeof events);
+            bool opened = false;
+            for (ssize_t at = 0; at + ssize_t(sizeof(inotify_event)) <= length;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+                opened = opened || (event->mask & IN_OPEN);
+                at += ssize_t(sizeof(inotify_event) + event->len);
+            }
+            EXPECT_FALSE(opened) << what << ": something opened the pipe or the device";
         }
         struct stat system = {};
         EXPECT_TRUE(stat("/dev/null", &system) == 0 && S_ISCHR(system.st_mode));

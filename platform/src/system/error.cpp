@@ -20,6 +20,7 @@ const ErrorWords kWords[] = {
     {ERROR_ACCESS_DENIED, "write-protected or not permitted"},
     {ERROR_NOT_SAME_DEVICE, "on another file system"},
     {ERROR_NOT_READY, "not ready"},
+    {ERROR_FILE_EXISTS, "the name is taken"},
     {ERROR_INVALID_PARAMETER, "not a valid request"},
     {ERROR_DISK_FULL, "the disk is full"},
     {ERROR_FILENAME_EXCED_RANGE, "the name is too long"},
