@@ -23,7 +23,18 @@
 #include <string>
 #include <vector>
 
-enum class OddKind { Regular, ReadOnly, OthersFile, Fifo, LinkToFifo, LinkToDevice, Folder, DanglingLink, LinkLoop };
+enum class OddKind {
+    Regular,
+    ReadOnly,
+    OthersFile,
+    LinkToFile,
+    Fifo,
+    LinkToFifo,
+    LinkToDevice,
+    Folder,
+    DanglingLink,
+    LinkLoop
+};
 
 struct OddTarget {
     const char* what;
@@ -37,6 +48,7 @@ const OddTarget kOddTargets[] = {
     {"a regular file", OddKind::Regular, ERROR_SUCCESS, ERROR_SUCCESS},
     {"a file of mode 0444", OddKind::ReadOnly, ERROR_SUCCESS, ERROR_ACCESS_DENIED},
     {"a file of root's, mode 0644", OddKind::OthersFile, ERROR_SUCCESS, ERROR_ACCESS_DENIED},
+    {"a link to a regular file", OddKind::LinkToFile, ERROR_SUCCESS, ERROR_SUCCESS},
     {"a named pipe", OddKind::Fifo, ERROR_BAD_FILE_TYPE, ERROR_BAD_FILE_TYPE},
     {"a link to a named pipe", OddKind::LinkToFifo, ERROR_BAD_FILE_TYPE, ERROR_BAD_FILE_TYPE},
     {"a link to a null device", OddKind::LinkToDevice, ERROR_BAD_FILE_TYPE, ERROR_BAD_FILE_TYPE},
@@ -71,8 +83,13 @@ public:
 
     bool Made() const { return made; }
     const std::string& Path() const { return path; }
-    // Where a save through the path writes: the file a dangling link names, else the path.
-    std::string SavedFile() const { return kind == OddKind::DanglingLink ? folder + "/made.bin" : path; }
+    // Where a save through the path writes: the file a link names, else the path.
+    std::string SavedFile() const
+    {
+        return kind == OddKind::DanglingLink ? folder + "/made.bin"
+               : kind == OddKind::LinkToFile ? folder + "/real.bin"
+                                             : path;
+    }
 
     // Starts noting every open of the pipe or the device, to be called before the save: a save
     // may learn what they are, but must not open them for reading or writing.
@@ -99,6 +116,10 @@ public:
             EXPECT_EQ(info.st_mode & 07777, mode) << what;
             EXPECT_EQ(info.st_uid, owner) << what;
             EXPECT_EQ(Read(path), content) << what;
+            break;
+        case OddKind::LinkToFile:
+            EXPECT_EQ(LinkText(path), "real.bin") << what;
+            EXPECT_EQ(Read(SavedFile()), content) << what;
             break;
         case OddKind::Fifo:
             ASSERT_EQ(lstat(path.c_str(), &info), 0) << what;
@@ -138,9 +159,10 @@ public:
         struct stat info = {};
         ASSERT_EQ(lstat(SavedFile().c_str(), &info), 0) << what;
         EXPECT_TRUE(S_ISREG(info.st_mode)) << what;
-        if (kind == OddKind::DanglingLink) {
-            EXPECT_EQ(LinkText(path), "made.bin") << what;
-        } else {
+        if (kind == OddKind::DanglingLink || kind == OddKind::LinkToFile) {
+            EXPECT_EQ(LinkText(path), kind == OddKind::DanglingLink ? "made.bin" : "real.bin") << what;
+        }
+        if (kind != OddKind::DanglingLink) {
             EXPECT_EQ(info.st_mode & 07777, mode) << what;
             EXPECT_EQ(info.st_uid, owner) << what;
         }
@@ -162,6 +184,8 @@ private:
         case OddKind::Regular: return MakeFile(path, 0644, saver);
         case OddKind::ReadOnly: return MakeFile(path, 0444, saver);
         case OddKind::OthersFile: owner = 0; return geteuid() == 0 && MakeFile(path, 0644, 0);
+        case OddKind::LinkToFile:
+            return MakeFile(folder + "/real.bin", 0640, saver) && symlink("real.bin", path.c_str()) == 0;
         case OddKind::Fifo: return mkfifo(path.c_str(), 0666) == 0;
         case OddKind::LinkToFifo: return mkfifo(pipe.c_str(), 0666) == 0 && symlink("pipe", path.c_str()) == 0;
         case OddKind::LinkToDevice:
