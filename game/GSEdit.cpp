@@ -453,7 +453,8 @@ void CGSEdit::OnSaveLevel(const COutputEvent&)
     QV::IO::AtomicFile out(file.c_str());
     bool saved = out.IsGood() && out.WriteBlock(bytes.Data(), size) == size && out.Commit();
     if (!saved)
-        LogError("GSEdit: the level could not be saved to %s; the old file is kept", ShownPath(file).c_str());
+        LogError("GSEdit: the level could not be saved to %s (%s); the old file is kept", ShownPath(file).c_str(),
+                 out.ErrorText().c_str());
 }
 
 void CGSEdit::OnDataChanged(const COutputEvent& e)

@@ -10,10 +10,13 @@
 #include "core/Environment.h"
 #include "core/EventQueue.h"
 #include "core/FindService.h"
+#include "core/Log.h"
+#include "io/AtomicFile.h"
 #include "text/SplitString.h"
 #include "win/AppPath.h"
 #include "win/GlobalTimer.h"
 
+#include "plat/error.h"
 #include "plat/gdi.h"
 #include "plat/library.h"
 #include "plat/message.h"
@@ -231,7 +234,11 @@ void CKFrameApp::RunFrame()
         input->Update(elapsed);
     if (renderer && input && input->WasKeyPressed(Kelvra::KEY_F3)) {
         ++screenshotCount;
-        renderer->SaveScreenshot(AppPath("shot%d.tga", screenshotCount));
+        // The renderer's false comes with the platform's last error saying why.
+        const std::string shot = AppPathString("shot%d.tga", screenshotCount);
+        if (!renderer->SaveScreenshot(shot.c_str()))
+            LogError("KFrameApp: the screenshot could not be saved to %s (%s)", shot.c_str(),
+                     QV::IO::SaveErrorText(GetLastError()).c_str());
     }
     UpdateStates(elapsed);
     Update(elapsed);

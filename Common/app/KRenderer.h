@@ -187,7 +187,8 @@ public:
     // The twelve edges of the box through the current transforms, unlit.
     virtual void DrawBox(const vector3* min, const vector3* max, tColor colour) = 0;
     virtual void SetRenderMode(int mode) = 0;
-    // Writes the last presented frame as an uncompressed TGA file; false when it cannot.
+    // Writes the last presented frame as an uncompressed TGA file; false when it cannot, with
+    // the platform's last error saying why (GetLastError).
     virtual bool SaveScreenshot(const char* path) = 0;
 };
 

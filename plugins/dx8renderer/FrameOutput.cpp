@@ -6,6 +6,7 @@
 #include "app/FramePlacement.h"
 #include "io/AtomicFile.h"
 
+#include "plat/error.h"
 #include "plat/gdi.h"
 #include "plat/window.h"
 
@@ -58,8 +59,10 @@ bool PresentToWindow(HWND window, const uint16_t* pixels, int width, int height)
 bool WriteTgaFile(const char* path, const std::vector<uint16_t>& pixels, int width, int height)
 {
     if (!path || width <= 0 || height <= 0 || width > 0xFFFF || height > 0xFFFF ||
-        pixels.size() != size_t(width) * size_t(height))
+        pixels.size() != size_t(width) * size_t(height)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
         return false;
+    }
     // Image type 2 (uncompressed true colour), 24 bits, rows top-down (descriptor bit 5): some
     // readers keep a bottom-up origin as a tag that later steps drop.
     std::vector<unsigned char> file(18 + pixels.size() * 3);
@@ -91,10 +94,16 @@ bool WriteTgaFile(const char* path, const std::vector<uint16_t>& pixels, int wid
     }
     // The picture replaces an older shot of the same name in one step, or not at all: a run
     // killed while saving leaves the old file (or none), never a torn one.
-    if (file.size() > UINT32_MAX)
+    if (file.size() > UINT32_MAX) {
+        SetLastError(ERROR_FILENAME_EXCED_RANGE);
         return false;
+    }
+    // A failure says why through the last error, as the interface promises its caller.
     QV::IO::AtomicFile shot(path);
-    return shot.IsGood() && shot.WriteBlock(file.data(), uint32_t(file.size())) == file.size() && shot.Commit();
+    bool saved = shot.IsGood() && shot.WriteBlock(file.data(), uint32_t(file.size())) == file.size() && shot.Commit();
+    if (!saved)
+        SetLastError(shot.Error());
+    return saved;
 }
 
 }  // namespace Renderer

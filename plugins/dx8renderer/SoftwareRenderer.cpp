@@ -10,6 +10,8 @@
 #include "core/FindService.h"
 #include "core/Log.h"
 
+#include "plat/error.h"
+
 #include <sched.h>
 
 #include <algorithm>
@@ -574,8 +576,10 @@ void SoftwareRenderer::SetRenderMode(int m)
 
 bool SoftwareRenderer::SaveScreenshot(const char* path)
 {
-    if (!initialized)
+    if (!initialized) {
+        SetLastError(ERROR_NOT_READY);
         return false;
+    }
     Flush();
     return Renderer::WriteTgaFile(path, presented, frame.Width(), frame.Height());
 }

@@ -6,8 +6,10 @@
 #include "core/EventQueue.h"
 #include "support/FakeInput.h"
 #include "support/FakeRenderer.h"
+#include "support/LogViewer.h"
 #include "win/AppPath.h"
 
+#include "plat/error.h"
 #include "plat/testhooks.h"
 
 #include <gtest/gtest.h>
@@ -162,6 +164,35 @@ TEST_F(MainLoop, F3SavesNumberedScreenshotsInTheProgramFolderBeforeDrawing)
     EXPECT_EQ(2, app.GetScreenshotCount());
     // The shot of frame 4 is taken before its drawing: it holds the frame presented last.
     EXPECT_EQ((Lines{"BeginScene", "EndScene", "Present", "SaveScreenshot"}), ops);
+}
+
+// A shot the renderer cannot write gives one line naming the file and why, from the
+// renderer's last error; the next shot is tried again.
+TEST_F(MainLoop, AScreenshotThatCannotBeSavedSaysSoInOneLine)
+{
+    LogViewer log;
+    TestApp app;
+    app.onInit = [](TestApp& self) {
+        self.LoadRenderer(PluginPath("fake_renderer").c_str());
+        self.LoadInput(PluginPath("fake_input").c_str());
+        Renderer(self)->screenshotResult = false;
+        Renderer(self)->screenshotError = ERROR_BAD_FILE_TYPE;
+        return true;
+    };
+    app.onFrame = [&](TestApp& self, int frame) {
+        if (frame == 1 || frame == 3)
+            Input(self)->PressKey(Kelvra::KEY_F3);
+        if (frame == 2)
+            Renderer(self)->screenshotError = ERROR_DISK_FULL;
+        if (frame == 4)
+            self.ShutDown(0);
+    };
+    ASSERT_TRUE(app.Open());
+    EXPECT_EQ(0, app.Run());
+    EXPECT_EQ(log.Lines(), (Lines{"[Error]KFrameApp: the screenshot could not be saved to " +
+                                      std::string(AppPath("shot1.tga")) + " (not a regular file)\n",
+                                  "[Error]KFrameApp: the screenshot could not be saved to " +
+                                      std::string(AppPath("shot2.tga")) + " (the disk is full)\n"}));
 }
 
 TEST_F(MainLoop, ShutdownRunsInOrderAfterTheFrameThatAskedAndEveryPluginIsUnloaded)

@@ -1,6 +1,6 @@
 // The level editor on the fakes: the fresh editor, picking through the view it draws, editing
-// the selected tile, the shifts, resizing, saving (also onto a full disk and into a read-only
-// folder) and loading, and the keys over the view.
+// the selected tile, the shifts, resizing, saving (also onto a full disk, into a read-only
+// folder, over a named pipe and a write-protected file) and loading, and the keys over the view.
 #include "game/EditorFixture.h"
 
 #include "core/CloneFactory.h"
@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 
 #include <csignal>
+#include <functional>
 
 using Pimble::tTile;
 
@@ -347,27 +348,62 @@ TEST_F(Editor, AFailedSaveKeepsTheOldFileAndSaysSo)
         std::signal(SIGXFSZ, previous);
     }
     // The file as the user sees it: '/' also where the program joined with a backslash.
-    EXPECT_EQ(log.Lines(), std::vector<std::string>{"[Error]GSEdit: the level could not be saved to " + StagePath(3) +
-                                                    "; the old file is kept\n"});
+    const std::string failed = "[Error]GSEdit: the level could not be saved to " + StagePath(3);
+    EXPECT_EQ(log.Lines(), std::vector<std::string>{failed + " (the disk is full); the old file is kept\n"});
     EXPECT_EQ(ReadStage(3), "old level");
     EXPECT_EQ(FilesInStageFolder(), 1u);
 
-    // A folder the user may not write into (root writes anywhere, so the test acts as nobody).
-    log.Clear();
-    ASSERT_EQ(chmod(StageFolder().c_str(), 0555), 0);
-    bool wasRoot = geteuid() == 0;
-    ASSERT_TRUE(!wasRoot || seteuid(65534) == 0);
-    editor->OnSaveLevel(COutputEvent());
-    ASSERT_TRUE(!wasRoot || seteuid(0) == 0);
+    // What the user nobody may not replace (root writes anywhere, so the test acts as nobody):
+    // a folder it may not write into, a named pipe, a write-protected file of its own.
+    const std::string stage = StagePath(3);
+    const struct {
+        const char* what;
+        std::function<bool()> prepare;
+        const char* words;
+        std::function<bool()> untouched;
+        size_t plainFiles;
+    } cases[] = {
+        {"a read-only folder", [&] { return chmod(StageFolder().c_str(), 0555) == 0; },
+         "write-protected or not permitted", [&] { return ReadStage(3) == "old level"; }, 1},
+        {"a named pipe",
+         [&] {
+             return chmod(StageFolder().c_str(), 0777) == 0 && unlink(stage.c_str()) == 0 &&
+                    mkfifo(stage.c_str(), 0666) == 0;
+         },
+         "not a regular file",
+         [&] {
+             struct stat info;
+             return lstat(stage.c_str(), &info) == 0 && S_ISFIFO(info.st_mode);
+         },
+         0},
+        {"a write-protected file",
+         [&] {
+             unlink(stage.c_str());
+             WriteStage(3, "old level");
+             return chown(stage.c_str(), 65534, 65534) == 0 && chmod(stage.c_str(), 0444) == 0;
+         },
+         "write-protected or not permitted", [&] { return ReadStage(3) == "old level"; }, 1},
+    };
+    const bool wasRoot = geteuid() == 0;
+    for (const auto& c : cases) {
+        log.Clear();
+        ASSERT_TRUE(c.prepare()) << c.what;
+        ASSERT_TRUE(!wasRoot || seteuid(65534) == 0);
+        editor->OnSaveLevel(COutputEvent());
+        ASSERT_TRUE(!wasRoot || seteuid(0) == 0);
+        EXPECT_EQ(log.Lines(), std::vector<std::string>{failed + " (" + c.words + "); the old file is kept\n"})
+            << c.what;
+        EXPECT_TRUE(c.untouched()) << c.what;
+        EXPECT_EQ(FilesInStageFolder(), c.plainFiles) << c.what;
+    }
     chmod(StageFolder().c_str(), 0755);
-    EXPECT_EQ(log.Lines().size(), 1u);
-    EXPECT_EQ(ReadStage(3), "old level");
-    EXPECT_EQ(FilesInStageFolder(), 1u);
 
     // And a save that can go through replaces the file.
+    log.Clear();
+    chmod(stage.c_str(), 0644);
     editor->OnSaveLevel(COutputEvent());
     EXPECT_EQ(ReadStage(3).size(), 6u + 8u + 300u * 10u + 56u + 11u);
-    EXPECT_EQ(log.Lines().size(), 1u);
+    EXPECT_TRUE(log.Lines().empty());
 }
 
 TEST_F(Editor, KeysOverTheView)

@@ -1,15 +1,21 @@
 #include "io/AtomicFile.h"
-#include "support/TempFolder.h"
 #include "support/ChildProcess.h"
+#include "support/OddTargets.h"
+#include "support/TempFolder.h"
+
+#include "plat/error.h"
 
 #include <gtest/gtest.h>
 
 #include <grp.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
+#include <iostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -243,6 +249,8 @@ TEST(AtomicFile, TheSavedFileKeepsItsMode)
 {
     TempFolder folder;
     for (mode_t mode : {0600, 0640, 0755, 0444, 0200, 02750}) {
+        if (mode == 0444 && geteuid() != 0)
+            continue;  // only the superuser may write it
         folder.Write("t.bin", "old");
         ASSERT_EQ(chmod(folder.PathOf("t.bin").c_str(), mode), 0);
         EXPECT_TRUE(Save(folder.PathOf("t.bin"), "new")) << std::oct << mode;
@@ -315,4 +323,114 @@ TEST(AtomicFile, TemporariesBesideTheFileALinkNamesGoWithTheNextSave)
     EXPECT_FALSE(folder.Exists(abandoned));
     EXPECT_EQ(PlainFilesIn(folder.PathOf("real")), std::vector<std::string>{"t.bin"});
     EXPECT_EQ(folder.Read("real/t.bin"), "new");
+}
+
+// Every odd thing in a save's place, saved by the test's user (the superuser here) and by the
+// user nobody: a regular file the saver may write is replaced, through links, with its mode
+// and owner; everything else stays as it was, nothing is opened that is no regular file, and
+// the save says why.
+TEST(AtomicFile, SavesReplaceOnlyARegularFileTheSaverMayWrite)
+{
+    for (const OddTarget& target : kOddTargets) {
+        for (bool asNobody : {false, true}) {
+            const std::string what = std::string(target.what) + (asNobody ? ", saved as nobody" : ", saved");
+            TempFolder folder;
+            OddTargetPlace place(folder.Folder(), "t.bin", target.kind, "old", asNobody ? kNobody : geteuid());
+            if (!place.Made()) {
+                std::cout << "[ SKIPPED  ] " << what << ": cannot be made without root\n";
+                continue;
+            }
+            place.WatchOpens();
+            const DWORD error = ReportFromChild(asNobody, [&] {
+                AtomicFile file(place.Path().c_str());
+                return WriteText(file, "new") && file.Commit() ? DWORD(ERROR_SUCCESS) : file.Error();
+            });
+            const DWORD expected = asNobody || geteuid() != 0 ? target.asNobody : target.asRoot;
+            EXPECT_EQ(error, expected) << what;
+            if (expected == ERROR_SUCCESS) {
+                place.ExpectSaved(what);
+                EXPECT_EQ(OddTargetPlace::Read(place.SavedFile()), "new") << what;
+            } else {
+                place.ExpectUntouched(what);
+            }
+        }
+    }
+}
+
+// The words a failed save gives its line.
+TEST(AtomicFile, AFailedSaveSaysWhy)
+{
+    TempFolder folder;
+    ASSERT_EQ(mkfifo(folder.PathOf("pipe").c_str(), 0666), 0);
+    fs::create_directories(folder.PathOf("folder"));
+    const struct {
+        const char* name;
+        const char* words;
+    } cases[] = {
+        {"pipe", "not a regular file"},
+        {"folder", "a folder"},
+        {"missing/t.bin", "no such folder"},
+    };
+    for (const auto& c : cases) {
+        AtomicFile file(folder.PathOf(c.name).c_str());
+        EXPECT_FALSE(file.IsGood()) << c.name;
+        EXPECT_EQ(file.ErrorText(), c.words) << c.name;
+    }
+    EXPECT_EQ(QV::IO::SaveErrorText(ERROR_DISK_FULL), "the disk is full");
+    EXPECT_EQ(QV::IO::SaveErrorText(ERROR_ACCESS_DENIED), "write-protected or not permitted");
+    EXPECT_EQ(QV::IO::SaveErrorText(99999), "error 99999");
+
+    // A full disk: the write that falls short tells, and Commit keeps the reason.
+    const std::string target = folder.PathOf("t.bin");
+    EXPECT_EQ(ReportFromChild(false,
+                              [&] {
+                                  std::signal(SIGXFSZ, SIG_IGN);
+                                  struct rlimit limit = {100, 100};
+                                  setrlimit(RLIMIT_FSIZE, &limit);
+                                  AtomicFile file(target.c_str());
+                                  WriteText(file, std::string(200, 'x'));
+                                  file.Commit();
+                                  return file.Error();
+                              }),
+              DWORD(ERROR_DISK_FULL));
+}
+
+// Where the old file's mode cannot be given to the new one (a file system without modes), the
+// save fails before a byte is written and the old file stays: the new one would have been
+// private. A file made anew needs no mode of another and is saved.
+TEST(AtomicFile, ASaveThatCannotKeepTheModeFailsAndKeepsTheOldFile)
+{
+    TempFolder folder;
+    folder.Write("t.bin", "old");
+    ASSERT_EQ(chmod(folder.PathOf("t.bin").c_str(), 0640), 0);
+    const std::string old = folder.PathOf("t.bin"), fresh = folder.PathOf("fresh.bin");
+    const int result = RunWithFailingModeChanges([&] {
+        AtomicFile file(old.c_str());
+        int refused = !file.IsGood() && file.Error() == ERROR_ACCESS_DENIED ? 1 : 0;
+        return refused | (Save(fresh, "new") ? 2 : 0);
+    });
+    EXPECT_EQ(result, 1 | 2);
+    EXPECT_EQ(folder.Read("t.bin"), "old");
+    EXPECT_EQ(StatOf(folder.PathOf("t.bin")).st_mode & 07777, 0640u);
+    EXPECT_EQ(folder.Read("fresh.bin"), "new");
+    EXPECT_EQ(FilesIn(folder), 2u);
+}
+
+// Another user's file that the saver may write (a shared file of mode 0666) is saved, but an
+// unprivileged saver cannot give away what it makes: the new file is the saver's, with the old
+// mode. (The superuser keeps the owner: TheSavedFileKeepsItsOwnerAndGroup.)
+TEST(AtomicFile, ASharedFileOfAnotherUserBecomesTheSaversOwn)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to make a file of another user and to save as nobody";
+    TempFolder folder;
+    ASSERT_EQ(chmod(folder.Folder().c_str(), 0777), 0);
+    folder.Write("t.bin", "old");
+    const std::string path = folder.PathOf("t.bin");
+    ASSERT_EQ(chmod(path.c_str(), 0666), 0);
+    EXPECT_EQ(ReportFromChild(true, [&] { return Save(path, "new") ? 0u : 1u; }), 0u);
+    const struct stat info = StatOf(path);
+    EXPECT_EQ(info.st_uid, kNobody);
+    EXPECT_EQ(info.st_mode & 07777, 0666u);
+    EXPECT_EQ(folder.Read("t.bin"), "new");
 }

@@ -17,6 +17,8 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <filesystem>
+#include <iterator>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -249,6 +251,88 @@ TEST(PlatformFiles, NewFilesTakeTheModeOfTheirTemplate)
     EXPECT_EQ(ModeOf(folder.PathOf("always")), 0644u);
     umask(mask);
     CloseHandle(model);
+}
+
+// Where the template's mode cannot be given to the new file (a file system without modes), no
+// file is left at the private mode it was made with: the call fails.
+TEST(PlatformFiles, ANewFileThatCannotTakeTheTemplatesModeIsNotMade)
+{
+    TempFolder folder;
+    folder.Write("model", "m");
+    ASSERT_EQ(chmod(folder.PathOf("model").c_str(), 0644), 0);
+    const std::string model = folder.PathOf("model"), made = folder.PathOf("made");
+    EXPECT_EQ(RunWithFailingModeChanges([&] {
+                  HANDLE from = Open(model, 0, OPEN_EXISTING);
+                  HANDLE file = CreateFileA(made.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, from);
+                  int result = file == INVALID_HANDLE_VALUE && GetLastError() == ERROR_ACCESS_DENIED ? 0 : 1;
+                  CloseHandle(file);
+                  CloseHandle(from);
+                  return result;
+              }),
+              0);
+    EXPECT_FALSE(folder.Exists("made"));
+}
+
+// A transaction holds one new file, which readers do not see until the commit; a transaction
+// closed or rolled back before it leaves nothing, and one that ended takes no more.
+TEST(PlatformFiles, TransactionsReplaceAFileOnlyWhenTheyCommit)
+{
+    TempFolder folder;
+    folder.Write("t.bin", "old");
+    const std::string target = folder.PathOf("t.bin");
+    size_t handles = plat::test::OpenHandleCount();
+    auto start = [&](HANDLE transaction) {
+        return CreateFileTransactedA(target.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr, transaction,
+                                     nullptr, nullptr);
+    };
+    HANDLE transaction = CreateTransaction(nullptr, nullptr, 0, 0, 0, 0, nullptr);
+    HANDLE file = start(transaction);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(start(transaction), INVALID_HANDLE_VALUE);  // one file a transaction
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
+    DWORD written = 0;
+    EXPECT_TRUE(WriteFile(file, "new", 3, &written, nullptr));
+    CloseHandle(file);
+    EXPECT_EQ(folder.Read("t.bin"), "old");
+    EXPECT_TRUE(CommitTransaction(transaction));
+    EXPECT_EQ(folder.Read("t.bin"), "new");
+    EXPECT_FALSE(CommitTransaction(transaction));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_TRANSACTION_NOT_ACTIVE));
+    EXPECT_FALSE(RollbackTransaction(transaction));
+    EXPECT_EQ(start(transaction), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_TRANSACTION_NOT_ACTIVE));
+    CloseHandle(transaction);
+
+    for (bool rollBack : {true, false}) {
+        transaction = CreateTransaction(nullptr, nullptr, 0, 0, 0, 0, nullptr);
+        file = start(transaction);
+        WriteFile(file, "lost", 4, &written, nullptr);
+        CloseHandle(file);
+        if (rollBack) {
+            EXPECT_TRUE(RollbackTransaction(transaction));
+        }
+        CloseHandle(transaction);
+        EXPECT_EQ(folder.Read("t.bin"), "new");
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Folder()),
+                                std::filesystem::directory_iterator()),
+                  1);
+    }
+
+    transaction = CreateTransaction(nullptr, nullptr, 0, 0, 0, 0, nullptr);
+    EXPECT_TRUE(CommitTransaction(transaction));  // nothing in it
+    CloseHandle(transaction);
+    transaction = CreateTransaction(nullptr, nullptr, 0, 0, 0, 0, nullptr);
+    EXPECT_EQ(CreateFileTransactedA(target.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr,
+                                    transaction, nullptr, nullptr),
+              INVALID_HANDLE_VALUE);
+    EXPECT_EQ(CreateFileTransactedA(target.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, 0, nullptr, transaction,
+                                    nullptr, nullptr),
+              INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
+    CloseHandle(transaction);
+    EXPECT_EQ(start(nullptr), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_HANDLE));
+    EXPECT_EQ(plat::test::OpenHandleCount(), handles);
 }
 
 TEST(PlatformFiles, CaseInsensitiveFallbackAndWideNames)

@@ -1,13 +1,21 @@
 // Test helper: runs a piece of a test in a forked child process, for what must not touch the
-// test process itself (resource limits, being killed midway).
+// test process itself (resource limits, being killed midway, another user, calls that fail).
 #pragma once
 
+#include <grp.h>
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 
 // Starts body in a child that exits with its result; -1 when no child could be made.
@@ -49,4 +57,68 @@ inline int RunWithFileSizeLimit(rlim_t bytes, const std::function<int()>& body)
             return 255;
         return body();
     });
+}
+
+// The user and group nobody, whom tests run as to meet the permissions the superuser passes by.
+const uid_t kNobody = 65534;
+
+// Runs body in a child as the user nobody (when the tests run as root; as the user itself
+// otherwise) and returns its result, 254 when the child could not change its user.
+inline int RunAsNobody(const std::function<int()>& body)
+{
+    return RunInChild([&] {
+        if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0))
+            return 254;
+        return body();
+    });
+}
+
+// Runs body in a child in which every change of a file's mode (fchmod, fchmodat) fails with
+// EPERM, as on a file system that keeps no modes; 253 when the filter could not be set.
+inline int RunWithFailingModeChanges(const std::function<int()>& body)
+{
+    return RunInChild([&] {
+#if defined(__x86_64__)
+        const unsigned arch = AUDIT_ARCH_X86_64;
+#elif defined(__aarch64__)
+        const unsigned arch = AUDIT_ARCH_AARCH64;
+#else
+        return 253;
+#endif
+        struct sock_filter program[] = {
+            BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, arch)),
+            BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, arch, 1, 0),
+            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+            BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, nr)),
+            BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_fchmod, 1, 0),
+            BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_fchmodat, 0, 1),
+            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EPERM),
+            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        };
+        struct sock_fprog filter = {static_cast<unsigned short>(sizeof program / sizeof program[0]), program};
+        if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 || prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &filter) != 0)
+            return 253;
+        return body();
+    });
+}
+
+// Runs body in a child (as the user nobody when asNobody, as RunAsNobody does) and returns the
+// number it reports, or `lost` when the child reported none.
+inline uint32_t ReportFromChild(bool asNobody, const std::function<uint32_t()>& body, uint32_t lost = 0xFFFFFFFFu)
+{
+    int channel[2];
+    if (pipe(channel) != 0)
+        return lost;
+    auto child = [&] {
+        close(channel[0]);
+        uint32_t value = body();
+        return write(channel[1], &value, sizeof value) == sizeof value ? 0 : 1;
+    };
+    int status = asNobody ? RunAsNobody(child) : RunInChild(child);
+    close(channel[1]);
+    uint32_t value = lost;
+    if (status != 0 || read(channel[0], &value, sizeof value) != sizeof value)
+        value = lost;
+    close(channel[0]);
+    return value;
 }

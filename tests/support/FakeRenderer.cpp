@@ -1,5 +1,7 @@
 #include "support/FakeRenderer.h"
 
+#include "plat/error.h"
+
 #include <algorithm>
 
 FakeRenderer::FakeRenderer()
@@ -287,5 +289,7 @@ void FakeRenderer::SetRenderMode(int newMode)
 bool FakeRenderer::SaveScreenshot(const char* path)
 {
     Record("SaveScreenshot").text = path ? path : "";
+    if (!screenshotResult)
+        SetLastError(screenshotError);
     return screenshotResult;
 }

@@ -34,6 +34,7 @@ public:
     bool initializeResult = true;
     bool beginSceneResult = true;
     bool screenshotResult = true;
+    DWORD screenshotError = 0;  // the last error a failed SaveScreenshot leaves
 
     // What was set.
     HWND window = nullptr;

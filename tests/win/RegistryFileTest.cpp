@@ -1,9 +1,14 @@
 // The platform registry's file: shared by processes that write at the same time, replaced in
-// one step, read with either line end, kept aside when it cannot be read, and bounded in depth.
+// one step as every save is (through links, only where it may), read with either line end,
+// kept aside when it cannot be read, bounded in depth, and in the home folder only where there
+// is one.
 #include "win/Registry.h"
 
-#include "support/TempFolder.h"
+#include "io/AtomicFile.h"
 #include "support/ChildProcess.h"
+#include "support/OddTargets.h"
+#include "support/Scoped.h"
+#include "support/TempFolder.h"
 
 #include "plat/error.h"
 #include "plat/registry.h"
@@ -12,6 +17,8 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -222,4 +229,111 @@ TEST_F(RegistryFileTest, AFileWithFarTooDeepKeysLoadsAndIsWrittenAgain)
     EXPECT_LT(FileText().size(), 200u);
     Reload();
     EXPECT_EQ(Text("Software\\Fine", "Next"), "1");
+}
+
+// The registry file follows the rules of every save: for each odd thing in its place, a write
+// by the test's user (the superuser here) and by the user nobody replaces only a regular file
+// it may write, through links and with its mode; anything else stays as it was, and one line
+// on stderr says why the change is kept in memory only.
+TEST_F(RegistryFileTest, TheFileIsReplacedOnlyWhereASaveMayReplaceIt)
+{
+    const std::string empty = "QVREGISTRY 1\n";
+    ASSERT_EQ(chmod(config.Folder().c_str(), 0755), 0);
+    for (const OddTarget& target : kOddTargets) {
+        for (bool asNobody : {false, true}) {
+            const std::string what = std::string(target.what) + (asNobody ? ", written as nobody" : ", written");
+            std::filesystem::remove_all(config.PathOf("pimbleland"));
+            std::filesystem::create_directories(config.PathOf("pimbleland"));
+            OddTargetPlace place(config.PathOf("pimbleland"), "registry", target.kind, empty,
+                                 asNobody ? kNobody : geteuid());
+            if (!place.Made()) {
+                std::cout << "[ SKIPPED  ] " << what << ": cannot be made without root\n";
+                continue;
+            }
+            place.WatchOpens();
+            const std::string errors = config.PathOf("errors.txt");
+            const int log = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+            ASSERT_GE(log, 0);
+            const DWORD status = ReportFromChild(asNobody, [&] {
+                dup2(log, 2);
+                Reload();
+                return static_cast<DWORD>(SetText("Software\\QvOdd", "Name", "ok"));
+            });
+            close(log);
+            const DWORD expected = asNobody || geteuid() != 0 ? target.asNobody : target.asRoot;
+            if (expected == ERROR_SUCCESS) {
+                EXPECT_EQ(status, DWORD(ERROR_SUCCESS)) << what;
+                place.ExpectSaved(what);
+                Reload();
+                EXPECT_EQ(Text("Software\\QvOdd", "Name"), "ok") << what;
+                EXPECT_EQ(config.Read("errors.txt"), "") << what;
+            } else {
+                EXPECT_EQ(status, DWORD(ERROR_CANTWRITE)) << what;
+                place.ExpectUntouched(what);
+                EXPECT_EQ(config.Read("errors.txt"), "platform: registry file " + place.Path() +
+                                                         " could not be written (" + QV::IO::SaveErrorText(expected) +
+                                                         "); the change is kept in memory only\n")
+                    << what;
+            }
+        }
+    }
+}
+
+// A writer killed midway leaves its temporary beside the file: the next write removes those of
+// writers that no longer run, in today's form and in the form earlier writers used.
+TEST_F(RegistryFileTest, TemporariesOfWritersThatEndedGoWithTheNextWrite)
+{
+    pid_t ended = StartChild([] { return 0; });
+    ASSERT_EQ(WaitForChild(ended), 0);
+    const std::string gone = std::to_string(ended);
+    const std::string abandoned[] = {"pimbleland/registry.~" + gone + "-3.tmp", "pimbleland/registry.~" + gone + "-7"};
+    const std::string kept = "pimbleland/registry.~" + std::to_string(getppid()) + "-1";
+    for (const std::string& name : abandoned)
+        config.Write(name, "lost");
+    config.Write(kept, "a writer that still runs");
+    ASSERT_EQ(SetText("Software\\QvTest", "New", "1"), ERROR_SUCCESS);
+    for (const std::string& name : abandoned)
+        EXPECT_FALSE(config.Exists(name)) << name;
+    EXPECT_TRUE(config.Exists(kept));
+    EXPECT_EQ(OtherFiles().size(), 1u);
+}
+
+// Without $HOME the home folder is the password database's; where the user has none (nobody's
+// is a folder that does not exist), the registry lives in memory only and nothing is written,
+// least of all a .config folder at the root of the file system.
+TEST_F(RegistryFileTest, WithoutAHomeFolderNoFileIsWritten)
+{
+    const bool rootConfigBefore = std::filesystem::exists("/.config/pimbleland");
+    ASSERT_EQ(chmod(config.Folder().c_str(), 0777), 0);
+    ScopedEnvironment home("HOME", nullptr);
+    ScopedEnvironment configHome("XDG_CONFIG_HOME", nullptr);
+    for (bool asNobody : {false, true}) {
+        const uid_t user = asNobody && geteuid() == 0 ? kNobody : geteuid();
+        const struct passwd* entry = getpwuid(user);
+        ASSERT_NE(entry, nullptr);
+        struct stat info;
+        const bool hasHome = stat(entry->pw_dir, &info) == 0 && S_ISDIR(info.st_mode);
+        const std::string expected = hasHome ? std::string(entry->pw_dir) + "/.config/pimbleland/registry" : "";
+        const std::string shown = config.PathOf(std::string("file of ") + entry->pw_name);
+        EXPECT_EQ(ReportFromChild(asNobody,
+                                  [&] {
+                                      plat::test::UseRegistryIn(nullptr);
+                                      std::ofstream(shown) << plat::test::RegistryFile();
+                                      if (!hasHome && SetText("Software\\QvMemory", "Name", "ok") != ERROR_SUCCESS)
+                                          return 1u;
+                                      return Text("Software\\QvMemory", "Name") == (hasHome ? "<unread>" : "ok") ? 0u
+                                                                                                                 : 2u;
+                                  }),
+                  0u)
+            << entry->pw_name;
+        EXPECT_EQ(config.Read(std::string("file of ") + entry->pw_name), expected) << entry->pw_name;
+    }
+    ScopedEnvironment missing("HOME", "/nonexistent-qvtest-home");
+    EXPECT_EQ(ReportFromChild(false,
+                              [] {
+                                  plat::test::UseRegistryIn(nullptr);
+                                  return plat::test::RegistryFile().empty() ? 0u : 1u;
+                              }),
+              0u);
+    EXPECT_EQ(std::filesystem::exists("/.config/pimbleland"), rootConfigBefore);
 }

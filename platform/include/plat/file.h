@@ -41,7 +41,8 @@ typedef LONG* PLONG;
 // TRUNCATE_EXISTING. Symbolic links in the name are followed, except the last one with
 // FILE_FLAG_OPEN_REPARSE_POINT, which opens that link itself (access 0 only; see
 // DeviceIoControl). A file made by CREATE_NEW takes the attributes of `templateFile` when it
-// is a valid handle: its mode, and its owner and group where the process may set them;
+// is a valid handle: its owner and group where the process may set them, and its mode (when
+// the mode cannot be set the call fails with ERROR_ACCESS_DENIED and no file is left);
 // otherwise new files get mode 0666 less the umask. Sharing, security and the other flags are
 // accepted and ignored (POSIX has no mandatory sharing). Only regular files (and links opened
 // themselves) open: folders, FIFOs and devices are refused without waiting on them. Returns
@@ -78,6 +79,45 @@ QV_EXPORT BOOL FlushFileBuffers(HANDLE file);
 // (a reader sees the old file or the new one, never neither); with MOVEFILE_WRITE_THROUGH the
 // rename is on disk when the call returns. Other flags are refused.
 QV_EXPORT BOOL MoveFileExA(LPCSTR existing, LPCSTR target, DWORD flags);
+
+struct GUID;
+typedef GUID* LPGUID;
+typedef WORD* PUSHORT;
+
+// Transactions that replace a file in one step or not at all, for saves. CreateTransaction
+// makes an empty one (its arguments are not used). CreateFileTransactedA, with GENERIC_WRITE
+// and CREATE_ALWAYS only (sharing, flags and template are not used), starts in it the new file
+// that is to take the place of `name`, and returns a handle that writes it; readers see the old
+// file until the commit. One file per transaction.
+// The file replaced is the one the name ends at, symbolic links followed (a link that names
+// nothing names the file to make). It is refused, and stays as it was, when it is a folder
+// (ERROR_DIRECTORY_NOT_SUPPORTED), not a regular file (ERROR_BAD_FILE_TYPE: a FIFO, a device or
+// a socket, none of which is opened for reading or writing to find that out), a file this
+// process could not open for writing (ERROR_ACCESS_DENIED; the superuser may write any), or at
+// the end of a loop of links (ERROR_CANT_RESOLVE_FILENAME). ERROR_PATH_NOT_FOUND when its
+// folder does not exist.
+// The new file is made beside the old one as "<file>.~<process id>-<number>.tmp", after the
+// temporaries of that form that processes no longer running left there are removed. It takes
+// the old file's owner and group where this process may set them (the superuser keeps both;
+// another user keeps the group when a member of it, and the new file is that user's own), then
+// its mode: when the mode cannot be set the call fails with ERROR_ACCESS_DENIED. A file made
+// anew gets mode 0666 less the umask.
+QV_EXPORT HANDLE CreateTransaction(LPSECURITY_ATTRIBUTES attributes, LPGUID unitOfWork, DWORD options,
+                                   DWORD isolationLevel, DWORD isolationFlags, DWORD timeout, LPWSTR description);
+QV_EXPORT HANDLE CreateFileTransactedA(LPCSTR name, DWORD access, DWORD shareMode, LPSECURITY_ATTRIBUTES security,
+                                       DWORD creation, DWORD flags, HANDLE templateFile, HANDLE transaction,
+                                       PUSHORT miniVersion, PVOID extended);
+// Puts the transaction's new file in the place of the old one: its bytes are forced to disk,
+// the old file is checked again as CreateFileTransactedA checks it, and the rename is on disk
+// when the call returns. Close the new file's handle first: what is written after the commit
+// is not part of it. On failure (that check's error, ERROR_DISK_FULL, ERROR_CANTWRITE, ...) the
+// new file is removed and the old one stays. An empty transaction commits at once. Either way
+// the transaction is over: a second commit or a rollback fails with
+// ERROR_TRANSACTION_NOT_ACTIVE.
+QV_EXPORT BOOL CommitTransaction(HANDLE transaction);
+// Removes the transaction's new file; the old one stays as it was. Closing the transaction's
+// handle before the commit does the same.
+QV_EXPORT BOOL RollbackTransaction(HANDLE transaction);
 #define FSCTL_GET_REPARSE_POINT 0x000900A8u
 #define IO_REPARSE_TAG_SYMLINK 0xA000000Cu
 #define SYMLINK_FLAG_RELATIVE 0x00000001u

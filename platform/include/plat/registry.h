@@ -1,7 +1,10 @@
 // The registry: a tree of keys with named, typed values under the predefined roots, kept in
 // memory and saved to the file "registry" in the user's configuration folder
-// ($XDG_CONFIG_HOME/pimbleland, or ~/.config/pimbleland) after every change, so that it
-// survives the process. Key and value names ignore letter case. The shell's folder keys
+// ($XDG_CONFIG_HOME/pimbleland, or ~/.config/pimbleland with the home folder from $HOME or the
+// password database) after every change, so that it survives the process. The file is
+// replaced as every save replaces its file (CreateFileTransactedA); a change it cannot take
+// stays in memory, with one line on stderr. Without a home folder nothing is saved. Key and value names ignore letter
+// case. The shell's folder keys
 // ("...\Explorer\Shell Folders" under the current user and the machine) are made at start from
 // the XDG folders and are not saved.
 #pragma once

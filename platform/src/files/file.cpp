@@ -3,6 +3,7 @@
 
 #include "files/file_handles.h"
 #include "files/file_names.h"
+#include "files/file_object.h"
 #include "system/last_error.h"
 
 #include "plat/error.h"
@@ -49,17 +50,36 @@ static DWORD OpenError(int error)
     }
 }
 
-// A new file takes the template's owner and group where this process may set them, then its
-// mode (a change of owner clears the set-id bits the mode brings back).
-static void TakeAttributes(int descriptor, const struct stat& model)
+// The owner first, then the mode: a change of owner clears the set-id bits the mode brings
+// back.
+bool TakeAttributes(int descriptor, const struct stat& model)
 {
     if (fchown(descriptor, model.st_uid, model.st_gid) != 0 &&
         fchown(descriptor, static_cast<uid_t>(-1), model.st_gid) != 0) {
         // neither may be set: the file keeps this process's owner and group
     }
-    if (fchmod(descriptor, model.st_mode & 07777) != 0) {
-        // the file keeps the mode it was made with
-    }
+    return fchmod(descriptor, model.st_mode & 07777) == 0;
+}
+
+// A rename is a change of the folder: it is on disk once the folder is.
+bool FlushFolderOf(const std::string& path)
+{
+    const size_t slash = path.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    int descriptor = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    bool synced = descriptor >= 0 && fsync(descriptor) == 0;
+    if (descriptor >= 0)
+        close(descriptor);
+    return synced;
+}
+
+HANDLE AddFileHandle(int descriptor, bool canRead, bool canWrite)
+{
+    FileObject* file = new FileObject;
+    file->descriptor = descriptor;
+    file->canRead = canRead;
+    file->canWrite = canWrite;
+    return AddHandle(file);
 }
 
 static HANDLE OpenNative(const std::string& name, DWORD access, DWORD creation, DWORD attributes, HANDLE templateFile)
@@ -112,13 +132,15 @@ static HANDLE OpenNative(const std::string& name, DWORD access, DWORD creation, 
     }
     if (!attributesOnly)
         fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
-    if (modelled)
-        TakeAttributes(descriptor, model);
-    FileObject* file = new FileObject;
-    file->descriptor = descriptor;
-    file->canRead = wantRead && !attributesOnly;
-    file->canWrite = wantWrite;
-    return AddHandle(file);
+    // A file that cannot take the template's mode is not left at its private one: it was made
+    // here (CREATE_NEW), so it goes again.
+    if (modelled && !TakeAttributes(descriptor, model)) {
+        close(descriptor);
+        unlink(path.c_str());
+        plat::SetLastError(ERROR_ACCESS_DENIED);
+        return INVALID_HANDLE_VALUE;
+    }
+    return AddFileHandle(descriptor, wantRead && !attributesOnly, wantWrite);
 }
 
 }  // namespace plat
@@ -259,18 +281,9 @@ BOOL MoveFileExA(LPCSTR existing, LPCSTR target, DWORD flags)
                                              : ERROR_ACCESS_DENIED);
         return FALSE;
     }
-    if (flags & MOVEFILE_WRITE_THROUGH) {
-        // The rename is a change of the folder: it is on disk once the folder is.
-        size_t slash = to.find_last_of('/');
-        std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : to.substr(0, slash);
-        int descriptor = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        bool synced = descriptor >= 0 && fsync(descriptor) == 0;
-        if (descriptor >= 0)
-            close(descriptor);
-        if (!synced) {
-            plat::SetLastError(ERROR_CANTWRITE);
-            return FALSE;
-        }
+    if ((flags & MOVEFILE_WRITE_THROUGH) && !plat::FlushFolderOf(to)) {
+        plat::SetLastError(ERROR_CANTWRITE);
+        return FALSE;
     }
     return TRUE;
 }

@@ -2,6 +2,7 @@
 // configuration folder, and the shell's folder keys made from the XDG folders.
 #include "plat/registry.h"
 
+#include "files/replacement.h"
 #include "system/registry_store.h"
 
 #include "plat/directory.h"
@@ -9,6 +10,7 @@
 #include "plat/file.h"
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -109,10 +111,22 @@ RegValue* FindValue(RegKey& key, const char* name)
     return nullptr;
 }
 
+// The user's home folder: $HOME, else the password database's entry of the real user; empty
+// when neither names one.
 std::string HomeFolder()
 {
     const char* home = std::getenv("HOME");
-    return home && *home ? home : "/";
+    if (home && *home)
+        return home;
+    long suggested = sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(suggested > 0 ? static_cast<size_t>(suggested) : 1024);
+    passwd entry;
+    passwd* found = nullptr;
+    int status;
+    while ((status = getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found)) == ERANGE &&
+           buffer.size() < (size_t(1) << 20))
+        buffer.resize(buffer.size() * 2);
+    return status == 0 && found && found->pw_dir ? found->pw_dir : "";
 }
 
 std::string EnvironmentOr(const char* name, const std::string& fallback)
@@ -236,16 +250,24 @@ bool PathFits(size_t depth, const std::vector<std::string>& parts)
     return true;
 }
 
-enum class FileState { Missing, Read, Unreadable };
+// Refused: what no save may replace is in the file's place (a folder, FIFO, device or socket,
+// a loop of links); it is neither read nor set aside, and the write refuses it too.
+enum class FileState { Missing, Read, Unreadable, Refused };
 
 // The whole file, when it is a regular file within the size limit that reads without error.
 FileState ReadWhole(const std::string& file, std::string& bytes)
 {
-    int descriptor = open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (descriptor < 0)
-        return errno == ENOENT ? FileState::Missing : FileState::Unreadable;
     struct stat info;
-    bool good = fstat(descriptor, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= kFileLimit;
+    DWORD error = ERROR_SUCCESS;
+    int descriptor = OpenRegularFile(file, O_RDONLY, info, error);
+    if (descriptor < 0) {
+        if (error == ERROR_FILE_NOT_FOUND)
+            return FileState::Missing;
+        bool refused = error == ERROR_BAD_FILE_TYPE || error == ERROR_DIRECTORY_NOT_SUPPORTED ||
+                       error == ERROR_CANT_RESOLVE_FILENAME;
+        return refused ? FileState::Refused : FileState::Unreadable;
+    }
+    bool good = info.st_size <= kFileLimit;
     if (good) {
         bytes.resize(static_cast<size_t>(info.st_size));
         size_t total = 0;
@@ -346,9 +368,13 @@ FileState ReadRegistryFile(const std::string& file, const std::shared_ptr<RegKey
 }
 
 // Moves a file that could not be read out of the way, so that writing a new registry does
-// not destroy what may still be recovered from it by hand.
-bool SetAside(const std::string& file)
+// not destroy what may still be recovered from it by hand. A link's file is moved beside
+// itself, and the link stays to name the new one.
+bool SetAside(const std::string& name)
 {
+    std::string file;
+    if (FollowLinks(name.c_str(), file) != 0)
+        return false;
     static unsigned counter = 0;
     std::string aside = file + ".unreadable-" + std::to_string(static_cast<long long>(time(nullptr))) + "-" +
                         std::to_string(getpid()) + "-" + std::to_string(counter++);
@@ -358,23 +384,34 @@ bool SetAside(const std::string& file)
     return true;
 }
 
-// Replaces the file in one step: a temporary file of this writer's own, flushed to disk and
-// renamed over it, the rename flushed too. On failure the old file stays.
+// Replaces the file as every save replaces its file (CreateFileTransactedA): in one step,
+// through its links, keeping its mode, refusing what is no regular file or may not be written;
+// on failure the old file stays, and one line on stderr says why. The temporaries that writers
+// before that form left beside the name ("registry.~<process id>-<number>") go too.
 bool WriteRegistryFile(const std::string& file, const std::string& text)
 {
-    static unsigned counter = 0;
-    std::string temporary = file + ".~" + std::to_string(getpid()) + "-" + std::to_string(counter++);
-    HANDLE out = CreateFileA(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (out == INVALID_HANDLE_VALUE)
-        return false;
-    DWORD written = 0;
-    bool good = text.size() <= 0xFFFFFFFFu &&
-                WriteFile(out, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) &&
-                written == text.size() && FlushFileBuffers(out);
-    good = CloseHandle(out) && good;
-    good = good && MoveFileExA(temporary.c_str(), file.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
-    if (!good)
-        DeleteFileA(temporary.c_str());
+    RemoveAbandonedTemporaries(file, true);
+    HANDLE transaction = CreateTransaction(nullptr, nullptr, 0, 0, 0, 0, nullptr);
+    HANDLE out = CreateFileTransactedA(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                                       nullptr, transaction, nullptr, nullptr);
+    bool good = out != INVALID_HANDLE_VALUE;
+    if (good) {
+        DWORD written = 0;
+        good = text.size() <= 0xFFFFFFFFu &&
+               WriteFile(out, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) &&
+               written == text.size();
+        CloseHandle(out);
+        good = good && CommitTransaction(transaction);
+    }
+    if (!good) {
+        char why[128] = "it could not be written";
+        FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, GetLastError(), 0, why,
+                       sizeof why, nullptr);
+        std::fprintf(stderr,
+                     "platform: registry file %s could not be written (%s); the change is kept in memory only\n",
+                     file.c_str(), why);
+    }
+    CloseHandle(transaction);
     return good;
 }
 
@@ -447,9 +484,17 @@ void MergeIntoMemory(const std::shared_ptr<RegKey> (&fresh)[kRootCount],
 std::string RegistryFolder()
 {
     Store& store = TheStore();
-    std::string home = store.configHome.empty() ? EnvironmentOr("XDG_CONFIG_HOME", HomeFolder() + "/.config")
-                                                : store.configHome;
-    return home + "/pimbleland";
+    if (!store.configHome.empty())
+        return store.configHome + "/pimbleland";
+    const char* configHome = std::getenv("XDG_CONFIG_HOME");
+    if (configHome && *configHome == '/')
+        return std::string(configHome) + "/pimbleland";
+    // Without a home folder there is no place for settings: they live in memory only.
+    std::string home = HomeFolder();
+    struct stat info;
+    if (home.empty() || stat(home.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
+        return std::string();
+    return home + "/.config/pimbleland";
 }
 
 namespace {
@@ -480,6 +525,8 @@ LSTATUS Persist(const FileChange& change)
 {
     Store& store = TheStore();
     std::string folder = RegistryFolder();
+    if (folder.empty())
+        return ERROR_SUCCESS;  // memory holds the change already
     if (!MakeFolders(folder))
         return ERROR_CANTWRITE;
     FileLock lock(folder);
@@ -501,7 +548,9 @@ LSTATUS Persist(const FileChange& change)
 void Load()
 {
     Store& store = TheStore();
-    ReadRegistryFile(RegistryFolder() + "/registry", store.roots);
+    std::string folder = RegistryFolder();
+    if (!folder.empty())
+        ReadRegistryFile(folder + "/registry", store.roots);
 }
 
 // The file forms of the changes that the value and key operations make in memory.

@@ -12,6 +12,12 @@ void UseRegistryIn(const char* configHome)
     ReloadRegistry(configHome);
 }
 
+std::string RegistryFile()
+{
+    std::string folder = RegistryFolder();
+    return folder.empty() ? folder : folder + "/registry";
+}
+
 void SetUserRights(int rights)
 {
     OverrideUserRights(rights);

@@ -4,8 +4,11 @@
 #include "Grafik/ImageData.h"
 #include "support/ChildProcess.h"
 
+#include "plat/error.h"
+
 #include <sched.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -37,13 +40,31 @@ TEST_F(RendererScreenshot, TheFileHoldsTheLastPresentedFrameAndReadsBack)
     EXPECT_EQ(image->GetPixelARGB(4, 2), 0xFF3165CEu);
 }
 
+// A shot that cannot be written leaves what is in its place, and the last error says why.
 TEST_F(RendererScreenshot, NoFileWithoutAFrameOrAWritablePlace)
 {
     EXPECT_FALSE(renderer.SaveScreenshot(files.PathOf("early.tga").c_str()));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_NOT_READY));
     EXPECT_FALSE(files.Exists("early.tga"));
     Start();
-    EXPECT_FALSE(renderer.SaveScreenshot(files.PathOf("no/such/folder/shot.tga").c_str()));
+    ASSERT_EQ(mkfifo(files.PathOf("pipe.tga").c_str(), 0666), 0);
+    std::filesystem::create_directories(files.PathOf("folder.tga"));
+    const struct {
+        const char* name;
+        DWORD error;
+    } cases[] = {
+        {"no/such/folder/shot.tga", ERROR_PATH_NOT_FOUND},
+        {"pipe.tga", ERROR_BAD_FILE_TYPE},
+        {"folder.tga", ERROR_DIRECTORY_NOT_SUPPORTED},
+    };
+    for (const auto& c : cases) {
+        EXPECT_FALSE(renderer.SaveScreenshot(files.PathOf(c.name).c_str())) << c.name;
+        EXPECT_EQ(GetLastError(), c.error) << c.name;
+    }
+    EXPECT_TRUE(std::filesystem::is_fifo(files.PathOf("pipe.tga")));
+    EXPECT_TRUE(std::filesystem::is_directory(files.PathOf("folder.tga")));
     EXPECT_FALSE(renderer.SaveScreenshot(nullptr));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
 }
 
 // A run killed while it saves a shot leaves the shot before it whole, or no file at all; the
