@@ -1,6 +1,8 @@
 // FreeType rendering of the Latin-1 glyphs into an atlas, measuring and drawing text.
 #include "GlyphFont.h"
 
+#include "RegularFile.h"
+
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
@@ -29,7 +31,7 @@ struct RenderedGlyph {
 bool RenderAll(const std::string& path, int pixelHeight, RenderedGlyph* out, int& ascender, int& descender)
 {
     FT_Library library = nullptr;
-    if (FT_Init_FreeType(&library) != 0)
+    if (!IsReadableRegularFile(path) || FT_Init_FreeType(&library) != 0)
         return false;
     FT_Face face = nullptr;
     bool ok = FT_New_Face(library, path.c_str(), 0, &face) == 0 &&

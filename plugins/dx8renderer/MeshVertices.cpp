@@ -1,12 +1,16 @@
 // Vertex-buffer triangles from engine meshes and from OBJ files (read with tinyobjloader).
 #include "MeshVertices.h"
 
+#include "RegularFile.h"
+
 #include <tiny_obj_loader.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <fstream>
+#include <map>
+#include <utility>
 
 namespace Renderer {
 
@@ -146,6 +150,31 @@ void MakeOneLine(std::string& error)
     std::replace(error.begin(), error.end(), '\n', ' ');
 }
 
+// The material files an OBJ file names, looked up in its folder; one that is no regular file is
+// left out, as a missing one is, rather than opened.
+class CheckedMaterialReader : public tinyobj::MaterialReader {
+public:
+    explicit CheckedMaterialReader(std::string folder) : folder(std::move(folder)) {}
+    bool operator()(const std::string& name, std::vector<tinyobj::material_t>* materials,
+                    std::map<std::string, int>* names, std::string* warning, std::string* error) override
+    {
+        const std::string path = folder + name;
+        std::ifstream text;
+        if (IsReadableRegularFile(path))
+            text.open(path);
+        if (!text.is_open()) {
+            if (warning)
+                *warning += "material file " + path + " cannot be read\n";
+            return false;
+        }
+        tinyobj::LoadMtl(names, materials, &text, warning, error);
+        return true;
+    }
+
+private:
+    std::string folder;
+};
+
 }  // namespace
 
 bool ReadObjFile(const std::string& path, ObjMesh& out, std::string& error)
@@ -154,14 +183,15 @@ bool ReadObjFile(const std::string& path, ObjMesh& out, std::string& error)
     std::vector<tinyobj::shape_t> shapes;
     std::vector<tinyobj::material_t> materials;
     std::string warning;
-    std::string folder = path.substr(0, path.find_last_of("/\\") + 1);
-    std::ifstream probe(path);
-    if (!probe) {
+    std::ifstream text;
+    if (IsReadableRegularFile(path))
+        text.open(path);
+    if (!text.is_open()) {
         error = "cannot open the file";
         return false;
     }
-    probe.close();
-    if (!tinyobj::LoadObj(&attrib, &shapes, &materials, &warning, &error, path.c_str(), folder.c_str(), false, true)) {
+    CheckedMaterialReader readMaterials(path.substr(0, path.find_last_of("/\\") + 1));
+    if (!tinyobj::LoadObj(&attrib, &shapes, &materials, &warning, &error, &text, &readMaterials, false, true)) {
         MakeOneLine(error);
         return false;
     }

@@ -1,8 +1,13 @@
+#include "GlyphFont.h"
 #include "MeshVertices.h"
 
+#include "support/ChildProcess.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <sstream>
 
@@ -63,4 +68,45 @@ TEST(RendererObjMesh, FilesTakeTheirMaterialColours)
     EXPECT_FLOAT_EQ(mesh.bounds.max.y, 3.0f);
     EXPECT_FLOAT_EQ(mesh.bounds.max.z, 2.0f);
     EXPECT_FALSE(Renderer::ReadObjFile(files.PathOf("m/none.obj"), mesh, error));
+}
+
+// The font and model libraries open their files with a blocking open: a named pipe in a file's
+// place would hold start-up for ever. Such files are refused at once, as folders are; a material
+// file that is a pipe is left out as a missing one is. Each load runs in a child that an alarm
+// ends, so a load that waits fails the test instead of holding it.
+TEST(RendererFiles, WhatIsNoRegularFileInPlaceOfAModelOrAFontIsRefusedAtOnce)
+{
+    TempFolder files;
+    files.Write("m/skin.obj", "mtllib piped.mtl\nv 0 0 0 0 1 0\nv 1 0 0 0 1 0\nv 0 1 0 0 1 0\nusemtl skin\nf 1 2 3\n");
+    ASSERT_EQ(mkfifo(files.PathOf("m/piped.mtl").c_str(), 0600), 0);
+    ASSERT_EQ(mkfifo(files.PathOf("m/piped.obj").c_str(), 0600), 0);
+    ASSERT_EQ(mkfifo(files.PathOf("m/piped.ttf").c_str(), 0600), 0);
+    ASSERT_EQ(mkdir(files.PathOf("m/folder.obj").c_str(), 0700), 0);
+    ASSERT_EQ(mkdir(files.PathOf("m/folder.ttf").c_str(), 0700), 0);
+
+    const unsigned guardSeconds = 20;
+    enum { REFUSED = 1, LOADED_GREEN = 2, OTHER = 3 };
+    auto model = [&](const char* name) {
+        return RunInChild([&] {
+            alarm(guardSeconds);
+            Renderer::ObjMesh mesh;
+            std::string error;
+            if (!Renderer::ReadObjFile(files.PathOf(name), mesh, error))
+                return error == "cannot open the file" ? int(REFUSED) : int(OTHER);
+            return mesh.vertices.size() == 3 && mesh.vertices[0].colour == 0xFF00FF00u ? int(LOADED_GREEN)
+                                                                                      : int(OTHER);
+        });
+    };
+    auto font = [&](const char* name) {
+        return RunInChild([&] {
+            alarm(guardSeconds);
+            Renderer::GlyphFont glyphs;
+            return glyphs.Load(files.PathOf(name), 13) ? int(OTHER) : int(REFUSED);
+        });
+    };
+    EXPECT_EQ(model("m/piped.obj"), REFUSED) << "-1: the load waited on the pipe";
+    EXPECT_EQ(model("m/folder.obj"), REFUSED);
+    EXPECT_EQ(model("m/skin.obj"), LOADED_GREEN) << "its pipe of a material file left out, the model's own colours";
+    EXPECT_EQ(font("m/piped.ttf"), REFUSED) << "-1: the load waited on the pipe";
+    EXPECT_EQ(font("m/folder.ttf"), REFUSED);
 }
