@@ -93,8 +93,7 @@ TEST(RendererFiles, WhatIsNoRegularFileInPlaceOfAModelOrAFontIsRefusedAtOnce)
             std::string error;
             if (!Renderer::ReadObjFile(files.PathOf(name), mesh, error))
                 return error == "cannot open the file" ? int(REFUSED) : int(OTHER);
-            return mesh.vertices.size() == 3 && mesh.vertices[0].colour == 0xFF00FF00u ? int(LOADED_GREEN)
-                                                                                      : int(OTHER);
+            return mesh.vertices.size() == 3 && mesh.vertices[0].colour == 0xFF00FF00u ? int(LOADED_GREEN) : int(OTHER);
         });
     };
     auto font = [&](const char* name) {
