@@ -95,7 +95,7 @@ bool WriteTgaFile(const char* path, const std::vector<uint16_t>& pixels, int wid
     // The picture replaces an older shot of the same name in one step, or not at all: a run
     // killed while saving leaves the old file (or none), never a torn one.
     if (file.size() > UINT32_MAX) {
-        SetLastError(ERROR_FILENAME_EXCED_RANGE);
+        SetLastError(ERROR_INVALID_PARAMETER);
         return false;
     }
     // A failure says why through the last error, as the interface promises its caller.

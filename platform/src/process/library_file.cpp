@@ -6,6 +6,10 @@
 // library's place would hold the open until a writer comes, and a device may act on an open.
 #include "process/library_model.h"
 
+#include "files/replacement.h"
+
+#include "plat/error.h"
+
 #include <elf.h>
 #include <fcntl.h>
 #include <link.h>
@@ -109,14 +113,6 @@ bool IsComplete(int file, uint64_t fileSize)
     return true;
 }
 
-// The verdict on a name that stat or open refused.
-tLibraryFile FailedLook(int error)
-{
-    if (error == ENOENT || error == ENOTDIR)
-        return LIBRARY_FILE_MISSING;
-    return error == ELOOP ? LIBRARY_FILE_LINK_LOOP : LIBRARY_FILE_UNREADABLE;
-}
-
 // The verdict on what is not a regular file.
 tLibraryFile OtherKind(mode_t mode)
 {
@@ -135,22 +131,21 @@ tLibraryFile OtherKind(mode_t mode)
 
 tLibraryFile CheckLibraryFile(const std::string& path)
 {
-    // The kind first, from the name alone: only a regular file is opened.
+    // The kind is learnt before the file is opened, and only a regular file is opened.
     struct stat status;
-    if (stat(path.c_str(), &status) != 0)
-        return FailedLook(errno);
-    if (!S_ISREG(status.st_mode))
-        return OtherKind(status.st_mode);
-    // Not blocking, should a named pipe take the file's place in between; the kind is looked
-    // at again on what was opened.
-    int file = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (file < 0)
-        return FailedLook(errno);
-    tLibraryFile verdict = LIBRARY_FILE_DAMAGED;
-    if (fstat(file, &status) == 0)
-        verdict = !S_ISREG(status.st_mode)                     ? OtherKind(status.st_mode)
-                  : IsComplete(file, uint64_t(status.st_size)) ? LIBRARY_FILE_COMPLETE
-                                                               : LIBRARY_FILE_DAMAGED;
+    DWORD error = ERROR_SUCCESS;
+    int file = OpenRegularFile(path, O_RDONLY, status, error);
+    if (file < 0) {
+        switch (error) {
+        case ERROR_FILE_NOT_FOUND:
+        case ERROR_PATH_NOT_FOUND: return LIBRARY_FILE_MISSING;
+        case ERROR_CANT_RESOLVE_FILENAME: return LIBRARY_FILE_LINK_LOOP;
+        case ERROR_DIRECTORY_NOT_SUPPORTED:
+        case ERROR_BAD_FILE_TYPE: return OtherKind(status.st_mode);
+        default: return LIBRARY_FILE_UNREADABLE;
+        }
+    }
+    tLibraryFile verdict = IsComplete(file, uint64_t(status.st_size)) ? LIBRARY_FILE_COMPLETE : LIBRARY_FILE_DAMAGED;
     close(file);
     return verdict;
 }
