@@ -234,11 +234,18 @@ void CKFrameApp::RunFrame()
         input->Update(elapsed);
     if (renderer && input && input->WasKeyPressed(Kelvra::KEY_F3)) {
         ++screenshotCount;
-        // The renderer's false comes with the platform's last error saying why.
+        // The renderer's false comes with the platform's last error saying why; a shot in place
+        // whose folder could not be forced to disk comes with ERROR_LOST_WRITEBEHIND_DATA.
         const std::string shot = AppPathString("shot%d.tga", screenshotCount);
+        SetLastError(ERROR_SUCCESS);
         if (!renderer->SaveScreenshot(shot.c_str()))
             LogError("KFrameApp: the screenshot could not be saved to %s (%s)", shot.c_str(),
                      QV::IO::SaveErrorText(GetLastError()).c_str());
+        else if (GetLastError() == ERROR_LOST_WRITEBEHIND_DATA)
+            LogError(
+                "KFrameApp: the screenshot was saved to %s but may not survive a crash (its folder could not "
+                "be forced to disk)",
+                shot.c_str());
     }
     UpdateStates(elapsed);
     Update(elapsed);

@@ -188,7 +188,8 @@ public:
     virtual void DrawBox(const vector3* min, const vector3* max, tColor colour) = 0;
     virtual void SetRenderMode(int mode) = 0;
     // Writes the last presented frame as an uncompressed TGA file; false when it cannot, with
-    // the platform's last error saying why (GetLastError).
+    // the platform's last error saying why (GetLastError). A shot that is saved but whose
+    // folder could not be forced to disk leaves ERROR_LOST_WRITEBEHIND_DATA there.
     virtual bool SaveScreenshot(const char* path) = 0;
 };
 

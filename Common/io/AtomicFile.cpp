@@ -27,6 +27,7 @@ bool AtomicFile::Open(const char* name, int32_t openMode)
 {
     Close();
     error = ERROR_SUCCESS;
+    mayNotLast = false;
     if (!name || !*name || openMode != 2) {
         Fail(ERROR_INVALID_PARAMETER);
         return false;
@@ -100,6 +101,7 @@ bool AtomicFile::Commit()
         Fail(GetLastError());
         good = false;
     }
+    mayNotLast = good && GetLastError() == ERROR_LOST_WRITEBEHIND_DATA;
     Close();
     return good;
 }

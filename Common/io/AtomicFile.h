@@ -48,6 +48,9 @@ public:
     // when none did), and in words for a failure line ("the disk is full").
     DWORD Error() const { return error; }
     std::string ErrorText() const;
+    // True after a Commit that put the new file in place but could not force its folder to
+    // disk: the file is saved, but a crash may still lose the rename.
+    bool MayNotLast() const { return mayNotLast; }
 
 private:
     void Fail(DWORD code);
@@ -56,6 +59,7 @@ private:
     HANDLE handle = INVALID_HANDLE_VALUE;
     uint64_t written = 0;
     bool writeFailed = false;
+    bool mayNotLast = false;
     DWORD error = 0;
 };
 

@@ -101,8 +101,7 @@ bool WriteTgaFile(const char* path, const std::vector<uint16_t>& pixels, int wid
     // A failure says why through the last error, as the interface promises its caller.
     QV::IO::AtomicFile shot(path);
     bool saved = shot.IsGood() && shot.WriteBlock(file.data(), uint32_t(file.size())) == file.size() && shot.Commit();
-    if (!saved)
-        SetLastError(shot.Error());
+    SetLastError(!saved ? shot.Error() : shot.MayNotLast() ? ERROR_LOST_WRITEBEHIND_DATA : ERROR_SUCCESS);
     return saved;
 }
 

@@ -136,16 +136,15 @@ TEST(Framework, AnInputLoadThatFindsNoInputPluginNamesItsFileAndWhatIsWrong)
 
 TEST(Framework, APluginTheUserMayNotReadIsSaidToBeUnreadable)
 {
-    TempFolder folder;
+    TempFolder folder(TempFolder::Reach::Nobody);
+    if (!folder.NobodyReaches())
+        GTEST_SKIP() << "no temporary folder that the user nobody can reach";
     ASSERT_EQ(0, chmod(folder.Folder().c_str(), 0755));
     std::filesystem::copy_file(PluginFile("fake_input"), folder.PathOf("private.so"));
     // Root reads anything: the load is made as nobody then, of root's file.
-    bool asNobody = geteuid() == 0;
-    ASSERT_EQ(0, chmod(folder.PathOf("private.so").c_str(), asNobody ? 0600 : 0));
+    ASSERT_EQ(0, chmod(folder.PathOf("private.so").c_str(), geteuid() == 0 ? 0600 : 0));
     std::string expected = folder.PathOf("private.so") + " cannot be read";
-    int result = RunInChild([&] {
-        if (asNobody && (setgid(65534) != 0 || setuid(65534) != 0))
-            return 2;
+    int result = RunAsNobody([&] {
         TestFramework framework;
         bool refused = framework.LoadInput(folder.PathOf("private.dll").c_str()) == nullptr;
         if (framework.GetPluginProblem() != expected)

@@ -179,12 +179,21 @@ TEST_F(MainLoop, AScreenshotThatCannotBeSavedSaysSoInOneLine)
         Renderer(self)->screenshotError = ERROR_BAD_FILE_TYPE;
         return true;
     };
+    // Shots 3 and 4 are saved: the third whole, the fourth in place with its folder not forced
+    // to disk.
     app.onFrame = [&](TestApp& self, int frame) {
-        if (frame == 1 || frame == 3)
+        if (frame == 1 || frame == 3 || frame == 5 || frame == 7)
             Input(self)->PressKey(Kelvra::KEY_F3);
         if (frame == 2)
             Renderer(self)->screenshotError = ERROR_DISK_FULL;
-        if (frame == 4)
+        if (frame == 4) {
+            Renderer(self)->screenshotResult = true;
+            Renderer(self)->screenshotError = ERROR_SUCCESS;
+            SetLastError(ERROR_LOST_WRITEBEHIND_DATA);  // left over from something else
+        }
+        if (frame == 6)
+            Renderer(self)->screenshotError = ERROR_LOST_WRITEBEHIND_DATA;
+        if (frame == 8)
             self.ShutDown(0);
     };
     ASSERT_TRUE(app.Open());
@@ -192,7 +201,9 @@ TEST_F(MainLoop, AScreenshotThatCannotBeSavedSaysSoInOneLine)
     EXPECT_EQ(log.Lines(), (Lines{"[Error]KFrameApp: the screenshot could not be saved to " +
                                       std::string(AppPath("shot1.tga")) + " (not a regular file)\n",
                                   "[Error]KFrameApp: the screenshot could not be saved to " +
-                                      std::string(AppPath("shot2.tga")) + " (the disk is full)\n"}));
+                                      std::string(AppPath("shot2.tga")) + " (the disk is full)\n",
+                                  "[Error]KFrameApp: the screenshot was saved to " + std::string(AppPath("shot4.tga")) +
+                                      " but may not survive a crash (its folder could not be forced to disk)\n"}));
 }
 
 TEST_F(MainLoop, ShutdownRunsInOrderAfterTheFrameThatAskedAndEveryPluginIsUnloaded)

@@ -68,10 +68,13 @@ bool InsideXvfb(const char* screen)
 }
 
 // Leak checks that know the system libraries SDL loads, and keep quiet about the ones they
-// suppress.
+// suppress. The file's path goes in quotes, which the sanitizers read whole, blanks and colons
+// in it too.
 std::string LeakOptions()
 {
-    return std::string("suppressions=") + QV_SOURCE_DIR + "/tests/e2e/lsan-system.supp:print_suppressions=0";
+    const std::string file = std::string(QV_SOURCE_DIR) + "/tests/e2e/lsan-system.supp";
+    const std::string quote = file.find('"') == std::string::npos ? "\"" : "'";
+    return "suppressions=" + quote + file + quote + ":print_suppressions=0";
 }
 
 // The program in its SDL2 window on the X server, with the script "20 press F3": once the shot

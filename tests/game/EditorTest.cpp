@@ -4,15 +4,21 @@
 #include "game/EditorFixture.h"
 
 #include "core/CloneFactory.h"
+#include "support/ChildProcess.h"
 #include "support/LogViewer.h"
+#include "support/TempFolder.h"
+
+#include "plat/testhooks.h"
 
 #include <unistd.h>
 
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <csignal>
 #include <functional>
+#include <iostream>
 
 using Pimble::tTile;
 
@@ -353,9 +359,11 @@ TEST_F(Editor, AFailedSaveKeepsTheOldFileAndSaysSo)
     EXPECT_EQ(ReadStage(3), "old level");
     EXPECT_EQ(FilesInStageFolder(), 1u);
 
-    // What the user nobody may not replace (root writes anywhere, so the test acts as nobody):
-    // a folder it may not write into, a named pipe, a write-protected file of its own.
+    // What the user nobody may not replace (root writes anywhere, so the test acts as nobody;
+    // another user acts as itself): a folder it may not write into, a named pipe, a
+    // write-protected file of its own.
     const std::string stage = StagePath(3);
+    const bool wasRoot = geteuid() == 0;
     const struct {
         const char* what;
         std::function<bool()> prepare;
@@ -380,15 +388,19 @@ TEST_F(Editor, AFailedSaveKeepsTheOldFileAndSaysSo)
          [&] {
              unlink(stage.c_str());
              WriteStage(3, "old level");
-             return chown(stage.c_str(), 65534, 65534) == 0 && chmod(stage.c_str(), 0444) == 0;
+             return (!wasRoot || chown(stage.c_str(), kNobody, kNobody) == 0) && chmod(stage.c_str(), 0444) == 0;
          },
          "write-protected or not permitted", [&] { return ReadStage(3) == "old level"; }, 1},
     };
-    const bool wasRoot = geteuid() == 0;
+    const bool nobodyReaches = !wasRoot || TempFolder::EveryUserPasses(StageFolder());
+    if (!nobodyReaches)
+        std::cout << "[ SKIPPED  ] the saves as nobody: the user nobody cannot reach " << StageFolder() << "\n";
     for (const auto& c : cases) {
+        if (!nobodyReaches)
+            break;
         log.Clear();
         ASSERT_TRUE(c.prepare()) << c.what;
-        ASSERT_TRUE(!wasRoot || seteuid(65534) == 0);
+        ASSERT_TRUE(!wasRoot || seteuid(kNobody) == 0);
         editor->OnSaveLevel(COutputEvent());
         ASSERT_TRUE(!wasRoot || seteuid(0) == 0);
         EXPECT_EQ(log.Lines(), std::vector<std::string>{failed + " (" + c.words + "); the old file is kept\n"})
@@ -404,6 +416,36 @@ TEST_F(Editor, AFailedSaveKeepsTheOldFileAndSaysSo)
     editor->OnSaveLevel(COutputEvent());
     EXPECT_EQ(ReadStage(3).size(), 6u + 8u + 300u * 10u + 56u + 11u);
     EXPECT_TRUE(log.Lines().empty());
+}
+
+// Once the new level is renamed into place the save is done: no line says that the old file
+// is kept. Only where forcing its folder to disk failed (not merely a file system that cannot
+// force folders) does a line say that the level may not survive a crash.
+TEST_F(Editor, ASaveInPlaceNeverSaysTheOldFileIsKept)
+{
+    Start();
+    editor->GetLevelField()->SetCaption("3");
+    const struct {
+        int error;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {0, {}},
+        {EINVAL, {}},
+        {ENOTSUP, {}},
+        {EIO,
+         {"[Error]GSEdit: the level was saved to " + StagePath(3) +
+          " but may not survive a crash (its folder could not be forced to disk)\n"}},
+    };
+    for (const auto& c : cases) {
+        WriteStage(3, "old level");
+        LogViewer log;
+        plat::test::SetFolderSyncError(c.error);
+        editor->OnSaveLevel(COutputEvent());
+        plat::test::SetFolderSyncError(0);
+        EXPECT_EQ(log.Lines(), c.lines) << c.error;
+        EXPECT_EQ(ReadStage(3).size(), 6u + 8u + 300u * 10u + 56u + 11u) << c.error;
+        EXPECT_EQ(FilesInStageFolder(), 1u) << c.error;
+    }
 }
 
 TEST_F(Editor, KeysOverTheView)

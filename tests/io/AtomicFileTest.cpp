@@ -4,6 +4,7 @@
 #include "support/TempFolder.h"
 
 #include "plat/error.h"
+#include "plat/testhooks.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -245,18 +248,29 @@ TEST(AtomicFile, ALoopOfLinksFailsTheSave)
 }
 
 // The saved file keeps its mode, also through a link; a new file gets 0666 less the umask.
+// The set-id bits stay too where a user who is not root saves its own file, although the
+// kernel clears them whenever such a user writes to a file.
 TEST(AtomicFile, TheSavedFileKeepsItsMode)
 {
-    TempFolder folder;
-    for (mode_t mode : {0600, 0640, 0755, 0444, 0200, 02750}) {
-        if (mode == 0444 && geteuid() != 0)
-            continue;  // only the superuser may write it
-        folder.Write("t.bin", "old");
-        ASSERT_EQ(chmod(folder.PathOf("t.bin").c_str(), mode), 0);
-        EXPECT_TRUE(Save(folder.PathOf("t.bin"), "new")) << std::oct << mode;
-        EXPECT_EQ(StatOf(folder.PathOf("t.bin")).st_mode & 07777, mode) << std::oct << mode;
-        std::error_code ignored;
-        fs::remove(folder.PathOf("t.bin"), ignored);
+    TempFolder folder(TempFolder::Reach::Nobody);
+    ASSERT_EQ(chmod(folder.Folder().c_str(), 0777), 0);
+    for (mode_t mode : {0600, 0640, 0755, 0444, 0200, 02750, 04755, 06755, 04700}) {
+        // Root saves its own files, and nobody's as nobody; only root may write a 0444 file.
+        for (bool asNobody : {false, true}) {
+            if ((mode == 0444 && (asNobody || geteuid() != 0)) ||
+                (asNobody && (geteuid() != 0 || !folder.NobodyReaches())))
+                continue;
+            const std::string what = std::to_string(mode) + (asNobody ? " (octal), saved as nobody" : " (octal)");
+            folder.Write("t.bin", "old");
+            const std::string path = folder.PathOf("t.bin");
+            ASSERT_EQ(chown(path.c_str(), asNobody ? kNobody : geteuid(), asNobody ? kNobody : getegid()), 0);
+            ASSERT_EQ(chmod(path.c_str(), mode), 0);
+            EXPECT_EQ(ReportFromChild(asNobody, [&] { return Save(path, "new") ? 0u : 1u; }), 0u) << what;
+            EXPECT_EQ(StatOf(path).st_mode & 07777, mode) << std::oct << what;
+            EXPECT_EQ(folder.Read("t.bin"), "new") << what;
+            std::error_code ignored;
+            fs::remove(path, ignored);
+        }
     }
 
     folder.Write("linked.bin", "old");
@@ -334,7 +348,11 @@ TEST(AtomicFile, SavesReplaceOnlyARegularFileTheSaverMayWrite)
     for (const OddTarget& target : kOddTargets) {
         for (bool asNobody : {false, true}) {
             const std::string what = std::string(target.what) + (asNobody ? ", saved as nobody" : ", saved");
-            TempFolder folder;
+            TempFolder folder(TempFolder::Reach::Nobody);
+            if (asNobody && !folder.NobodyReaches()) {
+                std::cout << "[ SKIPPED  ] " << what << ": no temporary folder that the user nobody can reach\n";
+                continue;
+            }
             OddTargetPlace place(folder.Folder(), "t.bin", target.kind, "old", asNobody ? kNobody : geteuid());
             if (!place.Made()) {
                 std::cout << "[ SKIPPED  ] " << what << ": cannot be made without root\n";
@@ -416,21 +434,56 @@ TEST(AtomicFile, ASaveThatCannotKeepTheModeFailsAndKeepsTheOldFile)
     EXPECT_EQ(FilesIn(folder), 2u);
 }
 
-// Another user's file that the saver may write (a shared file of mode 0666) is saved, but an
-// unprivileged saver cannot give away what it makes: the new file is the saver's, with the old
-// mode. (The superuser keeps the owner: TheSavedFileKeepsItsOwnerAndGroup.)
+// Another user's file that the saver may write (a shared file) is saved, but an unprivileged
+// saver cannot give away what it makes: the new file is the saver's, with the old mode. A
+// set-id bit names the owner or group it runs a program as, so it does not pass to the saver's
+// file. (The superuser keeps the owner: TheSavedFileKeepsItsOwnerAndGroup.)
 TEST(AtomicFile, ASharedFileOfAnotherUserBecomesTheSaversOwn)
 {
     if (geteuid() != 0)
         GTEST_SKIP() << "needs root to make a file of another user and to save as nobody";
-    TempFolder folder;
+    TempFolder folder(TempFolder::Reach::Nobody);
+    if (!folder.NobodyReaches())
+        GTEST_SKIP() << "no temporary folder that the user nobody can reach";
     ASSERT_EQ(chmod(folder.Folder().c_str(), 0777), 0);
-    folder.Write("t.bin", "old");
-    const std::string path = folder.PathOf("t.bin");
-    ASSERT_EQ(chmod(path.c_str(), 0666), 0);
-    EXPECT_EQ(ReportFromChild(true, [&] { return Save(path, "new") ? 0u : 1u; }), 0u);
-    const struct stat info = StatOf(path);
-    EXPECT_EQ(info.st_uid, kNobody);
-    EXPECT_EQ(info.st_mode & 07777, 0666u);
-    EXPECT_EQ(folder.Read("t.bin"), "new");
+    const struct {
+        mode_t old;
+        mode_t saved;
+    } cases[] = {{0666, 0666}, {06777, 0777}, {04757, 0757}, {02777, 0777}};
+    for (const auto& c : cases) {
+        folder.Write("t.bin", "old");
+        const std::string path = folder.PathOf("t.bin");
+        ASSERT_EQ(chmod(path.c_str(), c.old), 0);
+        EXPECT_EQ(ReportFromChild(true, [&] { return Save(path, "new") ? 0u : 1u; }), 0u) << std::oct << c.old;
+        const struct stat info = StatOf(path);
+        EXPECT_EQ(info.st_uid, kNobody) << std::oct << c.old;
+        EXPECT_EQ(info.st_mode & 07777, c.saved) << std::oct << c.old;
+        EXPECT_EQ(folder.Read("t.bin"), "new") << std::oct << c.old;
+        fs::remove(path);
+    }
+}
+
+// On a file system whose folders cannot be forced to disk (EINVAL or ENOTSUP, as on some shared
+// and network folders) a save is whole once its file is renamed into place. Where forcing the
+// folder fails otherwise, the new file is in place all the same: the save succeeds and says
+// that it may not survive a crash. The old file is gone either way.
+TEST(AtomicFile, ASaveInPlaceIsSavedWhateverForcingItsFolderToDiskGives)
+{
+    const struct {
+        int error;
+        bool mayNotLast;
+    } cases[] = {{0, false}, {EINVAL, false}, {ENOTSUP, false}, {EIO, true}, {ENOSPC, true}};
+    for (const auto& c : cases) {
+        TempFolder folder;
+        folder.Write("t.bin", "old");
+        plat::test::SetFolderSyncError(c.error);
+        AtomicFile file(folder.PathOf("t.bin").c_str());
+        const bool saved = WriteText(file, "new") && file.Commit();
+        plat::test::SetFolderSyncError(0);
+        EXPECT_TRUE(saved) << std::strerror(c.error);
+        EXPECT_EQ(file.MayNotLast(), c.mayNotLast) << std::strerror(c.error);
+        EXPECT_EQ(file.Error(), DWORD(ERROR_SUCCESS)) << std::strerror(c.error);
+        EXPECT_EQ(folder.Read("t.bin"), "new") << std::strerror(c.error);
+        EXPECT_EQ(FilesIn(folder), 1u) << std::strerror(c.error);
+    }
 }

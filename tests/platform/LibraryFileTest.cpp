@@ -5,6 +5,7 @@
 // of links) is refused at once without being opened, saying what it is; a file the user may
 // not read is refused as such; and a whole library that the dynamic loader refuses says what
 // the loader missed. The loads that could block run in a child process that an alarm ends.
+#include "support/ChildProcess.h"
 #include "support/TempFolder.h"
 
 #include "plat/error.h"
@@ -25,6 +26,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -63,7 +65,6 @@ std::vector<tCut> CutsOf(const std::string& bytes)
 
 // Longer than any load takes; a load still waiting then is taken to wait for ever.
 const unsigned LOAD_GUARD_SECONDS = 20;
-const uid_t NOBODY = 65534;
 
 struct tGuardedRun {
     bool returned = false;  // false when the child was ended by the alarm (or did not run)
@@ -208,11 +209,23 @@ TEST(LibraryFile, WhatIsNoRegularFileIsRefusedAtOnceSayingWhatItIs)
         {"dangling.dll", Refused(ERROR_MOD_NOT_FOUND, "")},
         {"to-whole.dll", "loaded []"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        tGuardedRun run = RunGuarded([&] { return LoadReport(folder.PathOf(c.name)); });
-        ASSERT_TRUE(run.returned) << "the load did not return within " << LOAD_GUARD_SECONDS << " s";
-        EXPECT_EQ(c.outcome, run.report);
+    // The same without /proc (some containers and sandboxes): a library behind a link loads.
+    const bool procHides = RunWithoutProc([] { return 0; }) == 0;
+    if (!procHides)
+        std::cout << "[ SKIPPED  ] the loads without /proc: /proc cannot be hidden here\n";
+    for (bool withoutProc : {false, true}) {
+        for (const Case& c : cases) {
+            if (withoutProc && !procHides)
+                break;
+            SCOPED_TRACE(std::string(c.name) + (withoutProc ? " without /proc" : ""));
+            tGuardedRun run = RunGuarded([&] {
+                if (withoutProc && !HideProc())
+                    return std::string("/proc stays");
+                return LoadReport(folder.PathOf(c.name));
+            });
+            ASSERT_TRUE(run.returned) << "the load did not return within " << LOAD_GUARD_SECONDS << " s";
+            EXPECT_EQ(c.outcome, run.report);
+        }
     }
     // Nor does asking whether one of them is loaded wait for a writer.
     tGuardedRun asked = RunGuarded(
@@ -223,7 +236,9 @@ TEST(LibraryFile, WhatIsNoRegularFileIsRefusedAtOnceSayingWhatItIs)
 
 TEST(LibraryFile, AFileTheUserMayNotReadIsRefusedAsUnreadableAndAReadOnlyOneLoads)
 {
-    TempFolder folder;
+    TempFolder folder(TempFolder::Reach::Nobody);
+    if (!folder.NobodyReaches())
+        GTEST_SKIP() << "no temporary folder that the user nobody can reach";
     ASSERT_EQ(0, chmod(folder.Folder().c_str(), 0755));
     std::filesystem::copy_file(PLUGIN, folder.PathOf("private.so"));
     std::filesystem::copy_file(PLUGIN, folder.PathOf("readonly.so"));
@@ -241,7 +256,7 @@ TEST(LibraryFile, AFileTheUserMayNotReadIsRefusedAsUnreadableAndAReadOnlyOneLoad
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         tGuardedRun run = RunGuarded([&] {
-            if (asNobody && (setgid(NOBODY) != 0 || setuid(NOBODY) != 0))
+            if (!BecomeNobody())
                 return std::string("not nobody");
             return LoadReport(folder.PathOf(c.name));
         });

@@ -289,7 +289,7 @@ void FakeRenderer::SetRenderMode(int newMode)
 bool FakeRenderer::SaveScreenshot(const char* path)
 {
     Record("SaveScreenshot").text = path ? path : "";
-    if (!screenshotResult)
+    if (!screenshotResult || screenshotError)
         SetLastError(screenshotError);
     return screenshotResult;
 }

@@ -34,7 +34,7 @@ public:
     bool initializeResult = true;
     bool beginSceneResult = true;
     bool screenshotResult = true;
-    DWORD screenshotError = 0;  // the last error a failed SaveScreenshot leaves
+    DWORD screenshotError = 0;  // the last error SaveScreenshot leaves (when not 0 or when it fails)
 
     // What was set.
     HWND window = nullptr;

@@ -1,12 +1,13 @@
 // Test helpers that change process-wide state for one scope and put it back when the scope
 // ends, also when an assertion leaves the test early: environment variables, the fake clock
-// and local time, the registry's folder, the program's path.
+// and local time, the registry's folder, the program's path, the working folder.
 #pragma once
 
 #include "plat/module.h"
 #include "plat/testhooks.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <ctime>
 #include <optional>
 #include <string>
@@ -92,4 +93,23 @@ public:
 
 private:
     std::string previous;
+};
+
+// The process works in `folder` for the scope.
+class ScopedWorkingFolder {
+public:
+    explicit ScopedWorkingFolder(const std::string& folder) : previous(std::filesystem::current_path())
+    {
+        std::filesystem::current_path(folder);
+    }
+    ~ScopedWorkingFolder()
+    {
+        std::error_code ignored;
+        std::filesystem::current_path(previous, ignored);
+    }
+    ScopedWorkingFolder(const ScopedWorkingFolder&) = delete;
+    ScopedWorkingFolder& operator=(const ScopedWorkingFolder&) = delete;
+
+private:
+    std::filesystem::path previous;
 };

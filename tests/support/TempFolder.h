@@ -1,9 +1,18 @@
 // Test helper: a fresh folder under the system's temporary folder, removed with everything in it
 // at the end of a test. A folder that cannot be made fails the test (nothing is written to the
 // temporary folder itself then).
+//
+// Tests whose children act as the user nobody (when the tests run as root) ask for a folder
+// that user can reach. A private temporary folder (TMPDIR of mode 0700, as pam_tmpdir sets it)
+// cannot be one: such a folder is then made in the first of /tmp, /var/tmp and /dev/shm that
+// every user may pass through, and where there is none, NobodyReaches() says so and the test
+// skips what needs it.
 #pragma once
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -14,16 +23,40 @@
 
 class TempFolder {
 public:
-    TempFolder()
+    enum class Reach { TestUser, Nobody };
+
+    explicit TempFolder(Reach reach = Reach::TestUser)
     {
         std::error_code error;
-        std::string pattern = (std::filesystem::temp_directory_path(error) / "qvtest-XXXXXX").string();
-        std::vector<char> name(pattern.begin(), pattern.end());
-        name.push_back(0);
-        if (mkdtemp(name.data()))
-            folder = name.data();
-        else
-            ADD_FAILURE() << "no temporary folder from " << pattern;
+        const std::filesystem::path system = std::filesystem::temp_directory_path(error);
+        std::vector<std::filesystem::path> bases = {system};
+        // Without root the children that act as nobody run as the test's user: any folder does.
+        if (reach == Reach::Nobody && geteuid() == 0) {
+            bases = {};
+            for (const std::filesystem::path& base :
+                 {system, std::filesystem::path("/tmp"), std::filesystem::path("/var/tmp"),
+                  std::filesystem::path("/dev/shm")})
+                if (EveryUserPasses(base))
+                    bases.push_back(base);
+            nobodyReaches = !bases.empty();
+            if (bases.empty())
+                bases = {system};
+        }
+        std::string tried;
+        for (const std::filesystem::path& base : bases) {
+            std::string pattern = (base / "qvtest-XXXXXX").string();
+            std::vector<char> name(pattern.begin(), pattern.end());
+            name.push_back(0);
+            if (mkdtemp(name.data())) {
+                folder = name.data();
+                if (reach == Reach::Nobody && nobodyReaches)
+                    chmod(folder.c_str(), 0755);
+                return;
+            }
+            tried += " " + pattern;
+        }
+        ADD_FAILURE() << "no temporary folder from" << tried;
+        nobodyReaches = false;
     }
     ~TempFolder()
     {
@@ -56,6 +89,27 @@ public:
     }
     bool Exists(const std::string& name) const { return std::filesystem::exists(PathOf(name)); }
 
+    // Whether the user nobody can reach the folder (always true without root, whose tests act
+    // as their own user instead). Only a folder made for Reach::Nobody is looked at.
+    bool NobodyReaches() const { return nobodyReaches; }
+
+    // Whether every user may pass through the folder at `path` and all the folders above it.
+    static bool EveryUserPasses(const std::filesystem::path& path)
+    {
+        std::error_code error;
+        std::filesystem::path at = std::filesystem::canonical(path, error);
+        if (error)
+            return false;
+        for (;; at = at.parent_path()) {
+            struct stat info;
+            if (stat(at.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || !(info.st_mode & S_IXOTH))
+                return false;
+            if (at == at.root_path())
+                return true;
+        }
+    }
+
 private:
     std::string folder;
+    bool nobodyReaches = true;
 };

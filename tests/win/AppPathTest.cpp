@@ -59,7 +59,10 @@ TEST(AppPath, NamesLieInTheProgramFolder)
     EXPECT_EQ(std::string(AppPath("data\\stage%d.lev", 1)), folder + "data\\stage1.lev");
     EXPECT_EQ(std::string(AppPath("log.txt")), folder + "log.txt");
     EXPECT_EQ(AppPathString("shot%d.tga", 3), folder + "shot3.tga");
-    std::wstring wideFolder(folder.begin(), folder.end());
+    // The wide names hold one unit for each byte of the native path, bytes past 0x7F too.
+    std::wstring wideFolder;
+    for (char byte : folder)
+        wideFolder += static_cast<wchar_t>(static_cast<unsigned char>(byte));
     EXPECT_EQ(std::wstring(AppPathW(L"%ls-%d", L"kelvra", 2)), wideFolder + L"kelvra-2");
 
     // One static buffer: the second call overwrites the first result.

@@ -22,6 +22,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -48,7 +49,7 @@ protected:
         return names;
     }
 
-    TempFolder config;
+    TempFolder config{TempFolder::Reach::Nobody};
 };
 
 std::string Text(const char* key, const char* name)
@@ -147,6 +148,30 @@ TEST_F(RegistryFileTest, AFailedWriteIsReportedAndKeepsTheOldFile)
     EXPECT_TRUE(OtherFiles().empty());
 }
 
+// A file renamed into place is written whatever forcing its folder to disk gives; only where
+// that failed (not merely a file system that cannot force folders) does a line say so.
+TEST_F(RegistryFileTest, AFileInPlaceIsWrittenAndSaysWhenItsFolderCouldNotBeForcedToDisk)
+{
+    const int cases[] = {0, EINVAL, ENOTSUP, EIO};
+    for (int error : cases) {
+        const std::string value = std::to_string(error);
+        testing::internal::CaptureStderr();
+        plat::test::SetFolderSyncError(error);
+        const LSTATUS status = SetText("Software\\QvTest", "Value", value);
+        plat::test::SetFolderSyncError(0);
+        const std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(status, ERROR_SUCCESS) << error;
+        EXPECT_EQ(log, error == EIO ? "platform: registry file " + config.PathOf("pimbleland/registry") +
+                                          " was written but may not survive a crash (its folder could not be "
+                                          "forced to disk)\n"
+                                    : "")
+            << error;
+        Reload();
+        EXPECT_EQ(Text("Software\\QvTest", "Value"), value) << error;
+        EXPECT_TRUE(OtherFiles().empty()) << error;
+    }
+}
+
 TEST_F(RegistryFileTest, LinesEndingInCarriageReturnAndLineFeedAreRead)
 {
     config.Write("pimbleland/registry", "QVREGISTRY 1\r\nK HKCU Software\\Dos\r\nV 1 =Name 6f6b\r\n");
@@ -238,6 +263,8 @@ TEST_F(RegistryFileTest, AFileWithFarTooDeepKeysLoadsAndIsWrittenAgain)
 TEST_F(RegistryFileTest, TheFileIsReplacedOnlyWhereASaveMayReplaceIt)
 {
     const std::string empty = "QVREGISTRY 1\n";
+    if (!config.NobodyReaches())
+        GTEST_SKIP() << "no temporary folder that the user nobody can reach";
     ASSERT_EQ(chmod(config.Folder().c_str(), 0755), 0);
     for (const OddTarget& target : kOddTargets) {
         for (bool asNobody : {false, true}) {
@@ -303,6 +330,8 @@ TEST_F(RegistryFileTest, TemporariesOfWritersThatEndedGoWithTheNextWrite)
 // least of all a .config folder at the root of the file system.
 TEST_F(RegistryFileTest, WithoutAHomeFolderNoFileIsWritten)
 {
+    if (!config.NobodyReaches())
+        GTEST_SKIP() << "no temporary folder that the user nobody can reach";
     const bool rootConfigBefore = std::filesystem::exists("/.config/pimbleland");
     ASSERT_EQ(chmod(config.Folder().c_str(), 0777), 0);
     ScopedEnvironment home("HOME", nullptr);
@@ -336,4 +365,32 @@ TEST_F(RegistryFileTest, WithoutAHomeFolderNoFileIsWritten)
                               }),
               0u);
     EXPECT_EQ(std::filesystem::exists("/.config/pimbleland"), rootConfigBefore);
+}
+
+// Where there is no /proc (some containers and sandboxes), a registry file that is a link to
+// the real one is read and written through the link as anywhere else: no setting is lost, and
+// the link stays.
+TEST_F(RegistryFileTest, WithoutProcAFileBehindALinkKeepsEverySetting)
+{
+    ASSERT_EQ(SetText("Software\\QvTest", "First", "1"), ERROR_SUCCESS);
+    ASSERT_EQ(rename(config.PathOf("pimbleland/registry").c_str(), config.PathOf("kept registry").c_str()), 0);
+    std::filesystem::create_symlink("../kept registry", config.PathOf("pimbleland/registry"));
+    const std::string errors = config.PathOf("errors.txt");
+    const int result = RunWithoutProc([&] {
+        const int log = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        if (log < 0 || dup2(log, 2) < 0)
+            return 1;
+        Reload();
+        if (Text("Software\\QvTest", "First") != "1")
+            return 2;
+        return SetText("Software\\QvTest", "Second", "2") == ERROR_SUCCESS ? 0 : 3;
+    });
+    if (result == 252)
+        GTEST_SKIP() << "/proc cannot be hidden here (needs root or user namespaces)";
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(config.Read("errors.txt"), "");
+    EXPECT_TRUE(std::filesystem::is_symlink(config.PathOf("pimbleland/registry")));
+    Reload();
+    EXPECT_EQ(Text("Software\\QvTest", "First"), "1");
+    EXPECT_EQ(Text("Software\\QvTest", "Second"), "2");
 }

@@ -31,6 +31,12 @@ std::vector<std::string> Lines(const std::string& text)
 
 const std::string kHelper = QV_TEST_DIR "/qvwinhelper";
 
+// A program's path as a command line names it: in double quotes, as it may hold blanks.
+std::string Quoted(const std::string& program)
+{
+    return "\"" + program + "\"";
+}
+
 // A colour bitmap with the given pixels (row by row), for icons and regions.
 HBITMAP MakeBitmap(int width, int height, const std::vector<COLORREF>& pixels)
 {
@@ -136,11 +142,15 @@ TEST(WinUtils, ProgramsGetTheirArgumentsUnchangedAndTheirFolder)
                                          "a\\\\b"};
     EXPECT_EQ(seen, expected);
 
-    // Without quotes the program ends at the first blank; ".exe" may be left off on disk.
-    ASSERT_TRUE(CWinUtils::RunProgramAndWait((kHelper + ".exe exit 7").c_str(), &exitCode, SW_SHOW));
-    EXPECT_EQ(exitCode, 7u);
-    EXPECT_TRUE(CWinUtils::RunProgram((kHelper + " exit 0").c_str(), SW_SHOW));
-    EXPECT_FALSE(CWinUtils::RunProgram((work.PathOf("nothing") + " x").c_str(), SW_SHOW));
+    // Without quotes the program ends at the first blank; ".exe" may be left off on disk. The
+    // helper's folder may hold blanks of its own, so it is named from inside that folder.
+    {
+        ScopedWorkingFolder inHelpersFolder(QV_TEST_DIR);
+        ASSERT_TRUE(CWinUtils::RunProgramAndWait("qvwinhelper.exe exit 7", &exitCode, SW_SHOW));
+        EXPECT_EQ(exitCode, 7u);
+        EXPECT_TRUE(CWinUtils::RunProgram("qvwinhelper exit 0", SW_SHOW));
+    }
+    EXPECT_FALSE(CWinUtils::RunProgram(Quoted(work.PathOf("nothing")).append(" x").c_str(), SW_SHOW));
     EXPECT_FALSE(CWinUtils::RunProgramAndWait(nullptr, &exitCode, SW_SHOW));
 }
 
@@ -148,12 +158,12 @@ TEST(WinUtils, WaitingForAProgramEndsAtEndOfSessionOrQuit)
 {
     DWORD exitCode = 0;
     PostMessageA(nullptr, WM_ENDSESSION, 1, 0);
-    ASSERT_TRUE(CWinUtils::RunProgramAndWait((kHelper + " sleep 300").c_str(), &exitCode, SW_SHOW));
+    ASSERT_TRUE(CWinUtils::RunProgramAndWait(Quoted(kHelper).append(" sleep 300").c_str(), &exitCode, SW_SHOW));
     EXPECT_EQ(exitCode, static_cast<DWORD>(STILL_ACTIVE));
 
     // A quit message met while waiting is given back to the program's own loop.
     PostQuitMessage(4);
-    ASSERT_TRUE(CWinUtils::RunProgramAndWait((kHelper + " sleep 300").c_str(), &exitCode, SW_SHOW));
+    ASSERT_TRUE(CWinUtils::RunProgramAndWait(Quoted(kHelper).append(" sleep 300").c_str(), &exitCode, SW_SHOW));
     EXPECT_EQ(exitCode, static_cast<DWORD>(STILL_ACTIVE));
     MSG message;
     ASSERT_TRUE(PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE));

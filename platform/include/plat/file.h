@@ -100,19 +100,23 @@ typedef WORD* PUSHORT;
 // temporaries of that form that processes no longer running left there are removed. It takes
 // the old file's owner and group where this process may set them (the superuser keeps both;
 // another user keeps the group when a member of it, and the new file is that user's own), then
-// its mode: when the mode cannot be set the call fails with ERROR_ACCESS_DENIED. A file made
-// anew gets mode 0666 less the umask.
+// its mode (a set-id bit only with the owner or group it goes with): when the mode cannot be
+// set the call fails with ERROR_ACCESS_DENIED. A file made anew gets mode 0666 less the umask.
 QV_EXPORT HANDLE CreateTransaction(LPSECURITY_ATTRIBUTES attributes, LPGUID unitOfWork, DWORD options,
                                    DWORD isolationLevel, DWORD isolationFlags, DWORD timeout, LPWSTR description);
 QV_EXPORT HANDLE CreateFileTransactedA(LPCSTR name, DWORD access, DWORD shareMode, LPSECURITY_ATTRIBUTES security,
                                        DWORD creation, DWORD flags, HANDLE templateFile, HANDLE transaction,
                                        PUSHORT miniVersion, PVOID extended);
-// Puts the transaction's new file in the place of the old one: its bytes are forced to disk,
-// the old file is checked again as CreateFileTransactedA checks it, and the rename is on disk
-// when the call returns. Close the new file's handle first: what is written after the commit
-// is not part of it. On failure (that check's error, ERROR_DISK_FULL, ERROR_CANTWRITE, ...) the
-// new file is removed and the old one stays. An empty transaction commits at once. Either way
-// the transaction is over: a second commit or a rollback fails with
+// Puts the transaction's new file in the place of the old one: it takes the old file's mode
+// again (the set-id bits that its writes cleared too), its bytes are forced to disk, the old
+// file is checked again as CreateFileTransactedA checks it, and the rename is on disk when the
+// call returns. Close the new file's handle first: what is written after the commit is not
+// part of it. On failure (that check's error, ERROR_DISK_FULL, ERROR_CANTWRITE, ...) the new
+// file is removed and the old one stays. Once the new file is renamed into place the commit
+// succeeds: the last error is then ERROR_SUCCESS, or ERROR_LOST_WRITEBEHIND_DATA when its
+// folder could not be forced to disk, so that a crash may still undo the rename (a file system
+// that cannot force folders at all counts as forced). An empty transaction commits at once.
+// Either way the transaction is over: a second commit or a rollback fails with
 // ERROR_TRANSACTION_NOT_ACTIVE.
 QV_EXPORT BOOL CommitTransaction(HANDLE transaction);
 // Removes the transaction's new file; the old one stays as it was. Closing the transaction's

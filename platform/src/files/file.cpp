@@ -7,7 +7,9 @@
 #include "system/last_error.h"
 
 #include "plat/error.h"
+#include "plat/testhooks_files.h"
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstddef>
@@ -51,26 +53,45 @@ static DWORD OpenError(int error)
 }
 
 // The owner first, then the mode: a change of owner clears the set-id bits the mode brings
-// back.
-bool TakeAttributes(int descriptor, const struct stat& model)
+// back. A set-id bit runs a program as its file's owner or group, so it is given only where
+// that owner or group was kept.
+bool TakeAttributes(int descriptor, const struct stat& model, mode_t* given)
 {
     if (fchown(descriptor, model.st_uid, model.st_gid) != 0 &&
         fchown(descriptor, static_cast<uid_t>(-1), model.st_gid) != 0) {
         // neither may be set: the file keeps this process's owner and group
     }
-    return fchmod(descriptor, model.st_mode & 07777) == 0;
+    mode_t mode = model.st_mode & 07777;
+    struct stat now;
+    if (fstat(descriptor, &now) != 0)
+        return false;
+    if (now.st_uid != model.st_uid)
+        mode &= ~mode_t(S_ISUID);
+    if (now.st_gid != model.st_gid)
+        mode &= ~mode_t(S_ISGID);
+    if (given)
+        *given = mode;
+    return fchmod(descriptor, mode) == 0;
 }
 
-// A rename is a change of the folder: it is on disk once the folder is.
+// What every forcing of a folder to disk fails with in a test; 0 for the real outcome.
+static std::atomic<int> folderSyncError{0};
+
+// A rename is a change of the folder: it is on disk once the folder is. Some file systems
+// (shared and network folders among them) cannot force a folder at all and say so with EINVAL
+// or ENOTSUP: there a rename is as lasting as it gets once it is done.
 bool FlushFolderOf(const std::string& path)
 {
     const size_t slash = path.find_last_of('/');
     const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
     int descriptor = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    bool synced = descriptor >= 0 && fsync(descriptor) == 0;
-    if (descriptor >= 0)
-        close(descriptor);
-    return synced;
+    if (descriptor < 0)
+        return false;
+    int failure = fsync(descriptor) == 0 ? 0 : errno;
+    close(descriptor);
+    if (folderSyncError != 0)
+        failure = folderSyncError;
+    return failure == 0 || failure == EINVAL || failure == ENOTSUP;
 }
 
 HANDLE AddFileHandle(int descriptor, bool canRead, bool canWrite)
@@ -335,4 +356,9 @@ BOOL DeviceIoControl(HANDLE device, DWORD code, LPVOID, DWORD, LPVOID out, DWORD
     if (returned)
         *returned = static_cast<DWORD>(names + bytes);
     return TRUE;
+}
+
+void plat::test::SetFolderSyncError(int error)
+{
+    plat::folderSyncError = error;
 }

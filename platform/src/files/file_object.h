@@ -14,12 +14,15 @@ namespace plat {
 HANDLE AddFileHandle(int descriptor, bool canRead, bool canWrite);
 
 // Gives the new file behind `descriptor` the owner and group of `model` where this process may
-// set them (the file keeps this process's otherwise), then its mode. False, with errno set,
-// when the mode cannot be given: the file must not stay at the mode it was made with.
-bool TakeAttributes(int descriptor, const struct stat& model);
+// set them (the file keeps this process's otherwise), then its mode, less a set-user-ID or
+// set-group-ID bit whose owner or group the file did not keep; that mode in *given. False,
+// with errno set, when the mode cannot be given: the file must not stay at the mode it was
+// made with.
+bool TakeAttributes(int descriptor, const struct stat& model, mode_t* given = nullptr);
 
-// Forces to disk the folder that holds `path`, as a rename into it needs to last. False when
-// it cannot be.
+// Forces to disk the folder that holds `path`, as a rename into it needs to last. True also on
+// a file system that cannot force folders at all; false when the folder cannot be opened or
+// forcing it failed.
 bool FlushFolderOf(const std::string& path);
 
 }  // namespace plat

@@ -118,6 +118,8 @@ struct TransactionObject : KernelObject {
     bool active = true;
     bool holdsFile = false;
     int descriptor = -1;  // the new file's own, to force its bytes to disk at the commit
+    bool keepsMode = false;
+    mode_t mode = 0;  // the old file's, given again at the commit
     std::string target;
     std::string temporary;
 
@@ -146,9 +148,11 @@ TransactionObject* ActiveTransaction(HANDLE handle)
     return transaction && transaction->active ? transaction : nullptr;
 }
 
-// The new file beside `target`, private until it takes the old file's attributes; its
-// descriptor, or -1 with the error.
-int MakeTemporary(const std::string& target, const struct stat* model, std::string& temporary, DWORD& error)
+// The new file beside `target`, private until it takes the old file's attributes (the mode
+// it takes in *mode); its descriptor, or -1 with the error. A mode that cannot be set fails it
+// here, before a byte is written.
+int MakeTemporary(const std::string& target, const struct stat* model, std::string& temporary, mode_t* mode,
+                  DWORD& error)
 {
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
         char suffix[48];
@@ -163,7 +167,7 @@ int MakeTemporary(const std::string& target, const struct stat* model, std::stri
             error = ErrorOf(errno);
             break;
         }
-        if (model && !TakeAttributes(descriptor, *model)) {
+        if (model && !TakeAttributes(descriptor, *model, mode)) {
             error = ERROR_ACCESS_DENIED;
             close(descriptor);
             unlink(temporary.c_str());
@@ -178,13 +182,15 @@ int MakeTemporary(const std::string& target, const struct stat* model, std::stri
 }
 
 // The rename of the new file over the old one, then the folder forced to disk. A folder that
-// cannot be forced leaves the new file in place (renamed true) but the save not known to last.
-DWORD PutInPlace(const std::string& temporary, const std::string& target, bool& renamed)
+// cannot be forced leaves the new file in place all the same: the save is done, but not known
+// to last (lasting false).
+DWORD PutInPlace(const std::string& temporary, const std::string& target, bool& renamed, bool& lasting)
 {
     renamed = rename(temporary.c_str(), target.c_str()) == 0;
     if (!renamed)
         return ErrorOf(errno);
-    return FlushFolderOf(target) ? ERROR_SUCCESS : ERROR_CANTWRITE;
+    lasting = FlushFolderOf(target);
+    return ERROR_SUCCESS;
 }
 
 }  // namespace
@@ -228,13 +234,14 @@ int OpenRegularFile(const std::string& path, int access, struct stat& info, DWOR
         error = ERROR_BAD_FILE_TYPE;
     } else {
         // Through the probe, so that it is this very file that opens; by name where there is
-        // no /proc, and then only when it is the same file.
+        // no /proc (links followed, as the probe followed them), and then only when it is the
+        // same file.
         char reopened[48];
         std::snprintf(reopened, sizeof reopened, "/proc/self/fd/%d", probe);
         const int flags = access | O_NOCTTY | O_NONBLOCK | O_CLOEXEC;
         opened = open(reopened, flags);
         if (opened < 0 && errno == ENOENT)
-            opened = open(path.c_str(), flags | O_NOFOLLOW);
+            opened = open(path.c_str(), flags);
         struct stat now;
         if (opened < 0) {
             error = ErrorOf(errno);
@@ -299,7 +306,8 @@ HANDLE CreateFileTransactedA(LPCSTR name, DWORD access, DWORD, LPSECURITY_ATTRIB
     bool exists = false;
     DWORD error = plat::CheckReplaceable(target, model, exists);
     std::string temporary;
-    int descriptor = error ? -1 : plat::MakeTemporary(target, exists ? &model : nullptr, temporary, error);
+    mode_t mode = 0;
+    int descriptor = error ? -1 : plat::MakeTemporary(target, exists ? &model : nullptr, temporary, &mode, error);
     int kept = descriptor < 0 ? -1 : fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
     if (descriptor >= 0 && kept < 0) {
         error = ERROR_NOT_ENOUGH_MEMORY;
@@ -313,6 +321,8 @@ HANDLE CreateFileTransactedA(LPCSTR name, DWORD access, DWORD, LPSECURITY_ATTRIB
     }
     owner->holdsFile = true;
     owner->descriptor = kept;
+    owner->keepsMode = exists;
+    owner->mode = mode;
     owner->target = target;
     owner->temporary = temporary;
     return plat::AddFileHandle(descriptor, false, true);
@@ -324,8 +334,13 @@ BOOL CommitTransaction(HANDLE transaction)
     if (!owner)
         return FALSE;
     DWORD error = ERROR_SUCCESS;
+    bool lasting = true;
     if (owner->holdsFile) {
-        if (fsync(owner->descriptor) != 0)
+        // A write by a process without CAP_FSETID clears the set-id bits: the mode is given
+        // again after the last write.
+        if (owner->keepsMode && fchmod(owner->descriptor, owner->mode) != 0)
+            error = ERROR_ACCESS_DENIED;
+        if (!error && fsync(owner->descriptor) != 0)
             error = errno == ENOSPC || errno == EDQUOT ? ERROR_DISK_FULL : ERROR_CANTWRITE;
         struct stat model;
         bool exists = false;
@@ -333,16 +348,13 @@ BOOL CommitTransaction(HANDLE transaction)
             error = plat::CheckReplaceable(owner->target, model, exists);
         bool renamed = false;
         if (!error)
-            error = plat::PutInPlace(owner->temporary, owner->target, renamed);
+            error = plat::PutInPlace(owner->temporary, owner->target, renamed, lasting);
         if (renamed)
             owner->temporary.clear();  // the file in place is the new one now
     }
     owner->End();
-    if (error) {
-        plat::SetLastError(error);
-        return FALSE;
-    }
-    return TRUE;
+    plat::SetLastError(error ? error : lasting ? ERROR_SUCCESS : ERROR_LOST_WRITEBEHIND_DATA);
+    return error ? FALSE : TRUE;
 }
 
 BOOL RollbackTransaction(HANDLE transaction)

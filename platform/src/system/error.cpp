@@ -28,6 +28,7 @@ const ErrorWords kWords[] = {
     {ERROR_DIRECTORY_NOT_SUPPORTED, "a folder"},
     {ERROR_CANTWRITE, "a write failed"},
     {ERROR_CANT_RESOLVE_FILENAME, "a loop of symbolic links"},
+    {ERROR_LOST_WRITEBEHIND_DATA, "its folder could not be forced to disk"},
 };
 
 }  // namespace

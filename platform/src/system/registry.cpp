@@ -254,11 +254,12 @@ bool PathFits(size_t depth, const std::vector<std::string>& parts)
 // a loop of links); it is neither read nor set aside, and the write refuses it too.
 enum class FileState { Missing, Read, Unreadable, Refused };
 
-// The whole file, when it is a regular file within the size limit that reads without error.
-FileState ReadWhole(const std::string& file, std::string& bytes)
+// The whole file, when it is a regular file within the size limit that reads without error;
+// the open's error in `error`.
+FileState ReadWhole(const std::string& file, std::string& bytes, DWORD& error)
 {
     struct stat info;
-    DWORD error = ERROR_SUCCESS;
+    error = ERROR_SUCCESS;
     int descriptor = OpenRegularFile(file, O_RDONLY, info, error);
     if (descriptor < 0) {
         if (error == ERROR_FILE_NOT_FOUND)
@@ -337,11 +338,12 @@ std::shared_ptr<RegKey> ParseKey(const std::string& line, const std::shared_ptr<
 }
 
 // Reads the registry file into roots. Lines may end in LF or CR LF; a line that cannot be
-// read is skipped, a file without the header is unreadable as a whole.
-FileState ReadRegistryFile(const std::string& file, const std::shared_ptr<RegKey> (&roots)[kRootCount])
+// read is skipped, a file without the header is unreadable as a whole. Why the file could not
+// be opened in `error`.
+FileState ReadRegistryFile(const std::string& file, const std::shared_ptr<RegKey> (&roots)[kRootCount], DWORD& error)
 {
     std::string bytes;
-    FileState state = ReadWhole(file, bytes);
+    FileState state = ReadWhole(file, bytes, error);
     if (state != FileState::Read)
         return state;
     std::shared_ptr<RegKey> current;
@@ -388,6 +390,16 @@ bool SetAside(const std::string& name)
 // through its links, keeping its mode, refusing what is no regular file or may not be written;
 // on failure the old file stays, and one line on stderr says why. The temporaries that writers
 // before that form left beside the name ("registry.~<process id>-<number>") go too.
+// The line on stderr for a registry file that was not written, with the reason `error`.
+void SayNotWritten(const std::string& file, DWORD error)
+{
+    char why[128] = "it could not be written";
+    FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0, why, sizeof why,
+                   nullptr);
+    std::fprintf(stderr, "platform: registry file %s could not be written (%s); the change is kept in memory only\n",
+                 file.c_str(), why);
+}
+
 bool WriteRegistryFile(const std::string& file, const std::string& text)
 {
     RemoveAbandonedTemporaries(file, true);
@@ -402,15 +414,14 @@ bool WriteRegistryFile(const std::string& file, const std::string& text)
                written == text.size();
         CloseHandle(out);
         good = good && CommitTransaction(transaction);
+        if (good && GetLastError() == ERROR_LOST_WRITEBEHIND_DATA)
+            std::fprintf(stderr,
+                         "platform: registry file %s was written but may not survive a crash (its folder could not "
+                         "be forced to disk)\n",
+                         file.c_str());
     }
-    if (!good) {
-        char why[128] = "it could not be written";
-        FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, GetLastError(), 0, why,
-                       sizeof why, nullptr);
-        std::fprintf(stderr,
-                     "platform: registry file %s could not be written (%s); the change is kept in memory only\n",
-                     file.c_str(), why);
-    }
+    if (!good)
+        SayNotWritten(file, GetLastError());
     CloseHandle(transaction);
     return good;
 }
@@ -535,10 +546,17 @@ LSTATUS Persist(const FileChange& change)
     std::string file = folder + "/registry";
     std::shared_ptr<RegKey> fresh[kRootCount];
     MakeRoots(fresh);
-    if (ReadRegistryFile(file, fresh) == FileState::Unreadable) {
+    DWORD error = ERROR_SUCCESS;
+    FileState state = ReadRegistryFile(file, fresh, error);
+    if (state == FileState::Unreadable) {
         MakeRoots(fresh);
         if (!SetAside(file))
             return ERROR_CANTWRITE;
+    } else if (state == FileState::Refused) {
+        // What the file held is not known: writing now would put this change in place of all
+        // of it.
+        SayNotWritten(file, error);
+        return ERROR_CANTWRITE;
     }
     change(fresh);
     MergeIntoMemory(fresh, store.roots);
@@ -549,8 +567,9 @@ void Load()
 {
     Store& store = TheStore();
     std::string folder = RegistryFolder();
+    DWORD ignored = ERROR_SUCCESS;
     if (!folder.empty())
-        ReadRegistryFile(folder + "/registry", store.roots);
+        ReadRegistryFile(folder + "/registry", store.roots, ignored);
 }
 
 // The file forms of the changes that the value and key operations make in memory.

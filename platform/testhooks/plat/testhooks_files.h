@@ -11,5 +11,8 @@ namespace plat::test {
 QV_EXPORT void SetProgramPath(const char* path);
 // Number of kernel handles (files and others) currently open.
 QV_EXPORT size_t OpenHandleCount();
+// Makes every forcing of a folder to disk after a rename fail with the errno `error`, as on a
+// file system whose folders cannot be synced (EINVAL) or a failing disk (EIO); 0 undoes it.
+QV_EXPORT void SetFolderSyncError(int error);
 
 }  // namespace plat::test

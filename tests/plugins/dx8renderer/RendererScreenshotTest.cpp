@@ -5,12 +5,14 @@
 #include "support/ChildProcess.h"
 
 #include "plat/error.h"
+#include "plat/testhooks.h"
 
 #include <sched.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <memory>
 #include <random>
@@ -65,6 +67,28 @@ TEST_F(RendererScreenshot, NoFileWithoutAFrameOrAWritablePlace)
     EXPECT_TRUE(std::filesystem::is_directory(files.PathOf("folder.tga")));
     EXPECT_FALSE(renderer.SaveScreenshot(nullptr));
     EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
+}
+
+// A shot renamed into place is saved whatever forcing its folder to disk gives; where that
+// failed (not merely a file system that cannot force folders), the last error says so.
+TEST_F(RendererScreenshot, AShotInPlaceIsSavedAndSaysWhenItsFolderCouldNotBeForcedToDisk)
+{
+    Start(2, 2);
+    renderer.EndScene();
+    renderer.Present(0, 0);
+    const struct {
+        int error;
+        DWORD lastError;
+    } cases[] = {{0, ERROR_SUCCESS}, {EINVAL, ERROR_SUCCESS}, {EIO, ERROR_LOST_WRITEBEHIND_DATA}};
+    for (const auto& c : cases) {
+        SetLastError(ERROR_FILE_NOT_FOUND);
+        plat::test::SetFolderSyncError(c.error);
+        const bool saved = renderer.SaveScreenshot(files.PathOf("shot.tga").c_str());
+        plat::test::SetFolderSyncError(0);
+        EXPECT_TRUE(saved) << c.error;
+        EXPECT_EQ(GetLastError(), c.lastError) << c.error;
+        EXPECT_TRUE(files.Exists("shot.tga")) << c.error;
+    }
 }
 
 // A run killed while it saves a shot leaves the shot before it whole, or no file at all; the
