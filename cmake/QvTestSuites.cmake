@@ -5,9 +5,10 @@
 # still names the suite with its output. The list is read from the program each time ctest
 # runs, so it follows the sources without re-running CMake.
 #
-# Each entry is labelled with its area, the folder under tests/ that holds its suite's sources,
-# and its kind: KIND for every suite of the program, else each kind whose regex matches what
-# the suite's tests (or the helpers above the file's first test) contain, else "unit".
+# Each entry is labelled with its area, the folder under tests/ that holds its suite's sources
+# (ctest stops with an error at a suite with tests in two folders or outside them), and its
+# kind: KIND for every suite of the program, else each kind whose regex matches what the
+# suite's tests (or the helpers above the file's first test) contain, else "unit".
 include_guard(GLOBAL)
 
 set(QV_TEST_SUITES_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/QvTestSuitesList.cmake)

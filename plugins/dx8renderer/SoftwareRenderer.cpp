@@ -39,18 +39,21 @@ int UsableCores()
 }
 
 // The count asked for, else PIMBLE_RENDER_THREADS, else the cores the process may use (at
-// most 8).
+// most 8). A variable that holds no count of 1 to 64 is named, with the count used instead.
 int ThreadsFor(int asked)
 {
     if (asked > 0)
         return std::min(asked, kMostThreads);
+    const int cores = std::max(1, std::min(UsableCores(), kMostDefaultThreads));
     if (const char* text = std::getenv("PIMBLE_RENDER_THREADS")) {
         char* end = nullptr;
         long n = std::strtol(text, &end, 10);
         if (end != text && *end == '\0' && n >= 1 && n <= kMostThreads)
             return int(n);
+        LogWarning("dx8renderer: PIMBLE_RENDER_THREADS=\"%s\" is not a count of 1 to %d; drawing with %d %s", text,
+                   kMostThreads, cores, cores == 1 ? "thread" : "threads");
     }
-    return std::max(1, std::min(UsableCores(), kMostDefaultThreads));
+    return cores;
 }
 
 // A step of the drawing on several threads. Memory running out there (std::bad_alloc from a

@@ -42,7 +42,7 @@ public:
 
 }  // namespace
 
-TEST(Console, EnterRunsTheFirstCommandThatApplies)
+TEST(AppConsole, EnterRunsTheFirstCommandThatApplies)
 {
     struct Case {
         std::string typed;
@@ -76,7 +76,7 @@ TEST(Console, EnterRunsTheFirstCommandThatApplies)
     }
 }
 
-TEST(Console, AnyLineWithSetListsTheSettingsInKeyOrder)
+TEST(AppConsole, AnyLineWithSetListsTheSettingsInKeyOrder)
 {
     for (const char* line : {"set", "reset", "sunset"}) {
         ConsoleRig rig;
@@ -89,7 +89,7 @@ TEST(Console, AnyLineWithSetListsTheSettingsInKeyOrder)
     }
 }
 
-TEST(Console, CharactersOutsideTheOpenConsoleAreNotTyped)
+TEST(AppConsole, CharactersOutsideTheOpenConsoleAreNotTyped)
 {
     ConsoleRig rig;
     rig.Enter("a=1");
@@ -98,7 +98,7 @@ TEST(Console, CharactersOutsideTheOpenConsoleAreNotTyped)
     EXPECT_EQ((std::map<std::string, std::string>{{"b", "2"}}), rig.app.GetVars());
 }
 
-TEST(Console, LongValuesAreStoredWholeAndPrintedCut)
+TEST(AppConsole, LongValuesAreStoredWholeAndPrintedCut)
 {
     ConsoleRig rig;
     rig.OpenConsole();
@@ -109,7 +109,7 @@ TEST(Console, LongValuesAreStoredWholeAndPrintedCut)
     EXPECT_EQ(("k set to " + value).substr(0, 2999), rig.Printed()[0]);
 }
 
-TEST(Console, OpeningStopsTheInputPluginAndClosingStartsItAgain)
+TEST(AppConsole, OpeningStopsTheInputPluginAndClosingStartsItAgain)
 {
     ConsoleRig rig;
     FakeInput* input = static_cast<FakeInput*>(rig.app.LoadInput(PluginPath("fake_input").c_str()));
@@ -129,7 +129,7 @@ TEST(Console, OpeningStopsTheInputPluginAndClosingStartsItAgain)
     EXPECT_EQ("1", rig.app.GetVar("ab"));
 }
 
-TEST(Console, DrawsNewestLinesUpwardsAndTheInputLineAtItsFixedRow)
+TEST(AppConsole, DrawsNewestLinesUpwardsAndTheInputLineAtItsFixedRow)
 {
     ConsoleRig rig;
     FakeRenderer* renderer = rig.StartRenderer();
@@ -172,7 +172,7 @@ TEST(Console, DrawsNewestLinesUpwardsAndTheInputLineAtItsFixedRow)
     EXPECT_EQ(0, renderer->staleFontUses);
 }
 
-TEST(Console, WithoutARendererItPaintsWhiteTextOnBlackIntoTheWindow)
+TEST(AppConsole, WithoutARendererItPaintsWhiteTextOnBlackIntoTheWindow)
 {
     ConsoleRig rig;
     rig.app.Print("WWWWWWWW");
@@ -199,7 +199,7 @@ TEST(Console, WithoutARendererItPaintsWhiteTextOnBlackIntoTheWindow)
     EXPECT_EQ(0, lightIn(479, 480));
 }
 
-TEST(Console, SwitchRendererIsRefusedWhileAStateUsesTheRenderer)
+TEST(AppConsole, SwitchRendererIsRefusedWhileAStateUsesTheRenderer)
 {
     PluginLog log;
     ConsoleRig rig;
@@ -215,7 +215,7 @@ TEST(Console, SwitchRendererIsRefusedWhileAStateUsesTheRenderer)
     rig.app.PopState();
 }
 
-TEST(Console, SwitchRendererStartsTheNewRendererOrLeavesNone)
+TEST(AppConsole, SwitchRendererStartsTheNewRendererOrLeavesNone)
 {
     PluginLog log;
     ConsoleRig rig;

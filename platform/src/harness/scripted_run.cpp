@@ -21,7 +21,8 @@
 // F1-F12, ADD, SUBTRACT, MULTIPLY, DIVIDE, DECIMAL, NUMPAD0-NUMPAD9, NUMPADENTER.
 // The main window is the active top-level window, else the topmost visible one.
 // A script that cannot be read or has a line it does not understand ends the program with
-// exit code 2 and one line on stderr: a run never goes on silently without its input.
+// exit code 2 and one line on stderr: a run never goes on silently without its input. The line
+// names the unknown command or key, or what the command takes and the words left over.
 #include "harness/scripted_run.h"
 
 #include "backend/headless/headless_backend.h"
@@ -108,6 +109,36 @@ bool ParseInt(const std::string& text, int* out)
     return true;
 }
 
+// What each command takes after its verb, as its messages say it; type takes the rest of
+// the line, however many words.
+const size_t kRestOfLine = size_t(-1);
+struct Syntax {
+    const char* verb;
+    size_t words;
+    const char* takes;
+};
+
+const Syntax kSyntax[] = {
+    {"press", 1, "a key name"},
+    {"hold", 1, "a key name"},
+    {"release", 1, "a key name"},
+    {"mouse", 2, "x and y"},
+    {"size", 2, "a width and a height of 1 to 4096"},
+    {"lbutton", 1, "down or up"},
+    {"rbutton", 1, "down or up"},
+    {"wheel", 1, "a number of notches from -100 to 100, not 0"},
+    {"type", kRestOfLine, "a text"},
+    {"close", 0, "nothing"},
+};
+
+const Syntax* SyntaxOf(const std::string& verb)
+{
+    for (const Syntax& syntax : kSyntax)
+        if (verb == syntax.verb)
+            return &syntax;
+    return nullptr;
+}
+
 class Script {
 public:
     // False with the reason in `error` for a line it does not understand.
@@ -129,6 +160,11 @@ public:
             *error = "bad frame \"" + stamp + "\"";
             return false;
         }
+        const Syntax* syntax = SyntaxOf(verb);
+        if (!syntax) {
+            *error = "unknown command \"" + verb + "\"";
+            return false;
+        }
         bool range = dash != std::string::npos;
         if (range && verb != "hold") {
             *error = "only hold takes a range of frames";
@@ -138,11 +174,26 @@ public:
         std::vector<std::string> args;
         for (std::string word; words >> word;)
             args.push_back(word);
+        const std::string takes = verb + " takes " + syntax->takes;
+        if (syntax->words != kRestOfLine && args.size() > syntax->words) {
+            std::string over;
+            for (size_t i = syntax->words; i < args.size(); ++i)
+                over += (over.empty() ? "" : " ") + args[i];
+            *error = takes + "; left over: \"" + over + "\"";
+            return false;
+        }
+        // Too few words, or words the command cannot use.
+        auto refuse = [&] {
+            *error = takes;
+            return false;
+        };
+        if (syntax->words != kRestOfLine && args.size() < syntax->words)
+            return refuse();
         Command command;
         command.action = Action::Close;
         if (verb == "press" || verb == "hold" || verb == "release") {
-            if (args.size() != 1 || !(command.key = KeyNamed(args[0]))) {
-                *error = "unknown key \"" + (args.empty() ? std::string() : args[0]) + "\"";
+            if (!(command.key = KeyNamed(args[0]))) {
+                *error = "unknown key \"" + args[0] + "\"";
                 return false;
             }
             command.action = verb == "release" ? Action::KeyUp : Action::KeyDown;
@@ -153,50 +204,37 @@ public:
             }
         } else if (verb == "mouse") {
             command.action = Action::MouseMove;
-            if (args.size() != 2 || !ParseInt(args[0], &command.x) || !ParseInt(args[1], &command.y)) {
-                *error = "mouse takes x and y";
-                return false;
-            }
+            if (!ParseInt(args[0], &command.x) || !ParseInt(args[1], &command.y))
+                return refuse();
             Add(first, command);
         } else if (verb == "size") {
             command.action = Action::Resize;
-            if (args.size() != 2 || !ParseInt(args[0], &command.x) || !ParseInt(args[1], &command.y) || command.x < 1 ||
-                command.y < 1 || command.x > 4096 || command.y > 4096) {
-                *error = "size takes a width and a height of 1 to 4096";
-                return false;
-            }
+            if (!ParseInt(args[0], &command.x) || !ParseInt(args[1], &command.y) || command.x < 1 || command.y < 1 ||
+                command.x > 4096 || command.y > 4096)
+                return refuse();
             Add(first, command);
         } else if (verb == "lbutton" || verb == "rbutton") {
-            if (args.size() != 1 || (args[0] != "down" && args[0] != "up")) {
-                *error = verb + " takes down or up";
-                return false;
-            }
+            if (args[0] != "down" && args[0] != "up")
+                return refuse();
             command.action = args[0] == "down" ? Action::ButtonDown : Action::ButtonUp;
             command.y = verb == "lbutton" ? 0 : 1;
             Add(first, command);
         } else if (verb == "wheel") {
             command.action = Action::Wheel;
-            if (args.size() != 1 || !ParseInt(args[0], &command.x) || command.x == 0 || std::abs(command.x) > 100) {
-                *error = "wheel takes a number of notches";
-                return false;
-            }
+            if (!ParseInt(args[0], &command.x) || command.x == 0 || std::abs(command.x) > 100)
+                return refuse();
             Add(first, command);
         } else if (verb == "type") {
             command.action = Action::Type;
             size_t at = line.find("type");
             size_t start = line.find_first_not_of(" \t", at + 4);
             size_t end = line.find_last_not_of(" \t\r");
-            if (start == std::string::npos || end == std::string::npos || end < start) {
-                *error = "type takes a text";
-                return false;
-            }
+            if (start == std::string::npos || end == std::string::npos || end < start)
+                return refuse();
             command.text = line.substr(start, end - start + 1);
             Add(first, command);
-        } else if (verb == "close" && args.empty()) {
-            Add(first, command);
         } else {
-            *error = "unknown command \"" + verb + "\"";
-            return false;
+            Add(first, command);  // close
         }
         return true;
     }

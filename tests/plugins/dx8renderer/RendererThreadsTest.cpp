@@ -131,6 +131,7 @@ TEST_F(RendererThreads, ATextureFreedAfterDrawingIsDrawnBeforeItGoes)
     EXPECT_EQ(frames[0].pixels, frames[1].pixels);
 }
 
+// A value outside 1 to 64 is not used: one line names it and the count taken instead.
 TEST_F(RendererThreads, TheCountComesFromTheCallTheEnvironmentOrTheMachine)
 {
     const int machine = std::max(1, std::min(int(AllowedProcessors().size()), 8));
@@ -138,16 +139,30 @@ TEST_F(RendererThreads, TheCountComesFromTheCallTheEnvironmentOrTheMachine)
         const char* environment;  // null: not set
         int asked;
         int expected;  // 0: the machine's
+        bool refused;  // the environment's value is named on stderr
     } cases[] = {
-        {nullptr, 0, 0}, {"3", 0, 3},  {"1", 0, 1}, {"64", 0, 64}, {"0", 0, 0},
-        {"65", 0, 0},    {"2x", 0, 0}, {"", 0, 0},  {"3", 5, 5},   {nullptr, 1, 1},
+        {nullptr, 0, 0, false}, {"3", 0, 3, false},   {"1", 0, 1, false},     {"64", 0, 64, false}, {"0", 0, 0, true},
+        {"65", 0, 0, true},     {"-1", 0, 0, true},   {"abc", 0, 0, true},    {"2x", 0, 0, true},   {"", 0, 0, true},
+        {"3", 5, 5, false},     {"abc", 2, 2, false}, {nullptr, 1, 1, false},
     };
     for (const Case& c : cases) {
+        const std::string name = std::string(c.environment ? c.environment : "(unset)") + ", asked " +
+                                 std::to_string(c.asked);
         ScopedEnvironment variable("PIMBLE_RENDER_THREADS", c.environment);
         renderer.Release();
+        testing::internal::CaptureStderr();
         Start(8, 6, c.asked);
-        EXPECT_EQ(renderer.Threads(), c.expected ? c.expected : machine)
-            << (c.environment ? c.environment : "(unset)") << ", asked " << c.asked;
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(renderer.Threads(), c.expected ? c.expected : machine) << name;
+        if (!c.refused) {
+            EXPECT_EQ(said, "") << name;
+            continue;
+        }
+        const std::string line = "PIMBLE_RENDER_THREADS=\"" + std::string(c.environment) +
+                                 "\" is not a count of 1 to 64; drawing with " + std::to_string(machine) +
+                                 (machine == 1 ? " thread\n" : " threads\n");
+        EXPECT_NE(said.find(line), std::string::npos) << name << ": " << said;
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << name << ": " << said;
     }
 }
 
