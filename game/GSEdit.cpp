@@ -456,7 +456,7 @@ void CGSEdit::OnSaveLevel(const COutputEvent&)
         LogError("GSEdit: the level could not be saved to %s (%s); the old file is kept", ShownPath(file).c_str(),
                  out.ErrorText().c_str());
     else if (out.MayNotLast())
-        LogError(
+        LogWarning(
             "GSEdit: the level was saved to %s but may not survive a crash (its folder could not be forced to "
             "disk)",
             ShownPath(file).c_str());

@@ -242,7 +242,7 @@ void CKFrameApp::RunFrame()
             LogError("KFrameApp: the screenshot could not be saved to %s (%s)", shot.c_str(),
                      QV::IO::SaveErrorText(GetLastError()).c_str());
         else if (GetLastError() == ERROR_LOST_WRITEBEHIND_DATA)
-            LogError(
+            LogWarning(
                 "KFrameApp: the screenshot was saved to %s but may not survive a crash (its folder could not "
                 "be forced to disk)",
                 shot.c_str());

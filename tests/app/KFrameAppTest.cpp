@@ -198,12 +198,13 @@ TEST_F(MainLoop, AScreenshotThatCannotBeSavedSaysSoInOneLine)
     };
     ASSERT_TRUE(app.Open());
     EXPECT_EQ(0, app.Run());
-    EXPECT_EQ(log.Lines(), (Lines{"[Error]KFrameApp: the screenshot could not be saved to " +
-                                      std::string(AppPath("shot1.tga")) + " (not a regular file)\n",
-                                  "[Error]KFrameApp: the screenshot could not be saved to " +
-                                      std::string(AppPath("shot2.tga")) + " (the disk is full)\n",
-                                  "[Error]KFrameApp: the screenshot was saved to " + std::string(AppPath("shot4.tga")) +
-                                      " but may not survive a crash (its folder could not be forced to disk)\n"}));
+    EXPECT_EQ(log.Lines(),
+              (Lines{"[Error]KFrameApp: the screenshot could not be saved to " + std::string(AppPath("shot1.tga")) +
+                         " (not a regular file)\n",
+                     "[Error]KFrameApp: the screenshot could not be saved to " + std::string(AppPath("shot2.tga")) +
+                         " (the disk is full)\n",
+                     "[Warning]KFrameApp: the screenshot was saved to " + std::string(AppPath("shot4.tga")) +
+                         " but may not survive a crash (its folder could not be forced to disk)\n"}));
 }
 
 TEST_F(MainLoop, ShutdownRunsInOrderAfterTheFrameThatAskedAndEveryPluginIsUnloaded)

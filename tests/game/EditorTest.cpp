@@ -433,7 +433,7 @@ TEST_F(Editor, ASaveInPlaceNeverSaysTheOldFileIsKept)
         {EINVAL, {}},
         {ENOTSUP, {}},
         {EIO,
-         {"[Error]GSEdit: the level was saved to " + StagePath(3) +
+         {"[Warning]GSEdit: the level was saved to " + StagePath(3) +
           " but may not survive a crash (its folder could not be forced to disk)\n"}},
     };
     for (const auto& c : cases) {
