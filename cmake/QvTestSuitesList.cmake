@@ -14,6 +14,17 @@ if(NOT result EQUAL 0 OR NOT EXISTS "${listing_file}")
   return()
 endif()
 file(READ "${listing_file}" listing)
+# GoogleTest writes each byte of a name past 0x7F as an escape of its own (\u00C3\u00A4 for the
+# two bytes of "ä"): they become those bytes again, so that a path with such letters reads as
+# the path it is.
+string(REGEX MATCHALL "\\\\u00[89A-Fa-f][0-9A-Fa-f]" byte_escapes "${listing}")
+list(REMOVE_DUPLICATES byte_escapes)
+foreach(escape IN LISTS byte_escapes)
+  string(SUBSTRING "${escape}" 4 2 hex)
+  math(EXPR code "0x${hex}")
+  string(ASCII ${code} byte)
+  string(REPLACE "${escape}" "${byte}" listing "${listing}")
+endforeach()
 
 # The kinds a source file's parts show: kinds_<file>_0 for what precedes the first test (its
 # helpers and fixtures), kinds_<file>_<line> for the test starting at that line, with
