@@ -6,6 +6,7 @@
 #include "plat/environment.h"
 #include "plat/testhooks.h"
 #include "support/LogViewer.h"
+#include "support/WideName.h"
 #include "text/StringConversion.h"
 #include "win/AppPath.h"
 
@@ -274,7 +275,7 @@ TEST_F(AppDataTest, AnEmptySubFolderLoadsTheProjectFromTheProgramFolder)
 
 TEST_F(AppDataTest, ASubFolderIsCreatedFirstAndNamesTheDataPaths)
 {
-    EXPECT_TRUE(InitAppData(std::wstring(projectFile.begin(), projectFile.end()), std::wstring(L"Pimble")));
+    EXPECT_TRUE(InitAppData(WideName(projectFile), std::wstring(L"Pimble")));
     EXPECT_TRUE(std::filesystem::is_directory(home.PathOf("data/Pimble")));
     EXPECT_EQ(GetAppDataFolderName(), L"Pimble");
     // Joined with the first separator of "\\/".

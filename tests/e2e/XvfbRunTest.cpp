@@ -29,6 +29,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -60,10 +61,23 @@ bool InsideXvfb(const char* screen)
     if (std::getenv(INSIDE))
         return true;
     const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string command = std::string(INSIDE) + "=1 xvfb-run -a -s '-screen 0 " + screen + " -nolisten tcp' " +
-                          "/proc/" + std::to_string(getpid()) + "/exe --gtest_filter=" + test->test_suite_name() + "." +
-                          test->name();
+    // xvfb-run hands its authority file's path on to Xvfb unquoted: the file goes in a private
+    // folder whose path holds no blank (under /tmp where the temporary folder's path does).
+    const char* temporary = std::getenv("TMPDIR");
+    std::string base = temporary && *temporary ? temporary : "/tmp";
+    if (base.find_first_of(" \t\n'\"\\") != std::string::npos)
+        base = "/tmp";
+    std::string folder = base + "/qvxauth-XXXXXX";
+    if (!mkdtemp(&folder[0])) {
+        ADD_FAILURE() << "no folder for the X authority file in " << base;
+        return false;
+    }
+    std::string command = std::string(INSIDE) + "=1 xvfb-run -a -f '" + folder + "/Xauthority' -s '-screen 0 " +
+                          screen + " -nolisten tcp' /proc/" + std::to_string(getpid()) +
+                          "/exe --gtest_filter=" + test->test_suite_name() + "." + test->name();
     EXPECT_EQ(0, std::system(command.c_str())) << command;
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
     return false;
 }
 

@@ -267,7 +267,9 @@ TEST(AtomicFile, TheSavedFileKeepsItsMode)
             ASSERT_EQ(chmod(path.c_str(), mode), 0);
             EXPECT_EQ(ReportFromChild(asNobody, [&] { return Save(path, "new") ? 0u : 1u; }), 0u) << what;
             EXPECT_EQ(StatOf(path).st_mode & 07777, mode) << std::oct << what;
-            EXPECT_EQ(folder.Read("t.bin"), "new") << what;
+            if (mode & S_IRUSR) {  // the test's user may read it back
+                EXPECT_EQ(folder.Read("t.bin"), "new") << what;
+            }
             std::error_code ignored;
             fs::remove(path, ignored);
         }

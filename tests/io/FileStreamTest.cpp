@@ -1,5 +1,6 @@
 #include "io/FileStream.h"
 #include "support/TempFolder.h"
+#include "support/WideName.h"
 
 #include "plat/file.h"
 #include "plat/testhooks.h"
@@ -173,13 +174,13 @@ TEST_F(FileStreamTest, OpenModes)
 
 TEST_F(FileStreamTest, WideNames)
 {
-    std::wstring wide(path.begin(), path.end());
+    std::wstring wide = WideName(path);
     FileStream stream(wide.c_str(), 1);
     ASSERT_TRUE(stream.IsGood());
     EXPECT_EQ(stream.ReadU8(), static_cast<uint8_t>(bytes[0]));
     FileStream shared;
     EXPECT_FALSE(shared.OpenW(wide.c_str(), 5));
-    std::wstring created = std::wstring(path.begin(), path.end()) + L"\x00E4";
+    std::wstring created = WideName(path) + L"\x00E4";
     FileStream writer(created.c_str(), 2);
     EXPECT_TRUE(writer.IsGood());
     EXPECT_TRUE(folder.Exists("data.bin\xE4"));

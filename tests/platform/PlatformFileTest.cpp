@@ -1,6 +1,7 @@
 #include "support/ChildProcess.h"
 #include "support/TempFolder.h"
 #include "support/Scoped.h"
+#include "support/WideName.h"
 
 #include "plat/directory.h"
 #include "plat/error.h"
@@ -348,8 +349,7 @@ TEST(PlatformFiles, CaseInsensitiveFallbackAndWideNames)
     EXPECT_EQ(Open(folder.PathOf("sub/missing/file.txt"), GENERIC_READ, OPEN_EXISTING), INVALID_HANDLE_VALUE);
 
     std::string narrow = folder.PathOf("SUB2/FILE.TXT");
-    std::wstring wide(narrow.begin(), narrow.end());
-    HANDLE file = CreateFileW(wide.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE file = CreateFileW(WideName(narrow).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     EXPECT_NE(file, INVALID_HANDLE_VALUE);
     CloseHandle(file);
     EXPECT_EQ(CreateFileW(L"/tmp/\x4E00", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr), INVALID_HANDLE_VALUE);

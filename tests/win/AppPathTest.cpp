@@ -1,5 +1,6 @@
 #include "win/AppPath.h"
 #include "support/Scoped.h"
+#include "support/WideName.h"
 
 #include "plat/testhooks.h"
 
@@ -47,9 +48,7 @@ TEST(AppPath, ProgramFolderDropsALastReleaseOrDebugFolder)
         EXPECT_EQ(ProgramFolderOf(c.executable), c.folder) << c.executable;
         std::string narrow = c.executable;
         std::string expected = c.folder;
-        EXPECT_EQ(ProgramFolderOfW(std::wstring(narrow.begin(), narrow.end())),
-                  std::wstring(expected.begin(), expected.end()))
-            << c.executable;
+        EXPECT_EQ(ProgramFolderOfW(WideName(narrow)), WideName(expected)) << c.executable;
     }
 }
 
@@ -59,11 +58,7 @@ TEST(AppPath, NamesLieInTheProgramFolder)
     EXPECT_EQ(std::string(AppPath("data\\stage%d.lev", 1)), folder + "data\\stage1.lev");
     EXPECT_EQ(std::string(AppPath("log.txt")), folder + "log.txt");
     EXPECT_EQ(AppPathString("shot%d.tga", 3), folder + "shot3.tga");
-    // The wide names hold one unit for each byte of the native path, bytes past 0x7F too.
-    std::wstring wideFolder;
-    for (char byte : folder)
-        wideFolder += static_cast<wchar_t>(static_cast<unsigned char>(byte));
-    EXPECT_EQ(std::wstring(AppPathW(L"%ls-%d", L"kelvra", 2)), wideFolder + L"kelvra-2");
+    EXPECT_EQ(std::wstring(AppPathW(L"%ls-%d", L"kelvra", 2)), WideName(folder) + L"kelvra-2");
 
     // One static buffer: the second call overwrites the first result.
     char* first = AppPath("a");
