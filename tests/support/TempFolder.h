@@ -29,34 +29,22 @@ public:
     {
         std::error_code error;
         const std::filesystem::path system = std::filesystem::temp_directory_path(error);
-        std::vector<std::filesystem::path> bases = {system};
+        std::string tried;
         // Without root the children that act as nobody run as the test's user: any folder does.
         if (reach == Reach::Nobody && geteuid() == 0) {
-            bases = {};
             for (const std::filesystem::path& base :
                  {system, std::filesystem::path("/tmp"), std::filesystem::path("/var/tmp"),
                   std::filesystem::path("/dev/shm")})
-                if (EveryUserPasses(base))
-                    bases.push_back(base);
-            nobodyReaches = !bases.empty();
-            if (bases.empty())
-                bases = {system};
-        }
-        std::string tried;
-        for (const std::filesystem::path& base : bases) {
-            std::string pattern = (base / "qvtest-XXXXXX").string();
-            std::vector<char> name(pattern.begin(), pattern.end());
-            name.push_back(0);
-            if (mkdtemp(name.data())) {
-                folder = name.data();
-                if (reach == Reach::Nobody && nobodyReaches)
+                if (EveryUserPasses(base) && Make(base, tried)) {
                     chmod(folder.c_str(), 0755);
-                return;
-            }
-            tried += " " + pattern;
+                    return;
+                }
         }
-        ADD_FAILURE() << "no temporary folder from" << tried;
-        nobodyReaches = false;
+        nobodyReaches = geteuid() != 0;
+        if (!Make(system, tried)) {
+            ADD_FAILURE() << "no temporary folder from" << tried;
+            nobodyReaches = false;
+        }
     }
     ~TempFolder()
     {
@@ -89,8 +77,9 @@ public:
     }
     bool Exists(const std::string& name) const { return std::filesystem::exists(PathOf(name)); }
 
-    // Whether the user nobody can reach the folder (always true without root, whose tests act
-    // as their own user instead). Only a folder made for Reach::Nobody is looked at.
+    // Whether the children that act as nobody can reach the folder: always without root (they
+    // run as the test's user then), as root only for a folder made for Reach::Nobody where one
+    // could be.
     bool NobodyReaches() const { return nobodyReaches; }
 
     // Whether every user may pass through the folder at `path` and all the folders above it.
@@ -110,6 +99,20 @@ public:
     }
 
 private:
+    // A fresh folder in `base`; false, with its pattern added to `tried`, when none can be made.
+    bool Make(const std::filesystem::path& base, std::string& tried)
+    {
+        std::string pattern = (base / "qvtest-XXXXXX").string();
+        std::vector<char> name(pattern.begin(), pattern.end());
+        name.push_back(0);
+        if (!mkdtemp(name.data())) {
+            tried += " " + pattern;
+            return false;
+        }
+        folder = name.data();
+        return true;
+    }
+
     std::string folder;
     bool nobodyReaches = true;
 };
