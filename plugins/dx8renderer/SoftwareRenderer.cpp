@@ -44,15 +44,17 @@ int ThreadsFor(int asked)
 {
     if (asked > 0)
         return std::min(asked, kMostThreads);
-    const int cores = std::max(1, std::min(UsableCores(), kMostDefaultThreads));
-    if (const char* text = std::getenv("PIMBLE_RENDER_THREADS")) {
+    const char* text = std::getenv("PIMBLE_RENDER_THREADS");
+    if (text) {
         char* end = nullptr;
         long n = std::strtol(text, &end, 10);
         if (end != text && *end == '\0' && n >= 1 && n <= kMostThreads)
             return int(n);
+    }
+    const int cores = std::max(1, std::min(UsableCores(), kMostDefaultThreads));
+    if (text)
         LogWarning("dx8renderer: PIMBLE_RENDER_THREADS=\"%s\" is not a count of 1 to %d; drawing with %d %s", text,
                    kMostThreads, cores, cores == 1 ? "thread" : "threads");
-    }
     return cores;
 }
 

@@ -184,10 +184,9 @@ int MakeTemporary(const std::string& target, const struct stat* model, std::stri
 // The rename of the new file over the old one, then the folder forced to disk. A folder that
 // cannot be forced leaves the new file in place all the same: the save is done, but not known
 // to last (lasting false).
-DWORD PutInPlace(const std::string& temporary, const std::string& target, bool& renamed, bool& lasting)
+DWORD PutInPlace(const std::string& temporary, const std::string& target, bool& lasting)
 {
-    renamed = rename(temporary.c_str(), target.c_str()) == 0;
-    if (!renamed)
+    if (rename(temporary.c_str(), target.c_str()) != 0)
         return ErrorOf(errno);
     lasting = FlushFolderOf(target);
     return ERROR_SUCCESS;
@@ -346,10 +345,9 @@ BOOL CommitTransaction(HANDLE transaction)
         bool exists = false;
         if (!error)
             error = plat::CheckReplaceable(owner->target, model, exists);
-        bool renamed = false;
         if (!error)
-            error = plat::PutInPlace(owner->temporary, owner->target, renamed, lasting);
-        if (renamed)
+            error = plat::PutInPlace(owner->temporary, owner->target, lasting);
+        if (!error)
             owner->temporary.clear();  // the file in place is the new one now
     }
     owner->End();

@@ -386,10 +386,6 @@ bool SetAside(const std::string& name)
     return true;
 }
 
-// Replaces the file as every save replaces its file (CreateFileTransactedA): in one step,
-// through its links, keeping its mode, refusing what is no regular file or may not be written;
-// on failure the old file stays, and one line on stderr says why. The temporaries that writers
-// before that form left beside the name ("registry.~<process id>-<number>") go too.
 // The line on stderr for a registry file that was not written, with the reason `error`.
 void SayNotWritten(const std::string& file, DWORD error)
 {
@@ -400,6 +396,10 @@ void SayNotWritten(const std::string& file, DWORD error)
                  file.c_str(), why);
 }
 
+// Replaces the file as every save replaces its file (CreateFileTransactedA): in one step,
+// through its links, keeping its mode, refusing what is no regular file or may not be written;
+// on failure the old file stays, and one line on stderr says why. The temporaries that writers
+// before that form left beside the name ("registry.~<process id>-<number>") go too.
 bool WriteRegistryFile(const std::string& file, const std::string& text)
 {
     RemoveAbandonedTemporaries(file, true);
